@@ -1,0 +1,75 @@
+// pkt2html: one captured IPv4 datagram in, one HTML decode page out.
+// Exit status: 0 on success or after -h; 1 when the capture write, tshark or
+// xsltproc failed (one line on standard output says which); 2 for bad options
+// or packet text that is not hexadecimal (standard error says why).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/flag_set.h"
+#include "cli/hex.h"
+#include "cli/options.h"
+#include "cli/request.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// A caller may start us with 0, 1 or 2 closed; the first pipe we create would
+// then take that number and end up as a child's standard stream.
+void OpenMissingStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1) {
+      int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+    }
+  }
+}
+
+void WriteStderr(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenMissingStandardDescriptors();
+
+  pkt2html::Options options;
+  // An empty argument vector, without even a program name, parses as no options.
+  pkt2html::FlagSet flags(argc > 0 ? argv[0] : "pkt2html");
+  pkt2html::DeclareOptions(&flags, &options);
+
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  std::string diagnostics;
+  switch (flags.Parse(args, &diagnostics)) {
+    case pkt2html::FlagSet::Outcome::kOk:
+      break;
+    case pkt2html::FlagSet::Outcome::kHelp:
+      WriteStderr(diagnostics);
+      return kExitOk;
+    case pkt2html::FlagSet::Outcome::kError:
+      WriteStderr(diagnostics);
+      return kExitUsage;
+  }
+
+  std::vector<std::uint8_t> packet;
+  if (pkt2html::Status s = pkt2html::DecodeHex(options.packet_hex, &packet); !s.ok()) {
+    WriteStderr("invalid packet data: " + s.message() + "\n");
+    return kExitUsage;
+  }
+
+  pkt2html::Status handled =
+      pkt2html::ipDataHandle(options.html_path, options.interface_type, options.port,
+                             options.timestamp, packet);
+  return handled.ok() ? kExitOk : kExitFailed;
+}

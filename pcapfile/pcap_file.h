@@ -1,0 +1,35 @@
+// The one-record capture file: a classic little-endian libpcap file whose only
+// record is the packet behind a Linux cooked-capture (SLL) header.
+#ifndef PKT2HTML_PCAPFILE_PCAP_FILE_H_
+#define PKT2HTML_PCAPFILE_PCAP_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "util/status.h"
+
+namespace pkt2html {
+
+// Bytes before the packet: 24 of file header, 16 of record header, 16 of SLL.
+inline constexpr std::size_t kPcapPrefixSize = 56;
+
+// The file image: packet_length + 56 bytes. The timestamp is stored as one
+// unsigned 64-bit little-endian value across the record's seconds and
+// microseconds fields; both record lengths are the low 32 bits of
+// packet_length + 16. The first min(packet_length, packet.size()) packet bytes
+// are copied to offset 56; the rest stays zero.
+std::vector<std::uint8_t> BuildPcapImage(std::int64_t timestamp, std::size_t packet_length,
+                                         std::span<const std::uint8_t> packet);
+
+// Writes BuildPcapImage(...) to `path` in one operation: created with mode
+// 0644 less the umask, or truncated if it exists. On failure returns the
+// write's error, e.g. "open /tmp/pf7.pcap: is a directory".
+Status WriteEmptyPcap(const std::string& path, std::int64_t timestamp, std::size_t packet_length,
+                      std::span<const std::uint8_t> packet);
+
+}  // namespace pkt2html
+
+#endif  // PKT2HTML_PCAPFILE_PCAP_FILE_H_
