@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what pkt2html needs on Debian 12, builds it, and installs the
+# binary (/usr/local/bin/pkt2html) and the stylesheet at the fixed path
+# /usr/local/vux/etc/schema/pdml2html.xsl.
+#
+#   scripts/setup.sh           run-time packages and the build tools
+#   scripts/setup.sh --test    also what the tests need (GoogleTest, Node.js,
+#                              Chromium, playwright-core, valgrind, clang)
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$repo_root"
+
+with_tests=no
+[ "${1:-}" = "--test" ] && with_tests=yes
+
+packages=(tshark xsltproc cmake make g++ ca-certificates)
+if [ "$with_tests" = yes ]; then
+  packages+=(libgtest-dev libgmock-dev python3 chromium valgrind clang libclang-rt-14-dev
+             fonts-dejavu-core)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+apt_install "${packages[@]}"
+
+build_dir=${PKT2HTML_BUILD_DIR:-build}
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_WERROR="$werror" \
+  -DPKT2HTML_BUILD_TESTS="$([ "$with_tests" = yes ] && echo ON || echo OFF)" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+as_root cmake --install "$build_dir" >/dev/null
+echo "Installed $(command -v pkt2html || echo /usr/local/bin/pkt2html) and /usr/local/vux/etc/schema/pdml2html.xsl"
+
+if [ "$with_tests" = yes ]; then
+  # Browser tests drive Debian's Chromium through playwright-core; npm ci
+  # installs exactly the locked versions and downloads no browser.
+  npm ci --no-audit --no-fund --loglevel=error
+fi

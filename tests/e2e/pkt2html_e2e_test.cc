@@ -1,0 +1,369 @@
+// Runs the built pkt2html as a caller would: the real sh, tshark and xsltproc
+// with the installed stylesheet, and a fake program first on PATH only for
+// failures the real ones cannot be made to show.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/commands.h"
+#include "render/subprocess.h"
+#include "tests/support/temp_dir.h"
+
+namespace pkt2html {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteTextFile;
+
+const std::string kBinary = PKT2HTML_BINARY;
+const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
+const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
+
+struct RunOutcome {
+  std::string exit;  // "exit status N" or "signal: ..."
+  std::string out;
+  std::string err;
+};
+
+// Runs pkt2html with `args` under `env` (NAME=VALUE words, applied through
+// env(1)), from `cwd`, with standard input that never reaches end-of-file.
+RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::string& cwd = "/tmp") {
+  std::string line = "cd " + ShellQuote(cwd) +
+                     " && rm -f stdin.fifo.$$ && mkfifo stdin.fifo.$$ && exec 0<>stdin.fifo.$$ && "
+                     "rm stdin.fifo.$$ && exec timeout 100 env";
+  for (const std::string& e : env) line += " " + ShellQuote(e);
+  line += " " + ShellQuote(kBinary);
+  for (const std::string& a : args) line += " " + ShellQuote(a);
+  ProcessResult r = RunShell(line, StderrMode::kSeparate);
+  RunOutcome run{r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
+  return run;
+}
+
+struct Packet {
+  std::string name, iface, port, message, hex;
+};
+
+std::vector<Packet> ReadPackets(const std::string& tsv) {
+  std::vector<Packet> rows;
+  std::ifstream in(kSourceDir + "/" + tsv);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Packet p;
+    std::getline(fields, p.name, '\t');
+    std::getline(fields, p.iface, '\t');
+    std::getline(fields, p.port, '\t');
+    std::getline(fields, p.message, '\t');
+    std::getline(fields, p.hex, '\t');
+    rows.push_back(p);
+  }
+  return rows;
+}
+
+Packet FindPacket(const std::string& tsv, const std::string& name) {
+  for (const Packet& p : ReadPackets(tsv)) {
+    if (p.name == name) return p;
+  }
+  ADD_FAILURE() << "no packet " << name << " in " << tsv;
+  return {};
+}
+
+// A timestamp no other test run uses, so /tmp files of parallel runs differ.
+std::string UniqueTimestamp() {
+  static int counter = 0;
+  return std::to_string(static_cast<long long>(::getpid()) * 1000 + counter++);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Removes the /tmp files of one run when the test ends; the program leaves
+// them behind on purpose.
+class TmpFiles {
+ public:
+  explicit TmpFiles(std::string capture) : capture_(std::move(capture)) {}
+  ~TmpFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(capture_, ignored);
+    std::filesystem::remove_all(capture_ + ".pdml", ignored);
+  }
+  const std::string& capture() const { return capture_; }
+  std::string pdml() const { return capture_ + ".pdml"; }
+
+ private:
+  std::string capture_;
+};
+
+// A directory put first on PATH, holding fake programs under real names.
+class FakeBin {
+ public:
+  FakeBin& Add(const std::string& fake, const std::string& as) {
+    std::filesystem::copy_file(kFakes + "/" + fake, dir_.Join(as));
+    return *this;
+  }
+  std::string Path() const { return "PATH=" + dir_.path() + ":" + std::getenv("PATH"); }
+
+ private:
+  TempDir dir_;
+};
+
+struct SampleCase {
+  std::string name;
+  std::string shown;  // text the page must show: the message's own name
+};
+
+class SamplesTest : public testing::TestWithParam<SampleCase> {};
+
+// For each bundled sample: silence, exit 0, a page naming the message, and
+// the capture and PDML files left in /tmp.
+TEST_P(SamplesTest, ConvertsToAPage) {
+  const Packet p = FindPacket("samples/packets.tsv", GetParam().name);
+  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
+  TempDir out;
+  const std::string ts = UniqueTimestamp();
+  const std::string prefix = p.iface == "N2" ? "ng" : p.iface == "N4" ? "pf" : "hp";
+  TmpFiles files("/tmp/" + prefix + ts + ".pcap");
+  const std::string html = out.Join("page.html");
+
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", html});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Exists(files.capture()));
+  EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
+  const std::string page = ReadFile(html);
+  EXPECT_NE(page.find("<html"), std::string::npos);
+  EXPECT_NE(page.find(GetParam().shown), std::string::npos) << "page does not show the message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundled, SamplesTest,
+    testing::Values(SampleCase{"ngap-ng-setup-request", "NGSetupRequest"},
+                    SampleCase{"pfcp-session-establishment-request",
+                               "Session Establishment Request"},
+                    SampleCase{"http2-post-json", "/security-information/generate-auth-data"},
+                    SampleCase{"http2-large-json", "/nnrf-nfm/v1/nf-instances/"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& c : n) c = c == '-' ? '_' : c;
+      return n;
+    });
+
+TEST(CommandLineTest, OptionErrorsAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string exit;
+    std::string first_err_line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"-h"}, "exit status 0", "Usage of " + kBinary + ":"},
+           {{"--help"}, "exit status 0", "Usage of " + kBinary + ":"},
+           {{"-x"}, "exit status 2", "flag provided but not defined: -x"},
+           {{"-t"}, "exit status 2", "flag needs an argument: -t"},
+           {{"-t", "1e3"}, "exit status 2", "invalid value \"1e3\" for flag -t: parse error"},
+           {{"-p", "99999999999999999999"}, "exit status 2",
+            "invalid value \"99999999999999999999\" for flag -p: value out of range"},
+           {{"---d"}, "exit status 2", "bad flag syntax: ---d"},
+       }) {
+    RunOutcome r = RunPkt2Html(c.args);
+    EXPECT_EQ(r.exit, c.exit) << c.args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_err_line);
+    EXPECT_NE(r.err.find("  -t int\n    \ttimestamp\n"), std::string::npos);
+  }
+}
+
+TEST(CommandLineTest, BadHexSaysWhereAndDoesNothing) {
+  struct Case {
+    std::string hex;
+    std::string err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"4500000", "invalid packet data: odd number of hex digits (7)\n"},
+           {"0x4500", "invalid packet data: 'x' at offset 1 is not a hex digit\n"},
+           {"45 00", "invalid packet data: ' ' at offset 2 is not a hex digit\n"},
+       }) {
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("/tmp/pf" + ts + ".pcap");
+    FakeBin fakes;
+    TempDir marks;
+    fakes.Add("tshark-marks-run", "tshark").Add("tshark-marks-run", "xsltproc");
+    RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", c.hex, "-f", marks.Join("x.html")},
+                        {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()});
+    EXPECT_EQ(r.exit, "exit status 2");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(Exists(files.capture()));
+    EXPECT_EQ(marks.Entries(), std::set<std::string>{}) << "nothing may run";
+  }
+}
+
+TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
+  TmpFiles files("/tmp/hp0.pcap");
+  RunOutcome r = RunPkt2Html({});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc " + std::string(kStylesheetPath) +
+                       " /tmp/hp0.pcap.pdml > ''\n");
+  EXPECT_EQ(r.err, "");
+  // The empty capture was written and dissected: no packet matched.
+  EXPECT_EQ(ReadFile(files.capture()).size(), 56u);
+  EXPECT_EQ(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
+}
+
+TEST(CommandLineTest, NoPacketMatchedStillMakesAPage) {
+  const Packet p = FindPacket("tests/fixtures/hostile.tsv", "http2-no-match");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", out.Join("p.html")});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out;
+  EXPECT_NE(ReadFile(out.Join("p.html")).find("<html"), std::string::npos);
+}
+
+// Whatever the HTML path holds, exactly one file of exactly that name appears.
+TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
+  const Packet p = FindPacket("samples/packets.tsv", "pfcp-session-establishment-request");
+  for (const std::string& name : std::vector<std::string>{
+           "a b.html", "it's.html", "say \"hi\".html", "x;touch pwned;.html",
+           "$(touch pwned).html", "`touch pwned`.html", "new\nline.html", "-dash.html",
+           "'$HOME'\\'.html"}) {
+    TempDir dir;
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("/tmp/pf" + ts + ".pcap");
+    RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", name}, {}, dir.path());
+    EXPECT_EQ(r.exit, "exit status 0") << name << ": " << r.out;
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{name});
+    EXPECT_NE(ReadFile(dir.Join(name)).find("<html"), std::string::npos) << name;
+  }
+}
+
+TEST(FailureTest, TsharkExitStatusStopsTheRun) {
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  FakeBin fakes;
+  fakes.Add("tshark-exit-3", "tshark").Add("xsltproc-exit-5", "xsltproc");
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", "4500", "-f", out.Join("p.html")},
+                      {fakes.Path()});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "tshark failed with exit status 3\n");  // no "Error:" line: xsltproc never ran
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(out.Entries(), std::set<std::string>{});
+  EXPECT_TRUE(Exists(files.capture()));
+}
+
+TEST(FailureTest, ShellKilledBySignal) {
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  FakeBin fakes;
+  fakes.Add("sh-killed", "sh");
+  RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {fakes.Path()});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "tshark failed with signal: killed\n");
+}
+
+TEST(FailureTest, NoShellOnPath) {
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  TempDir empty;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {"PATH=" + empty.path()});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "tshark failed with exec: \"sh\": executable file not found in $PATH\n");
+  EXPECT_TRUE(Exists(files.capture()));
+}
+
+TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
+  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  FakeBin fakes;
+  fakes.Add("xsltproc-exit-5", "xsltproc");
+  TempDir out;
+  const std::string html = out.Join("it's here.html");
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N1", "-d", p.hex, "-f", html}, {fakes.Path()});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "Error: exit status 5 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                       files.pdml() + " > '" + out.path() + "/it'\\''s here.html'\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);  // tshark ran for real
+}
+
+TEST(FailureTest, HtmlPathInMissingDirectory) {
+  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TempDir out;
+  const std::string html = out.Join("missing/p.html");
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", html});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                       files.pdml() + " > '" + html + "'\n");
+}
+
+TEST(FailureTest, UnwritableCapturePathRunsNothing) {
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/pf" + ts + ".pcap");
+  ASSERT_EQ(::mkdir(files.capture().c_str(), 0755), 0);
+  FakeBin fakes;
+  TempDir marks;
+  fakes.Add("tshark-marks-run", "tshark");
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", "4500", "-f", marks.Join("p.html")},
+                      {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()});
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "tshark failed with open " + files.capture() + ": is a directory\n");
+  EXPECT_EQ(marks.Entries(), std::set<std::string>{});
+}
+
+TEST(FailureTest, ChildrenFloodingBothStreamsDoNotBlockTheRun) {
+  const Packet p = FindPacket("samples/packets.tsv", "pfcp-session-establishment-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/pf" + ts + ".pcap");
+  FakeBin fakes;
+  fakes.Add("sh-flood", "sh");
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", out.Join("p.html")}, {fakes.Path()});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(ReadFile(out.Join("p.html")).find("<html"), std::string::npos);
+}
+
+TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
+  // The harness gives pkt2html a standard input that never ends; a child that
+  // inherited it would hang until the timeout kills the run.
+  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  FakeBin fakes;
+  fakes.Add("tshark-reads-stdin", "tshark");
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", out.Join("p.html")}, {fakes.Path()});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out;
+  EXPECT_TRUE(Exists(out.Join("p.html")));
+}
+
+TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
+  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  WriteTextFile(files.pdml(), std::string(200000, 'x'));
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", out.Join("p.html")});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out;
+  EXPECT_EQ(ReadFile(files.pdml()).find('x'), ReadFile(files.pdml()).find("xml"));
+}
+
+}  // namespace
+}  // namespace pkt2html
