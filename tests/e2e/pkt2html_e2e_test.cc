@@ -354,6 +354,22 @@ TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
   EXPECT_TRUE(Exists(out.Join("p.html")));
 }
 
+TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
+  // Started with 0, 1 and 2 closed, the capture file and the pipes must not
+  // take those numbers and be mixed up with the standard streams.
+  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TempDir out;
+  const std::string html = out.Join("p.html");
+  ProcessResult r = RunShell(ShellQuote(kBinary) + " -t " + ts + " -i N2 -d " + p.hex + " -f " +
+                                 ShellQuote(html) + " <&- >&- 2>&-",
+                             StderrMode::kSeparate);
+  EXPECT_TRUE(r.status.ok()) << r.status.message();
+  EXPECT_NE(ReadFile(html).find("<html"), std::string::npos);
+  EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
+}
+
 TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
