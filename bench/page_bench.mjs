@@ -1,0 +1,109 @@
+#!/usr/bin/env node
+// Page benchmark: prints figures, asserts nothing.
+//
+// For one sample packet (default: the large HTTP/2 JSON body) it measures,
+// side by side in one run and with the tool's own command lines:
+//   - the tshark step (pcap -> PDML) and the xsltproc step (PDML -> HTML),
+//     and the xsltproc time as a share of the tshark time (target <= 15%);
+//   - HTML size against PDML size (target <= 100%);
+//   - in Chromium, the time from navigation until the page script reports
+//     the tree, search and byte view ready (target <= 200 ms).
+//
+//   node bench/page_bench.mjs [--runs N] [sample-name ...]
+// Needs tshark, xsltproc, /usr/bin/chromium (or PKT2HTML_CHROMIUM) and
+// playwright-core from npm. PKT2HTML_XSL selects another stylesheet.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { readRows, samplesFile, pcapBytes, pdmlCommand, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { launch } from '../tests/browser/lib/browser.mjs';
+
+const args = process.argv.slice(2);
+let runs = 7;
+const names = [];
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === '--runs') runs = Number(args[++i]);
+  else names.push(args[i]);
+}
+if (!names.length) names.push('http2-large-json');
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
+const min = (xs) => Math.min(...xs);
+const fmt = (x) => x.toFixed(1).padStart(8);
+function timed(cmd) {
+  const t = performance.now();
+  execFileSync('sh', ['-c', cmd], { stdio: ['ignore', 'ignore', 'ignore'] });
+  return performance.now() - t;
+}
+const q = (s) => `'${s.replace(/'/g, `'\\''`)}'`;
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bench-'));
+const rows = readRows(samplesFile);
+const browser = await launch();
+try {
+  console.log(`stylesheet ${stylesheet}`);
+  console.log(`runs ${runs} (median, min) on ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  for (const name of names) {
+    const row = rows.find((r) => r.name === name);
+    if (!row) throw new Error(`no sample named ${name}`);
+    const pcap = path.join(tmp, `${name}.pcap`);
+    const pdml = `${pcap}.pdml`;
+    const html = path.join(tmp, `${name}.html`);
+    fs.writeFileSync(pcap, pcapBytes(row.hex));
+    const tsharkCmd = pdmlCommand(row.iface, row.port, pcap, pdml);
+    const xsltCmd = `xsltproc ${q(stylesheet)} ${q(pdml)} > ${q(html)}`;
+    // For scale: xsltproc with a stylesheet that outputs nothing, i.e. the
+    // cost of reading the PDML, which no stylesheet can avoid.
+    const empty = path.join(tmp, 'empty.xsl');
+    fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
+    const floorCmd = `xsltproc ${q(empty)} ${q(pdml)} > /dev/null`;
+    timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
+    const ts = [], xs = [], fl = [];
+    for (let i = 0; i < runs; i++) { ts.push(timed(tsharkCmd)); xs.push(timed(xsltCmd)); fl.push(timed(floorCmd)); }
+
+    const page = await browser.context.newPage();
+    await page.goto('about:blank');
+    const ready = [], parsed = [];
+    for (let i = 0; i < runs + 1; i++) {
+      await page.goto(`file://${html}`);
+      await page.waitForFunction(() => document.documentElement.dataset.ready);
+      const r = await page.evaluate(() => ({
+        ready: Number(document.documentElement.dataset.ready),
+        dom: performance.getEntriesByType('navigation')[0].domInteractive,
+      }));
+      if (i > 0) { ready.push(r.ready); parsed.push(r.dom); } // first load warms the browser
+      await page.goto('about:blank');
+    }
+    // One interaction on the ready page: a search over every field.
+    await page.goto(`file://${html}`);
+    await page.waitForFunction(() => document.documentElement.dataset.ready);
+    const search = await page.evaluate(async () => {
+      const q = document.getElementById('q');
+      const t = performance.now();
+      q.value = 'nf';
+      q.dispatchEvent(new Event('input'));
+      q.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
+      return { ms: performance.now() - t, hits: document.getElementById('qn').textContent };
+    });
+    const fields = await page.evaluate(() => document.querySelectorAll('#t details, #t div').length);
+    await page.close();
+
+    const pdmlSize = fs.statSync(pdml).size;
+    const htmlSize = fs.statSync(html).size;
+    console.log(`\n${name}: ${row.hex.length / 2}-byte datagram, ${fields} tree nodes`);
+    console.log(`  step                       median      min`);
+    console.log(`  tshark (pcap -> PDML) ms  ${fmt(median(ts))} ${fmt(min(ts))}`);
+    console.log(`  xsltproc (PDML -> HTML) ms${fmt(median(xs))} ${fmt(min(xs))}`);
+    console.log(`  xsltproc / tshark       %  ${fmt((100 * median(xs)) / median(ts))}            target <= 15`);
+    console.log(`  (reading the PDML alone ms ${fmt(median(fl))} ${fmt(min(fl))}   = ${((100 * median(fl)) / median(ts)).toFixed(1)}% of tshark)`);
+    console.log(`  HTML / PDML size        %  ${fmt((100 * htmlSize) / pdmlSize)}            ${htmlSize} / ${pdmlSize} bytes, target <= 100`);
+    console.log(`  Chromium DOM parsed     ms ${fmt(median(parsed))} ${fmt(min(parsed))}`);
+    console.log(`  Chromium page ready     ms ${fmt(median(ready))} ${fmt(min(ready))}   target <= 200 from navigation`);
+    console.log(`  search "nf"             ms ${fmt(search.ms)}            ${search.hits}`);
+  }
+} finally {
+  await browser.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+}

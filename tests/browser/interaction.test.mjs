@@ -1,0 +1,280 @@
+// What an engineer does with the page: fold the tree, search, select a
+// field and see its bytes, click a byte and land on its field, copy a
+// display filter, walk the tree from the keyboard, read a JSON body that
+// tshark left as bytes, spot expert items, print, switch theme.
+import { test, before, after, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { renderRow } from './lib/pipeline.mjs';
+import { allRows } from './lib/packets.mjs';
+import { launch, open, bytePoint, byteView } from './lib/browser.mjs';
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-ui-'));
+const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
+const files = {};
+let browser;
+
+before(async () => {
+  for (const name of ['ngap-ng-setup-request', 'pfcp-session-establishment-request', 'http2-post-json', 'http2-data-only', 'ngap-malformed']) {
+    files[name] = renderRow(rows[name], tmp).html;
+  }
+  browser = await launch();
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+});
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+async function withPage(name, fn, opts) {
+  const { page, log } = await open(browser.context, files[name], opts);
+  try {
+    await fn(page);
+    assert.deepEqual(log.errors, [], 'page errors');
+  } finally {
+    await page.close();
+  }
+}
+const node = (page, f) => page.locator(`#t [data-f="${f}"]`).first();
+const label = (page, f) => page.locator(`#t [data-f="${f}"] > summary, #t div[data-f="${f}"]`).first();
+const selected = (page) => page.evaluate(() => document.querySelector('#t .sel')?.getAttribute('data-f') ?? null);
+const litBytes = async (page) => (await byteView(page)).hex;
+const panel = (page) => page.evaluate(() => Object.fromEntries(['sl', 'sf', 'sv', 'sx', 'sb'].map((id) => [id, document.getElementById(id).textContent])));
+
+describe('folding', () => {
+  test('triangle and double click fold, a plain click selects; expand and collapse all', () => withPage('pfcp-session-establishment-request', async (page) => {
+    const ip = node(page, 'ip');
+    assert.equal(await ip.evaluate((e) => e.open), false, 'lower layers start closed');
+    assert.equal(await node(page, 'pfcp').evaluate((e) => e.open), true, 'protocol of interest starts open');
+    const sum = label(page, 'ip');
+    await sum.click({ position: { x: 8, y: 8 } });
+    assert.equal(await ip.evaluate((e) => e.open), true, 'triangle opens');
+    await sum.click({ position: { x: 120, y: 8 } });
+    assert.equal(await ip.evaluate((e) => e.open), true, 'label click does not fold');
+    assert.equal(await selected(page), 'ip');
+    await sum.dblclick({ position: { x: 120, y: 8 } });
+    assert.equal(await ip.evaluate((e) => e.open), false, 'double click folds');
+    await page.click('#ea');
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t details')].every((d) => d.open)), true);
+    await page.click('#ca');
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t details')].some((d) => d.open)), false);
+  }));
+});
+
+describe('search', () => {
+  test('"/" focuses; hits counted, ancestors opened; Enter and Shift+Enter step', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await page.click('#ca');
+    await page.locator('h1').click();
+    await page.keyboard.press('/');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'q');
+    await page.keyboard.type('IE Type');
+    // Typing searches by itself and selects the first hit.
+    await page.waitForFunction(() => /^1 of/.test(document.getElementById('qn').textContent));
+    const total = Number((await page.locator('#qn').textContent()).match(/^1 of (\d+)$/)[1]);
+    assert.ok(total > 5, `${total} hits`);
+    assert.equal(await page.locator('#t .hit').count(), total);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t .hit')].every((e) => e.checkVisibility())), true, 'every hit is shown');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#qn').textContent(), `2 of ${total}`);
+    assert.equal(await page.locator('#t .cur').count(), 1);
+    await page.keyboard.press('Shift+Enter');
+    await page.keyboard.press('Shift+Enter');
+    assert.equal(await page.locator('#qn').textContent(), `${total} of ${total}`);
+    assert.match((await panel(page)).sl, /IE Type/);
+  }));
+
+  const cases = [
+    ['filter name', 'pfcp.seqno', 'pfcp.seqno'],
+    ['value', '198.51.100.20', null],
+    ['nothing', 'no-such-text-anywhere', undefined],
+  ];
+  for (const [what, q, first] of cases) {
+    test(`finds fields by ${what}`, () => withPage('pfcp-session-establishment-request', async (page) => {
+      await page.fill('#q', q);
+      await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
+      const count = await page.locator('#qn').textContent();
+      if (first === undefined) { assert.equal(count, 'no match'); return; }
+      assert.match(count, /^1 of \d+$/);
+      if (first) assert.equal(await selected(page), first);
+      const hits = await page.evaluate(() => [...document.querySelectorAll('#t .hit')].map((e) => e.getAttribute('data-f')));
+      if (!first) assert.ok(hits.includes('pfcp.node_id_ipv4') && hits.includes('ip.src'), hits.join());
+    }));
+  }
+});
+
+describe('selection', () => {
+  test('field to bytes: its bytes light up, the panel names it', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await label(page, 'pfcp.seqno').click();
+    const p = await panel(page);
+    assert.equal(p.sf, 'pfcp.seqno');
+    assert.equal(p.sv, '1');
+    assert.equal(p.sx, 'pfcp.seqno == 1');
+    assert.match(p.sb, /^offset 56 \(0x0038\), 3 bytes$/);
+    assert.equal(await litBytes(page), '000001');
+    assert.equal((await byteView(page)).text, '...');
+  }));
+
+  test('byte to field: clicking a byte selects the deepest field on it and shows it', () => withPage('ngap-ng-setup-request', async (page) => {
+    await page.click('#ca');
+    for (const col of ['h', 'a']) {
+      await label(page, 'ngap').click();
+      const pt = await bytePoint(page, 95, col); // inside RANNodeName (offset 89, 19 bytes)
+      await page.mouse.click(pt.x, pt.y);
+      assert.equal(await selected(page), 'ngap.RANNodeName', `click in ${col} column`);
+      const l = label(page, 'ngap.RANNodeName');
+      assert.equal(await l.isVisible(), true, 'ancestors opened');
+      const box = await l.boundingBox();
+      assert.ok(box.y >= 0 && box.y + box.height <= 900, 'scrolled into view');
+      assert.equal(await litBytes(page), Buffer.from('gNB-pkt2html-sample').toString('hex'));
+      assert.equal(await page.locator('#hx .m').count() >= 1, true, 'clicked byte marked');
+    }
+  }));
+
+  test('a field whose value is not the frame bytes is marked, and lights nothing', () => withPage('http2-post-json', async (page) => {
+    await page.click('#ea');
+    const name = label(page, 'http2.header.name');
+    assert.equal(await node(page, 'http2.header.name').evaluate((e) => e.classList.contains('nf')), true);
+    await name.click();
+    assert.match((await panel(page)).sb, /not in frame/);
+    assert.equal(await litBytes(page), '');
+    // The HPACK representation byte of the same header is in the frame.
+    await label(page, 'http2.header.repr').click();
+    assert.doesNotMatch((await panel(page)).sb, /not in frame/);
+    assert.equal((await litBytes(page)).length, 2);
+  }));
+
+  test('a cut-short label gets its full value in the panel', () => withPage('http2-data-only', async (page) => {
+    const data = node(page, 'http2.data.data');
+    assert.equal(await data.evaluate((e) => e.classList.contains('tr')), true);
+    await label(page, 'http2.data.data').click();
+    const p = await panel(page);
+    assert.match(p.sl, /\u2026$/);
+    const body = JSON.parse(Buffer.from(p.sv.replace(/:/g, ''), 'hex').toString());
+    assert.equal(body.servingNetworkName, '5G:mnc001.mcc001.3gppnetwork.org', 'the whole body, not the cut label');
+    assert.match(p.sb, /^offset \d+ \(0x[0-9a-f]{4}\), 219 bytes$/);
+  }));
+});
+
+describe('copy', () => {
+  const filters = [
+    ['pfcp-session-establishment-request', 'pfcp.seid', 'pfcp.seid == 0x0000000000000000'],
+    ['pfcp-session-establishment-request', 'ip.src', 'ip.src == 198.51.100.20'],
+    ['pfcp-session-establishment-request', 'pfcp', 'pfcp'],
+    ['ngap-ng-setup-request', 'ngap.RANNodeName', 'ngap.RANNodeName == "gNB-pkt2html-sample"'],
+    ['http2-post-json', 'http2.headers.method', 'http2.headers.method == "POST"'],
+    ['http2-post-json', 'json.value.string', 'json.value.string == "5G:mnc001.mcc001.3gppnetwork.org"'],
+    ['http2-post-json', 'tcp.srcport', 'tcp.srcport == 41000'],
+    ['http2-post-json', 'frame.time', /^frame\.time == "[A-Z][a-z]{2} \d+, \d{4} [\d:.]+ UTC"$/],
+  ];
+  for (const [name, field, want] of filters) {
+    test(`${field} on ${name}: display filter and value go to the clipboard`, () => withPage(name, async (page) => {
+      await page.click('#ea');
+      await label(page, field).click();
+      await page.click('#cf');
+      await page.waitForFunction(() => /copied/.test(document.getElementById('cs').textContent));
+      const clip = await page.evaluate(() => navigator.clipboard.readText());
+      if (want instanceof RegExp) assert.match(clip, want); else assert.equal(clip, want);
+      assert.equal(clip, (await panel(page)).sx);
+      if ((await panel(page)).sv === '') {
+        assert.equal(await page.locator('#cv').isDisabled(), true, 'nothing to copy');
+        return;
+      }
+      await page.click('#cv');
+      await page.waitForFunction(() => /Value copied/.test(document.getElementById('cs').textContent));
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), (await panel(page)).sv);
+    }));
+  }
+});
+
+test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () => withPage('pfcp-session-establishment-request', async (page) => {
+  const focused = () => page.evaluate(() => {
+    const a = document.activeElement;
+    const el = a.tagName === 'SUMMARY' ? a.parentElement : a;
+    return el.getAttribute('data-f');
+  });
+  await label(page, 'geninfo').click();
+  assert.equal(await focused(), 'geninfo');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(), 'frame');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await node(page, 'frame').evaluate((e) => e.open), true, 'Right opens');
+  assert.equal(await label(page, 'frame').getAttribute('aria-expanded'), 'true');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focused(), 'frame.encap_type', 'Right again enters');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await focused(), 'frame', 'Left goes to parent');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await node(page, 'frame').evaluate((e) => e.open), false, 'Left closes');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(), 'sll', 'Down skips the closed subtree');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await focused(), 'frame');
+  await page.keyboard.press('End');
+  const last = await page.evaluate(() => {
+    const all = [...document.querySelectorAll('#t summary, #t div')].filter((e) => e.checkVisibility());
+    const l = all[all.length - 1];
+    return (l.tagName === 'SUMMARY' ? l.parentElement : l).getAttribute('data-f');
+  });
+  assert.equal(await focused(), last);
+  await page.keyboard.press('Enter');
+  assert.equal(await selected(page), last);
+  await page.keyboard.press('Home');
+  assert.equal(await focused(), 'geninfo');
+  const tabStops = await page.evaluate(() => [...document.querySelectorAll('#t [tabindex="0"]')].length);
+  assert.equal(tabStops, 1, 'one tab stop in the tree');
+  assert.equal(await page.locator('#t').getAttribute('role'), 'tree');
+  assert.equal(await label(page, 'geninfo').getAttribute('role'), 'treeitem');
+}));
+
+test('a DATA frame body left as bytes is shown as a JSON tree, searchable and selectable', () => withPage('http2-data-only', async (page) => {
+  const jv = page.locator('#t .jv');
+  assert.equal(await jv.count(), 1);
+  assert.match(await jv.locator('summary').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
+  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.firstChild.nodeValue));
+  assert.ok(labels.includes('servingNetworkName: "5G:mnc001.mcc001.3gppnetwork.org"'), labels.join('|'));
+  assert.ok(labels.includes('resynchronizationInfo: {2}'));
+  assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));
+  await page.fill('#q', 'auts');
+  await page.press('#q', 'Enter');
+  await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
+  assert.match(await page.locator('#qn').textContent(), /^1 of 1$/);
+  const p = await panel(page);
+  assert.equal(p.sl, 'auts: "5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
+  assert.equal(p.sx, 'json.member_with_value == "auts:5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
+  assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"auts":"5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
+}));
+
+test('a packet tshark decoded as JSON gets no second JSON view', () => withPage('http2-post-json', async (page) => {
+  assert.equal(await page.locator('#t .jv').count(), 0);
+  assert.ok(await node(page, 'json').count());
+}));
+
+test('expert items: banner, coloured item, severity carried to every closed ancestor', () => withPage('ngap-malformed', async (page) => {
+  assert.match(await page.locator('.bn').textContent(), /Malformed packet/);
+  const marks = await page.evaluate(() => [...document.querySelectorAll('#t [data-f="_ws.expert"]')].map((x) => {
+    const chain = [];
+    for (let a = x.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'DETAILS') chain.push(a.classList.contains('ae'));
+    return { own: x.classList.contains('se'), chain };
+  }));
+  assert.equal(marks.length, 3);
+  for (const m of marks) { assert.ok(m.own); assert.ok(m.chain.length && m.chain.every(Boolean)); }
+  await page.click('#ca');
+  const colour = await page.evaluate(() => getComputedStyle(document.querySelector('#t details.ae > summary')).boxShadow);
+  assert.notEqual(colour, 'none', 'closed ancestor shows the mark');
+}));
+
+test('print opens every fold; dark scheme changes colours', () => withPage('pfcp-session-establishment-request', async (page) => {
+  await page.click('#ca');
+  const deep = label(page, 'pfcp.seqno');
+  assert.equal(await deep.isVisible(), false);
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await deep.isVisible(), true, 'visible in print');
+  await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+  const light = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  await page.emulateMedia({ media: 'screen', colorScheme: 'dark' });
+  const dark = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.equal(light, 'rgb(255, 255, 255)');
+  assert.notEqual(dark, light);
+}));

@@ -1,0 +1,105 @@
+// Debian's Chromium driven by playwright-core, set up the way the page
+// tests need it: offline, a fresh profile per run, and every console
+// message, page error, CSP violation and network request recorded.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const CHROMIUM = process.env.PKT2HTML_CHROMIUM || '/usr/bin/chromium';
+const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+export async function launch(options = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-chromium-'));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ARGS,
+    viewport: { width: 1400, height: 900 },
+    ...options,
+  });
+  // Nothing but the page itself may load: anything else is aborted (and
+  // recorded by the request listener in open()).
+  await context.route((url) => !/^(file|data):/.test(url.href), (route) => route.abort());
+  await context.addInitScript(() => {
+    window.__csp = [];
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.__csp.push(`${e.violatedDirective} ${e.blockedURI}`);
+    });
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens a page file and waits until its script reports ready (or, with
+// JavaScript off, until it has loaded). Returns the page and what it logged.
+export async function open(context, file, { waitReady = true } = {}) {
+  const page = await context.newPage();
+  const log = { console: [], errors: [], requests: [], dialogs: [] };
+  page.on('console', (m) => log.console.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => log.errors.push(String(e)));
+  page.on('request', (r) => { if (!/^(file|data):/.test(r.url())) log.requests.push(r.url()); });
+  page.on('dialog', (d) => { log.dialogs.push(d.message()); d.dismiss().catch(() => {}); });
+  await page.goto(`file://${file}`);
+  if (waitReady) await page.waitForFunction(() => document.documentElement.dataset.ready, null, { timeout: 15000 });
+  log.csp = () => page.evaluate(() => window.__csp || []);
+  return { page, log };
+}
+
+// The byte view's rows as the page draws them: after the offset, 48
+// characters of hex ("xx xx ... xx  xx ..."), two spaces, the text column.
+export const HEX_WIDTH = 48;
+export const TEXT_START = 50;
+
+// Screen position of byte i in the byte view (hex column, or the text
+// column with column: 'a'), found from the row's text layout.
+export async function bytePoint(page, i, column = 'h') {
+  return page.evaluate(([i, column, textStart]) => {
+    const row = document.querySelectorAll('#hx .r')[i >> 4];
+    const k = i & 15;
+    const at = column === 'a' ? textStart + k : 3 * k + (k >= 8 ? 1 : 0);
+    row.scrollIntoView({ block: 'center' });
+    let base = 0;
+    for (let n = row.firstChild.nextSibling; n; n = n.nextSibling) {
+      const t = n.nodeType === 3 ? n : n.firstChild;
+      if (at < base + t.length) {
+        const r = document.createRange();
+        r.setStart(t, at - base);
+        r.setEnd(t, at - base + 1);
+        const b = r.getBoundingClientRect();
+        return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+      }
+      base += t.length;
+    }
+    return null;
+  }, [i, column, TEXT_START]);
+}
+
+// Hex cells of every row, and the hex and text of the highlighted bytes.
+export function byteView(page) {
+  return page.evaluate(([hexWidth, textStart]) => {
+    const rows = [];
+    let hex = '';
+    let text = '';
+    for (const row of document.querySelectorAll('#hx .r')) {
+      const body = row.textContent.slice(row.firstChild.textContent.length);
+      rows.push(body.slice(0, hexWidth).trim().split(/\s+/));
+      let at = 0;
+      for (let n = row.firstChild.nextSibling; n; n = n.nextSibling) {
+        const len = n.textContent.length;
+        if (n.nodeType === 1 && n.classList.contains('k')) {
+          if (at < hexWidth) hex += n.textContent.replace(/\s+/g, '');
+          else if (at >= textStart) text += n.textContent;
+        }
+        at += len;
+      }
+    }
+    return { rows, hex, text };
+  }, [HEX_WIDTH, TEXT_START]);
+}
