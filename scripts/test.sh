@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test: unit, end-to-end (real tshark and
-# xsltproc with the installed stylesheet), sample checks, stylesheet and
-# browser tests.
+# Sets everything up, then runs every test in three build trees:
+#
+#   build        unit, end-to-end (real tshark and xsltproc with the installed
+#                stylesheet), faults, a short load run, valgrind memcheck,
+#                sample checks, stylesheet and browser tests
+#   build-asan   the unit and end-to-end tests again, with AddressSanitizer
+#                and UBSan in both the tests and the pkt2html they run
+#   build-fuzz   each libFuzzer target (clang++): its seed corpus, then 20 s
+#                of mutation
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 "$repo_root/scripts/setup.sh" --test
 cd "$repo_root"
 
 build_dir=${PKT2HTML_BUILD_DIR:-build}
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
+stage() { printf '\n== %s ==\n' "$*"; }
+
+stage "$build_dir: all tests"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+stage "build-asan: unit and end-to-end tests under ASan and UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_SANITIZE=ON \
+  -DPKT2HTML_WERROR="$werror" >/dev/null
+cmake --build build-asan -j "$jobs"
+# A sanitizer report makes the process exit 86, a status no test expects, so
+# a finding in pkt2html fails the end-to-end test that ran it even where the
+# test only looks at the exit status and standard output.
+ASAN_OPTIONS=exitcode=86:detect_stack_use_after_return=1:strict_string_checks=1 \
+UBSAN_OPTIONS=exitcode=86:halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan -R '^(unit|e2e)\.' --output-on-failure -j "$jobs"
+
+stage "build-fuzz: libFuzzer targets, seed corpus then ${PKT2HTML_FUZZ_SECONDS:-20} s each"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPKT2HTML_FUZZ=ON -DPKT2HTML_FUZZ_SECONDS="${PKT2HTML_FUZZ_SECONDS:-20}" \
+  -DPKT2HTML_BUILD_TESTS=OFF -DPKT2HTML_WERROR="$werror" >/dev/null
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

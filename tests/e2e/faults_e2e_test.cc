@@ -1,0 +1,458 @@
+// Faults a caller meets in the field, and input at the size limits, run
+// against the built pkt2html with the real sh, tshark and xsltproc. Each
+// fault must give its one line on standard output and exit status 1, and the
+// next run, once the fault is put right, must succeed with the same timestamp
+// (so whatever the failed run left behind is in the way).
+//
+// pkt2html is started here without a shell in between (timeout, then env,
+// then the binary, each argument its own word), so that arguments near the
+// kernel's per-argument limit reach exec exactly as given.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/commands.h"
+#include "render/subprocess.h"
+#include "tests/support/temp_dir.h"
+
+namespace pkt2html {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+const std::string kBinary = PKT2HTML_BINARY;
+const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
+
+// Linux's limit on one argument string, its terminating NUL included
+// (MAX_ARG_STRLEN, 32 pages of 4 KiB).
+constexpr std::size_t kMaxArgStrlen = 131072;
+
+struct RunOutcome {
+  std::string exit;  // "exit status N", "signal: ...", or why it could not start
+  std::string out;
+  std::string err;
+};
+
+// Runs pkt2html with `args`, with `env` (NAME=VALUE) set through env(1), and
+// inside `wrapper` (a command that ends by running its arguments) if given.
+RunOutcome RunPkt2Html(const std::vector<std::string>& args,
+                       const std::vector<std::string>& env = {},
+                       const std::vector<std::string>& wrapper = {}) {
+  std::vector<std::string> argv = wrapper;
+  for (const char* word : {"timeout", "100", "env"}) argv.emplace_back(word);
+  argv.insert(argv.end(), env.begin(), env.end());
+  argv.push_back(kBinary);
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessResult r = RunProcess(argv[0], argv, StderrMode::kSeparate);
+  return {r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
+}
+
+struct Packet {
+  std::string name, iface, port, message, hex;
+};
+
+Packet SamplePacket(const std::string& name) {
+  std::ifstream in(kSourceDir + "/samples/packets.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Packet p;
+    for (std::string* field : {&p.name, &p.iface, &p.port, &p.message, &p.hex}) {
+      std::getline(fields, *field, '\t');
+    }
+    if (p.name == name) return p;
+  }
+  ADD_FAILURE() << "no sample " << name;
+  return {};
+}
+
+// A timestamp no other test process uses at the same time.
+std::string UniqueTimestamp() {
+  static int counter = 0;
+  return std::to_string(static_cast<long long>(::getpid()) * 1000 + counter++);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The /tmp files of one timestamp, removed when the test ends.
+class TmpFiles {
+ public:
+  TmpFiles(const std::string& prefix, const std::string& timestamp)
+      : capture_("/tmp/" + prefix + timestamp + ".pcap") {}
+  ~TmpFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(capture_, ignored);
+    std::filesystem::remove_all(pdml(), ignored);
+  }
+  const std::string& capture() const { return capture_; }
+  std::string pdml() const { return capture_ + ".pdml"; }
+
+ private:
+  std::string capture_;
+};
+
+std::string RenderingLine(const std::string& pdml, const std::string& html) {
+  return "xsltproc " + std::string(kStylesheetPath) + " " + pdml + " > '" + html + "'";
+}
+
+void ExpectPageNames(const std::string& html, const std::string& message) {
+  const std::string page = ReadFile(html);
+  EXPECT_NE(page.find("<html"), std::string::npos) << html << " is not a page";
+  EXPECT_NE(page.find(message), std::string::npos) << html << " does not name " << message;
+}
+
+// A command that runs its arguments in a private mount namespace with a
+// fresh tmpfs (mount options `options`) over `directory`, so that the run
+// sees that directory empty, or small, while every other run on the machine
+// (a parallel ctest included) sees the real one. unshare(1) makes the new
+// namespace's mounts private, so nothing propagates back. As root a plain
+// mount namespace does; otherwise a user namespace mapping us to root may,
+// where the kernel allows it. Empty when neither can be had.
+std::vector<std::string> WithTmpfsOver(const std::string& directory, const std::string& options) {
+  const std::string mount_then_run =
+      "mount -t tmpfs -o " + options + " tmpfs " + directory + " && exec \"$@\"";
+  std::vector<std::string> wrapper = {"unshare", "-m"};
+  if (::geteuid() != 0) wrapper.push_back("-r");
+  for (const std::string& word : {std::string("sh"), std::string("-c"), mount_then_run,
+                                  std::string("sh")}) {
+    wrapper.push_back(word);
+  }
+  std::vector<std::string> probe = wrapper;
+  probe.insert(probe.end(), {"sh", "-c", "test -z \"$(ls -A " + directory + ")\""});
+  if (!RunProcess(probe[0], probe, StderrMode::kWithStdout).status.ok()) return {};
+  return wrapper;
+}
+
+constexpr char kNoNamespace[] =
+    "no private mount namespace (needs root, or unprivileged user namespaces, for unshare -m)";
+
+TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
+  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
+  const std::vector<std::string> hidden = WithTmpfsOver("/usr/local/vux", "mode=0755");
+  if (hidden.empty()) GTEST_SKIP() << "cannot hide " << kStylesheetPath << ": " << kNoNamespace;
+  const Packet p = SamplePacket("ngap-ng-setup-request");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("ng", ts);
+  TempDir out;
+  const std::string html = out.Join("page.html");
+  const std::vector<std::string> args = {"-t", ts, "-i", "N2", "-d", p.hex, "-f", html};
+
+  // xsltproc itself, finding no stylesheet, exits 4 ("cannot parse").
+  RunOutcome r = RunPkt2Html(args, {}, hidden);
+  EXPECT_EQ(r.exit, "exit status 1");
+  EXPECT_EQ(r.out, "Error: exit status 4 " + RenderingLine(files.pdml(), html) + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos) << "tshark ran";
+  EXPECT_TRUE(Exists(html) && ReadFile(html).empty()) << "the shell's redirection made it";
+  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "the tmpfs must not leak out";
+
+  // Put right (the stylesheet is back at its path): the same call succeeds
+  // over the empty page the failed redirection left.
+  RunOutcome again = RunPkt2Html(args);
+  EXPECT_EQ(again.exit, "exit status 0") << again.out;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "");
+  ExpectPageNames(html, "NGSetupRequest");
+}
+
+// /tmp full, as it gets when nothing clears the files every run leaves
+// there: a small tmpfs over /tmp for the failing run only. Too small for the
+// capture, the write fails and nothing runs; room for the capture but not the
+// PDML, tshark fails writing it (its exit status 2). With room again, the
+// same call succeeds.
+TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
+  const Packet p = SamplePacket("http2-large-json");
+  struct Case {
+    std::string tmpfs_size;
+    std::string line;  // %s stands for the capture path
+  };
+  for (const Case& c : std::vector<Case>{
+           {"4k", "tshark failed with write %s: no space left on device"},
+           {"100k", "tshark failed with exit status 2"},
+       }) {
+    SCOPED_TRACE("/tmp of " + c.tmpfs_size);
+    const std::vector<std::string> small_tmp = WithTmpfsOver("/tmp", "size=" + c.tmpfs_size);
+    if (small_tmp.empty()) GTEST_SKIP() << "cannot make /tmp small: " << kNoNamespace;
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("hp", ts);
+    TempDir out;
+    const std::string html = out.Join("page.html");
+    const std::vector<std::string> args = {"-t", ts, "-i", p.iface, "-p", p.port,
+                                           "-d", p.hex, "-f", html};
+
+    RunOutcome r = RunPkt2Html(args, {}, small_tmp);
+    std::string line = c.line;
+    if (std::size_t at = line.find("%s"); at != std::string::npos) {
+      line.replace(at, 2, files.capture());
+    }
+    EXPECT_EQ(r.exit, "exit status 1");
+    EXPECT_EQ(r.out, line + "\n");
+    EXPECT_EQ(r.err, "");
+
+    RunOutcome again = RunPkt2Html(args);
+    EXPECT_EQ(again.exit, "exit status 0") << again.out;
+    EXPECT_EQ(again.out, "");
+    ExpectPageNames(html, "/nnrf-nfm/v1/nf-instances/");
+  }
+}
+
+// One fault in a run's surroundings: what is done to bring it about, the line
+// it gives, and how it is put right.
+struct Scene {
+  std::string ts;
+  TmpFiles* files;
+  std::string html;
+  std::string bin;  // an empty directory for PATH experiments
+};
+
+struct FaultCase {
+  std::string name;
+  std::function<std::vector<std::string>(const Scene&)> cause;  // returns env for the run
+  std::function<std::string(const Scene&)> line;
+  std::function<void(const Scene&)> put_right;
+};
+
+TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
+  const Packet p = SamplePacket("pfcp-session-establishment-request");
+  const std::vector<FaultCase> cases = {
+      {"tshark not installed",
+       [](const Scene& s) {
+         // The real sh is there; tshark is not, so sh reports 127.
+         std::filesystem::create_symlink("/bin/sh", s.bin + "/sh");
+         return std::vector<std::string>{"PATH=" + s.bin};
+       },
+       [](const Scene&) { return std::string("tshark failed with exit status 127"); },
+       [](const Scene&) {}},
+      {"no sh on PATH",
+       [](const Scene& s) { return std::vector<std::string>{"PATH=" + s.bin}; },
+       [](const Scene&) {
+         return std::string("tshark failed with exec: \"sh\": executable file not found in $PATH");
+       },
+       [](const Scene&) {}},
+      {"capture path taken by a directory",
+       [](const Scene& s) {
+         EXPECT_EQ(::mkdir(s.files->capture().c_str(), 0755), 0);
+         return std::vector<std::string>{};
+       },
+       [](const Scene& s) {
+         return "tshark failed with open " + s.files->capture() + ": is a directory";
+       },
+       [](const Scene& s) { EXPECT_EQ(::rmdir(s.files->capture().c_str()), 0); }},
+      {"page directory missing",
+       [](const Scene& s) {
+         std::filesystem::remove(std::filesystem::path(s.html).parent_path());
+         return std::vector<std::string>{};
+       },
+       [](const Scene& s) {
+         // The shell cannot open the redirection target and exits 2.
+         return "Error: exit status 2 " + RenderingLine(s.files->pdml(), s.html);
+       },
+       [](const Scene& s) {
+         std::filesystem::create_directory(std::filesystem::path(s.html).parent_path());
+       }},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("pf", ts);
+    TempDir out, bin;
+    const Scene scene{ts, &files, out.Join("pages/p.html"), bin.path()};
+    const std::vector<std::string> args = {"-t", ts, "-i", "N4", "-d", p.hex, "-f", scene.html};
+    std::filesystem::create_directory(out.Join("pages"));
+
+    const std::vector<std::string> env = c.cause(scene);
+    RunOutcome r = RunPkt2Html(args, env);
+    EXPECT_EQ(r.exit, "exit status 1");
+    EXPECT_EQ(r.out, c.line(scene) + "\n");
+    EXPECT_EQ(r.err, "");
+
+    c.put_right(scene);
+    RunOutcome again = RunPkt2Html(args);
+    EXPECT_EQ(again.exit, "exit status 0") << again.out;
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+    ExpectPageNames(scene.html, "Session Establishment Request");
+  }
+}
+
+void PutBe16(std::vector<std::uint8_t>* b, std::size_t at, std::uint16_t v) {
+  (*b)[at] = static_cast<std::uint8_t>(v >> 8);
+  (*b)[at + 1] = static_cast<std::uint8_t>(v);
+}
+
+std::uint16_t InternetChecksum(const std::uint8_t* p, std::size_t n, std::uint32_t sum = 0) {
+  for (std::size_t i = 0; i + 1 < n; i += 2) sum += static_cast<std::uint32_t>(p[i] << 8 | p[i + 1]);
+  if (n % 2 != 0) sum += static_cast<std::uint32_t>(p[n - 1] << 8);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<std::uint16_t>(~sum);
+}
+
+std::string Hex(const std::uint8_t* p, std::size_t n) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    text.push_back(kDigits[p[i] >> 4]);
+    text.push_back(kDigits[p[i] & 0xF]);
+  }
+  return text;
+}
+
+// The largest IPv4 datagram, 65,535 bytes: UDP to the PFCP port carrying a
+// PFCP Heartbeat Request (sequence 7) with a Recovery Time Stamp IE and one
+// enterprise-specific IE (type 32769, enterprise 65535) whose 65,485 data
+// bytes fill the rest. Both checksums are right.
+struct Datagram {
+  std::vector<std::uint8_t> bytes;
+  std::size_t fill_offset;
+  std::size_t fill_size;
+};
+
+Datagram LargestPfcpDatagram() {
+  constexpr std::size_t kTotal = 65535, kIp = 20, kUdp = 8;
+  Datagram d{std::vector<std::uint8_t>(kTotal, 0), 0, 0};
+  std::vector<std::uint8_t>& b = d.bytes;
+  const std::uint8_t src[4] = {198, 51, 100, 20}, dst[4] = {198, 51, 100, 30};
+  b[0] = 0x45;
+  PutBe16(&b, 2, kTotal);
+  PutBe16(&b, 4, 0x1234);  // identification
+  PutBe16(&b, 6, 0x4000);  // don't fragment
+  b[8] = 64;
+  b[9] = 17;  // UDP
+  std::copy(src, src + 4, b.begin() + 12);
+  std::copy(dst, dst + 4, b.begin() + 16);
+  PutBe16(&b, 10, InternetChecksum(b.data(), kIp));
+
+  const std::size_t udp = kIp, pfcp = kIp + kUdp;
+  PutBe16(&b, udp, 8805);
+  PutBe16(&b, udp + 2, 8805);
+  PutBe16(&b, udp + 4, kTotal - kIp);
+
+  b[pfcp] = 0x20;      // version 1, no SEID
+  b[pfcp + 1] = 1;     // Heartbeat Request
+  PutBe16(&b, pfcp + 2, kTotal - pfcp - 4);
+  b[pfcp + 6] = 7;     // sequence number 7, then a spare byte
+  std::size_t ie = pfcp + 8;
+  PutBe16(&b, ie, 96);  // Recovery Time Stamp
+  PutBe16(&b, ie + 2, 4);
+  b[ie + 4] = 0xE8, b[ie + 5] = 0xD4, b[ie + 6] = 0xA5, b[ie + 7] = 0x10;
+  ie += 8;
+  PutBe16(&b, ie, 32769);
+  PutBe16(&b, ie + 2, static_cast<std::uint16_t>(kTotal - ie - 4));
+  PutBe16(&b, ie + 4, 65535);  // enterprise ID
+  d.fill_offset = ie + 6;
+  d.fill_size = kTotal - d.fill_offset;
+  for (std::size_t i = 0; i < d.fill_size; ++i) b[d.fill_offset + i] = static_cast<std::uint8_t>(i * 7);
+
+  // UDP checksum over the pseudo-header (addresses, protocol, length) and the segment.
+  std::uint32_t pseudo = 17 + (kTotal - kIp);
+  for (int i = 0; i < 4; i += 2) {
+    pseudo += static_cast<std::uint32_t>(src[i] << 8 | src[i + 1]);
+    pseudo += static_cast<std::uint32_t>(dst[i] << 8 | dst[i + 1]);
+  }
+  std::uint16_t udp_sum = InternetChecksum(b.data() + udp, kTotal - kIp, pseudo);
+  PutBe16(&b, udp + 6, udp_sum == 0 ? 0xFFFF : udp_sum);
+  return d;
+}
+
+// The "show" attribute of the first PDML field named `name`.
+std::string FieldShow(const std::string& pdml, const std::string& name) {
+  const std::size_t at = pdml.find("name=\"" + name + "\"");
+  if (at == std::string::npos) return "(missing)";
+  const std::size_t show = pdml.find(" show=\"", at);
+  return pdml.substr(show + 7, pdml.find('"', show + 7) - show - 7);
+}
+
+TEST(SizeLimitTest, LargestDatagramDecodesWhole) {
+  const Datagram d = LargestPfcpDatagram();
+  const std::string hex = Hex(d.bytes.data(), d.bytes.size());
+  ASSERT_EQ(hex.size(), 131070u);  // one character short of the argument limit
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files("pf", ts);
+  TempDir out;
+  const std::string html = out.Join("largest.html");
+
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", hex, "-f", html});
+  ASSERT_EQ(r.exit, "exit status 0") << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+
+  struct stat st;
+  ASSERT_EQ(::stat(files.capture().c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 56 + 65535) << "the whole datagram in the record";
+  const std::string pdml = ReadFile(files.pdml());
+  EXPECT_EQ(FieldShow(pdml, "frame.len"), "65551");  // the SLL header's 16 bytes included
+  EXPECT_EQ(FieldShow(pdml, "frame.cap_len"), "65551");
+  EXPECT_EQ(FieldShow(pdml, "ip.len"), "65535");
+  EXPECT_EQ(FieldShow(pdml, "pfcp.msg_type"), "1");
+  EXPECT_EQ(FieldShow(pdml, "pfcp.ie_len"), "4");
+  // The last IE's data, to its final byte, is in the decode.
+  const std::string fill = Hex(d.bytes.data() + d.fill_offset, d.fill_size);
+  EXPECT_NE(pdml.find("name=\"pfcp.enterprise_ie_data\""), std::string::npos);
+  EXPECT_NE(pdml.find("value=\"" + fill + "\""), std::string::npos) << "IE data cut short";
+  // No malformed, truncated or expert-flagged part.
+  EXPECT_EQ(pdml.find("_ws.malformed"), std::string::npos);
+  EXPECT_EQ(pdml.find("_ws.short"), std::string::npos);
+  EXPECT_EQ(pdml.find("_ws.expert"), std::string::npos);
+  ExpectPageNames(html, "Heartbeat Request");
+}
+
+// Around the kernel's limit for one argument. 131,071 characters plus the
+// NUL is the most exec takes: that text reaches pkt2html, which refuses it
+// as an odd count. One more and exec refuses the whole call with E2BIG, so
+// pkt2html never starts, prints nothing and writes nothing: only the
+// caller's own exec can report it. Written as "-d=HEX", the largest datagram
+// is already three characters over.
+TEST(SizeLimitTest, ArgumentsAtAndBeyondTheKernelLimit) {
+  const Datagram d = LargestPfcpDatagram();
+  const std::string hex = Hex(d.bytes.data(), d.bytes.size());
+  struct Case {
+    std::string name;
+    std::vector<std::string> data_args;
+    std::string exit;  // empty: the caller's exec fails with E2BIG
+    std::string err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"at the limit", {"-d", hex + "0"}, "exit status 2",
+            "invalid packet data: odd number of hex digits (131071)\n"},
+           {"one beyond", {"-d", hex + "00"}, "", ""},
+           {"as -d=HEX", {"-d=" + hex}, "", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("pf", ts);
+    TempDir out;
+    std::vector<std::string> args = {"-t", ts, "-i", "N4", "-f", out.Join("p.html")};
+    args.insert(args.end(), c.data_args.begin(), c.data_args.end());
+    RunOutcome r = RunPkt2Html(args);
+    if (c.exit.empty()) {
+      ASSERT_GT(c.data_args.back().size() + 1, kMaxArgStrlen);
+      EXPECT_EQ(r.exit.substr(0, 10), "fork/exec ") << r.exit;
+      EXPECT_EQ(r.exit.substr(r.exit.size() - 24), ": argument list too long") << r.exit;
+    } else {
+      ASSERT_EQ(c.data_args.back().size() + 1, kMaxArgStrlen);
+      EXPECT_EQ(r.exit, c.exit);
+    }
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(Exists(files.capture()));
+    EXPECT_EQ(out.Entries(), std::set<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace pkt2html

@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""Many pkt2html conversions of the bundled packets, some at a time.
+
+    tests/load/load_test.py --binary build/pkt2html [--count 500]
+                            [--concurrency 1,2,16] [--time-limit 1800]
+                            [--json FILE]
+
+For each concurrency level it runs COUNT conversions, the bundled packets in
+turn, each with a timestamp of its own, at most LEVEL at once, and checks:
+
+  - every run exits 0 and prints nothing;
+  - every page is HTML, names its own packet's message and no other packet's;
+  - every PDML holds one packet, of its own packet's length, stamped with its
+    own run's timestamp (so no run read or wrote another run's files);
+  - afterwards this process has exactly the descriptors it had before and no
+    child process at all. It makes itself the child subreaper, so a child
+    that pkt2html started and did not wait for would be handed to it and
+    show up here.
+
+Then it prints conversions per second and the median (p50) and p99 latency of
+one conversion. The pages, captures and PDML files are removed as soon as
+they are checked. Each level stops early, and counts as failed, once
+TIME_LIMIT seconds have passed overall. Exit status: 0 all good, 1 some check
+failed, 2 could not run.
+"""
+
+import argparse
+import concurrent.futures
+import ctypes
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Text each bundled packet's page must show: the message's own name.
+MARKERS = {
+    "ngap-ng-setup-request": "NGSetupRequest",
+    "pfcp-session-establishment-request": "Session Establishment Request",
+    "http2-post-json": "/security-information/generate-auth-data",
+    "http2-large-json": "/nnrf-nfm/v1/nf-instances/",
+}
+
+PR_SET_CHILD_SUBREAPER = 36
+RUN_TIMEOUT = 120  # seconds for one conversion before it counts as hung
+
+
+def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
+    packets = []
+    with open(path) as f:
+        next(f)
+        for line in f:
+            name, iface, port, message, hexdata = line.rstrip("\n").split("\t")
+            marker = MARKERS.get(name)
+            if marker is None:
+                # A sample added later: its path for HTTP/2, else its message.
+                m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?),", message)
+                marker = m.group(1) if m else message
+            packets.append({"name": name, "iface": iface, "port": port,
+                            "hex": hexdata, "length": len(hexdata) // 2,
+                            "marker": marker})
+    return packets
+
+
+def capture_path(iface, ts):
+    prefix = "ng" if iface in ("N1", "N2") else "pf" if iface == "N4" else "hp"
+    return "/tmp/%s%d.pcap" % (prefix, ts)
+
+
+def epoch_shown(ts):
+    """How tshark shows the record time of timestamp ts: pkt2html stores the
+    64-bit value across the seconds (low half) and microseconds (high half)."""
+    return "%d.%06d000" % (ts & 0xFFFFFFFF, ts >> 32)
+
+
+def field_show(pdml, name):
+    m = re.search(r'name="%s"[^>]* show="([^"]*)"' % re.escape(name), pdml)
+    return m.group(1) if m else None
+
+
+def own_children():
+    """Processes whose parent is this process, zombies included."""
+    me = os.getpid()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat.rsplit(")", 1)[1].split()
+        if int(fields[1]) == me:
+            found.append("%s %s" % (entry, stat[stat.index("(") + 1:stat.rindex(")")]))
+    return found
+
+
+def open_descriptors():
+    names = {}
+    for fd in os.listdir("/proc/self/fd"):
+        try:
+            names[int(fd)] = os.readlink("/proc/self/fd/" + fd)
+        except OSError:
+            pass  # the listing's own descriptor, closed by now
+    return names
+
+
+def convert(binary, packet, others, ts, out_dir):
+    """One conversion and its checks: (latency in seconds, list of faults)."""
+    page = os.path.join(out_dir, "%d.html" % ts)
+    capture = capture_path(packet["iface"], ts)
+    argv = [binary, "-t", str(ts), "-i", packet["iface"], "-p", packet["port"],
+            "-d", packet["hex"], "-f", page]
+    faults = []
+    start = time.monotonic()
+    try:
+        r = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return RUN_TIMEOUT, ["%s t=%d: hung for %d s" % (packet["name"], ts, RUN_TIMEOUT)]
+    latency = time.monotonic() - start
+    where = "%s t=%d" % (packet["name"], ts)
+    try:
+        if r.returncode != 0 or r.stdout or r.stderr:
+            faults.append("%s: exit %d, stdout %r, stderr %r"
+                          % (where, r.returncode, r.stdout[:200], r.stderr[:200]))
+            return latency, faults
+        with open(page, encoding="utf-8", errors="replace") as f:
+            html = f.read()
+        if "<html" not in html:
+            faults.append("%s: page is not HTML" % where)
+        if packet["marker"] not in html:
+            faults.append("%s: page does not name %r" % (where, packet["marker"]))
+        for other in others:
+            if other["marker"] in html:
+                faults.append("%s: page names %r of %s" % (where, other["marker"], other["name"]))
+        with open(capture + ".pdml", encoding="utf-8", errors="replace") as f:
+            pdml = f.read()
+        if pdml.count("<packet>") != 1:
+            faults.append("%s: PDML holds %d packets" % (where, pdml.count("<packet>")))
+        if field_show(pdml, "frame.len") != str(packet["length"] + 16):
+            faults.append("%s: PDML frame length %s, not %d"
+                          % (where, field_show(pdml, "frame.len"), packet["length"] + 16))
+        if field_show(pdml, "frame.time_epoch") != epoch_shown(ts):
+            faults.append("%s: PDML time %s is another run's"
+                          % (where, field_show(pdml, "frame.time_epoch")))
+    except OSError as e:
+        faults.append("%s: %s" % (where, e))
+    finally:
+        for path in (page, capture, capture + ".pdml"):
+            try:
+                os.remove(path)
+            except OSError:
+                pass
+    return latency, faults
+
+
+def percentile(sorted_values, p):
+    """Nearest-rank percentile of an ascending list."""
+    if not sorted_values:
+        return float("nan")
+    rank = max(1, -(-len(sorted_values) * p // 100))
+    return sorted_values[int(rank) - 1]
+
+
+def run_level(binary, packets, count, level, first_ts, deadline):
+    out_dir = tempfile.mkdtemp(prefix="pkt2html-load-")
+    fds_before = open_descriptors()
+    latencies, faults = [], []
+    lock = threading.Lock()
+    started = time.monotonic()
+    skipped = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=level) as pool:
+        futures = []
+        for i in range(count):
+            packet = packets[i % len(packets)]
+            others = [p for p in packets if p["name"] != packet["name"]]
+            futures.append(pool.submit(
+                lambda p=packet, o=others, ts=first_ts + i:
+                    None if time.monotonic() > deadline else convert(binary, p, o, ts, out_dir)))
+        for future in futures:
+            result = future.result()
+            with lock:
+                if result is None:
+                    skipped += 1
+                    continue
+                latencies.append(result[0])
+                faults.extend(result[1])
+    elapsed = time.monotonic() - started
+    if skipped:
+        faults.append("time limit reached: %d of %d conversions not run" % (skipped, count))
+    fds_after = open_descriptors()
+    if fds_after != fds_before:
+        faults.append("descriptors before %s, after %s" % (fds_before, fds_after))
+    children = own_children()
+    if children:
+        faults.append("child processes left behind: %s" % ", ".join(children))
+    leftovers = os.listdir(out_dir)
+    if leftovers:
+        faults.append("unexpected files in the page directory: %s" % leftovers[:5])
+    shutil.rmtree(out_dir, ignore_errors=True)
+    latencies.sort()
+    return {
+        "concurrency": level,
+        "conversions": len(latencies),
+        "failures": len(faults),
+        "seconds": elapsed,
+        "per_second": len(latencies) / elapsed if elapsed > 0 else float("nan"),
+        "p50_ms": 1000 * percentile(latencies, 50),
+        "p99_ms": 1000 * percentile(latencies, 99),
+        "max_ms": 1000 * (latencies[-1] if latencies else float("nan")),
+        "faults": faults[:20],
+    }
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--count", type=int, default=500)
+    parser.add_argument("--concurrency", default="1,2,16")
+    parser.add_argument("--time-limit", type=float, default=1800,
+                        help="seconds for all levels together")
+    parser.add_argument("--json", help="also write the figures here")
+    args = parser.parse_args(argv)
+
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        print("load_test: %s is not an executable" % binary, file=sys.stderr)
+        return 2
+    for tool in ("sh", "tshark", "xsltproc"):
+        if shutil.which(tool) is None:
+            print("load_test: %s not found on PATH" % tool, file=sys.stderr)
+            return 2
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        print("load_test: cannot become the child subreaper", file=sys.stderr)
+        return 2
+
+    packets = read_packets()
+    levels = [int(x) for x in args.concurrency.split(",")]
+    deadline = time.monotonic() + args.time_limit
+    # Timestamps of their own: far above the e2e tests' pid*1000+n, and
+    # distinct per process, level and run. Their high half lands in the
+    # record's microseconds, well below one million.
+    base = 10**13 + (os.getpid() % 10**6) * 10**6
+    results = []
+    print("%-11s %11s %8s %10s %9s %9s %9s"
+          % ("concurrency", "conversions", "failures", "per second", "p50 ms", "p99 ms", "max ms"))
+    for n, level in enumerate(levels):
+        r = run_level(binary, packets, args.count, level, base + n * 100000, deadline)
+        results.append(r)
+        print("%-11d %11d %8d %10.2f %9.0f %9.0f %9.0f"
+              % (level, r["conversions"], r["failures"], r["per_second"],
+                 r["p50_ms"], r["p99_ms"], r["max_ms"]), flush=True)
+        for fault in r["faults"]:
+            print("  FAULT " + fault)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+    failed = sum(r["failures"] for r in results)
+    print("load: %d conversions, %d faults%s" % (sum(r["conversions"] for r in results), failed,
+                                               "" if failed else ", nothing left behind"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
