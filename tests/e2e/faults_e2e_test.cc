@@ -23,16 +23,14 @@
 
 #include "render/commands.h"
 #include "render/subprocess.h"
+#include "tests/e2e/harness.h"
 #include "tests/support/temp_dir.h"
 
-namespace pkt2html {
+namespace pkt2html::e2e {
 namespace {
 
-using testing_support::ReadFile;
-using testing_support::TempDir;
-
-const std::string kBinary = PKT2HTML_BINARY;
-const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
+using pkt2html::testing_support::ReadFile;
+using pkt2html::testing_support::TempDir;
 
 // Linux's limit on one argument string, its terminating NUL included
 // (MAX_ARG_STRLEN, 32 pages of 4 KiB).
@@ -57,53 +55,6 @@ RunOutcome RunPkt2Html(const std::vector<std::string>& args,
   ProcessResult r = RunProcess(argv[0], argv, StderrMode::kSeparate);
   return {r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
 }
-
-struct Packet {
-  std::string name, iface, port, message, hex;
-};
-
-Packet SamplePacket(const std::string& name) {
-  std::ifstream in(kSourceDir + "/samples/packets.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Packet p;
-    for (std::string* field : {&p.name, &p.iface, &p.port, &p.message, &p.hex}) {
-      std::getline(fields, *field, '\t');
-    }
-    if (p.name == name) return p;
-  }
-  ADD_FAILURE() << "no sample " << name;
-  return {};
-}
-
-// A timestamp no other test process uses at the same time.
-std::string UniqueTimestamp() {
-  static int counter = 0;
-  return std::to_string(static_cast<long long>(::getpid()) * 1000 + counter++);
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The /tmp files of one timestamp, removed when the test ends.
-class TmpFiles {
- public:
-  TmpFiles(const std::string& prefix, const std::string& timestamp)
-      : capture_("/tmp/" + prefix + timestamp + ".pcap") {}
-  ~TmpFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(capture_, ignored);
-    std::filesystem::remove_all(pdml(), ignored);
-  }
-  const std::string& capture() const { return capture_; }
-  std::string pdml() const { return capture_ + ".pdml"; }
-
- private:
-  std::string capture_;
-};
 
 std::string RenderingLine(const std::string& pdml, const std::string& html) {
   return "xsltproc " + std::string(kStylesheetPath) + " " + pdml + " > '" + html + "'";
@@ -455,4 +406,4 @@ TEST(SizeLimitTest, ArgumentsAtAndBeyondTheKernelLimit) {
 }
 
 }  // namespace
-}  // namespace pkt2html
+}  // namespace pkt2html::e2e

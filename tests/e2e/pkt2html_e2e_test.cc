@@ -15,17 +15,16 @@
 
 #include "render/commands.h"
 #include "render/subprocess.h"
+#include "tests/e2e/harness.h"
 #include "tests/support/temp_dir.h"
 
-namespace pkt2html {
+namespace pkt2html::e2e {
 namespace {
 
-using testing_support::ReadFile;
-using testing_support::TempDir;
-using testing_support::WriteTextFile;
+using pkt2html::testing_support::ReadFile;
+using pkt2html::testing_support::TempDir;
+using pkt2html::testing_support::WriteTextFile;
 
-const std::string kBinary = PKT2HTML_BINARY;
-const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
 const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
 
 struct RunOutcome {
@@ -48,64 +47,6 @@ RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<s
   RunOutcome run{r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
   return run;
 }
-
-struct Packet {
-  std::string name, iface, port, message, hex;
-};
-
-std::vector<Packet> ReadPackets(const std::string& tsv) {
-  std::vector<Packet> rows;
-  std::ifstream in(kSourceDir + "/" + tsv);
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Packet p;
-    std::getline(fields, p.name, '\t');
-    std::getline(fields, p.iface, '\t');
-    std::getline(fields, p.port, '\t');
-    std::getline(fields, p.message, '\t');
-    std::getline(fields, p.hex, '\t');
-    rows.push_back(p);
-  }
-  return rows;
-}
-
-Packet FindPacket(const std::string& tsv, const std::string& name) {
-  for (const Packet& p : ReadPackets(tsv)) {
-    if (p.name == name) return p;
-  }
-  ADD_FAILURE() << "no packet " << name << " in " << tsv;
-  return {};
-}
-
-// A timestamp no other test run uses, so /tmp files of parallel runs differ.
-std::string UniqueTimestamp() {
-  static int counter = 0;
-  return std::to_string(static_cast<long long>(::getpid()) * 1000 + counter++);
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Removes the /tmp files of one run when the test ends; the program leaves
-// them behind on purpose.
-class TmpFiles {
- public:
-  explicit TmpFiles(std::string capture) : capture_(std::move(capture)) {}
-  ~TmpFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(capture_, ignored);
-    std::filesystem::remove_all(capture_ + ".pdml", ignored);
-  }
-  const std::string& capture() const { return capture_; }
-  std::string pdml() const { return capture_ + ".pdml"; }
-
- private:
-  std::string capture_;
-};
 
 // A directory put first on PATH, holding fake programs under real names.
 class FakeBin {
@@ -135,7 +76,7 @@ TEST_P(SamplesTest, ConvertsToAPage) {
   TempDir out;
   const std::string ts = UniqueTimestamp();
   const std::string prefix = p.iface == "N2" ? "ng" : p.iface == "N4" ? "pf" : "hp";
-  TmpFiles files("/tmp/" + prefix + ts + ".pcap");
+  TmpFiles files(prefix, ts);
   const std::string html = out.Join("page.html");
 
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", html});
@@ -197,7 +138,7 @@ TEST(CommandLineTest, BadHexSaysWhereAndDoesNothing) {
            {"45 00", "invalid packet data: ' ' at offset 2 is not a hex digit\n"},
        }) {
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("/tmp/pf" + ts + ".pcap");
+    TmpFiles files("pf", ts);
     FakeBin fakes;
     TempDir marks;
     fakes.Add("tshark-marks-run", "tshark").Add("tshark-marks-run", "xsltproc");
@@ -212,7 +153,7 @@ TEST(CommandLineTest, BadHexSaysWhereAndDoesNothing) {
 }
 
 TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
-  TmpFiles files("/tmp/hp0.pcap");
+  TmpFiles files("hp", "0");
   RunOutcome r = RunPkt2Html({});
   EXPECT_EQ(r.exit, "exit status 1");
   EXPECT_EQ(r.out, "Error: exit status 2 xsltproc " + std::string(kStylesheetPath) +
@@ -226,7 +167,7 @@ TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
 TEST(CommandLineTest, NoPacketMatchedStillMakesAPage) {
   const Packet p = FindPacket("tests/fixtures/hostile.tsv", "http2-no-match");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  TmpFiles files("hp", ts);
   TempDir out;
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", out.Join("p.html")});
   EXPECT_EQ(r.exit, "exit status 0") << r.out;
@@ -242,7 +183,7 @@ TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
            "'$HOME'\\'.html"}) {
     TempDir dir;
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("/tmp/pf" + ts + ".pcap");
+    TmpFiles files("pf", ts);
     RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", name}, {}, dir.path());
     EXPECT_EQ(r.exit, "exit status 0") << name << ": " << r.out;
     EXPECT_EQ(dir.Entries(), std::set<std::string>{name});
@@ -252,7 +193,7 @@ TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
 
 TEST(FailureTest, TsharkExitStatusStopsTheRun) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   FakeBin fakes;
   fakes.Add("tshark-exit-3", "tshark").Add("xsltproc-exit-5", "xsltproc");
   TempDir out;
@@ -267,7 +208,7 @@ TEST(FailureTest, TsharkExitStatusStopsTheRun) {
 
 TEST(FailureTest, ShellKilledBySignal) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  TmpFiles files("hp", ts);
   FakeBin fakes;
   fakes.Add("sh-killed", "sh");
   RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {fakes.Path()});
@@ -277,7 +218,7 @@ TEST(FailureTest, ShellKilledBySignal) {
 
 TEST(FailureTest, NoShellOnPath) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/hp" + ts + ".pcap");
+  TmpFiles files("hp", ts);
   TempDir empty;
   RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {"PATH=" + empty.path()});
   EXPECT_EQ(r.exit, "exit status 1");
@@ -288,7 +229,7 @@ TEST(FailureTest, NoShellOnPath) {
 TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   FakeBin fakes;
   fakes.Add("xsltproc-exit-5", "xsltproc");
   TempDir out;
@@ -304,7 +245,7 @@ TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
 TEST(FailureTest, HtmlPathInMissingDirectory) {
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   TempDir out;
   const std::string html = out.Join("missing/p.html");
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", html});
@@ -315,7 +256,7 @@ TEST(FailureTest, HtmlPathInMissingDirectory) {
 
 TEST(FailureTest, UnwritableCapturePathRunsNothing) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/pf" + ts + ".pcap");
+  TmpFiles files("pf", ts);
   ASSERT_EQ(::mkdir(files.capture().c_str(), 0755), 0);
   FakeBin fakes;
   TempDir marks;
@@ -330,7 +271,7 @@ TEST(FailureTest, UnwritableCapturePathRunsNothing) {
 TEST(FailureTest, ChildrenFloodingBothStreamsDoNotBlockTheRun) {
   const Packet p = FindPacket("samples/packets.tsv", "pfcp-session-establishment-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/pf" + ts + ".pcap");
+  TmpFiles files("pf", ts);
   FakeBin fakes;
   fakes.Add("sh-flood", "sh");
   TempDir out;
@@ -345,7 +286,7 @@ TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
   // inherited it would hang until the timeout kills the run.
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   FakeBin fakes;
   fakes.Add("tshark-reads-stdin", "tshark");
   TempDir out;
@@ -359,7 +300,7 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
   // take those numbers and be mixed up with the standard streams.
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   TempDir out;
   const std::string html = out.Join("p.html");
   ProcessResult r = RunShell(ShellQuote(kBinary) + " -t " + ts + " -i N2 -d " + p.hex + " -f " +
@@ -373,7 +314,7 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
 TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
   const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("/tmp/ng" + ts + ".pcap");
+  TmpFiles files("ng", ts);
   WriteTextFile(files.pdml(), std::string(200000, 'x'));
   TempDir out;
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", out.Join("p.html")});
@@ -382,4 +323,4 @@ TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
 }
 
 }  // namespace
-}  // namespace pkt2html
+}  // namespace pkt2html::e2e

@@ -1,0 +1,79 @@
+// What the end-to-end tests share: the bundled packets, timestamps that no
+// parallel test process uses, and clean-up of the files a run leaves in /tmp.
+#ifndef PKT2HTML_TESTS_E2E_HARNESS_H_
+#define PKT2HTML_TESTS_E2E_HARNESS_H_
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace pkt2html::e2e {
+
+inline const std::string kBinary = PKT2HTML_BINARY;
+inline const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
+
+// One row of samples/packets.tsv or tests/fixtures/hostile.tsv.
+struct Packet {
+  std::string name, iface, port, message, hex;
+};
+
+// The row called `name` in `tsv` (relative to the source tree).
+inline Packet FindPacket(const std::string& tsv, const std::string& name) {
+  std::ifstream in(kSourceDir + "/" + tsv);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Packet p;
+    for (std::string* field : {&p.name, &p.iface, &p.port, &p.message, &p.hex}) {
+      std::getline(fields, *field, '\t');
+    }
+    if (p.name == name) return p;
+  }
+  ADD_FAILURE() << "no packet " << name << " in " << tsv;
+  return {};
+}
+
+inline Packet SamplePacket(const std::string& name) {
+  return FindPacket("samples/packets.tsv", name);
+}
+
+// A timestamp no other test process uses, so /tmp files of parallel runs differ.
+inline std::string UniqueTimestamp() {
+  static int counter = 0;
+  return std::to_string(static_cast<long long>(::getpid()) * 1000 + counter++);
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The capture and PDML files of one run, removed when the test ends; the
+// program leaves them behind on purpose.
+class TmpFiles {
+ public:
+  // prefix: "ng", "pf" or "hp".
+  TmpFiles(const std::string& prefix, const std::string& timestamp)
+      : capture_("/tmp/" + prefix + timestamp + ".pcap") {}
+  ~TmpFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(capture_, ignored);
+    std::filesystem::remove_all(pdml(), ignored);
+  }
+  TmpFiles(const TmpFiles&) = delete;
+  TmpFiles& operator=(const TmpFiles&) = delete;
+  const std::string& capture() const { return capture_; }
+  std::string pdml() const { return capture_ + ".pdml"; }
+
+ private:
+  std::string capture_;
+};
+
+}  // namespace pkt2html::e2e
+
+#endif  // PKT2HTML_TESTS_E2E_HARNESS_H_
