@@ -42,15 +42,17 @@ struct RunOutcome {
   std::string err;
 };
 
-// Runs pkt2html with `args`, with `env` (NAME=VALUE) set through env(1), and
-// inside `wrapper` (a command that ends by running its arguments) if given.
+// Runs pkt2html (this tree's, unless `binary` names a copy) with `args`, with
+// `env` (NAME=VALUE) set through env(1), and inside `wrapper` (a command that
+// ends by running its arguments) if given.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args,
                        const std::vector<std::string>& env = {},
-                       const std::vector<std::string>& wrapper = {}) {
+                       const std::vector<std::string>& wrapper = {},
+                       const std::string& binary = kBinary) {
   std::vector<std::string> argv = wrapper;
   for (const char* word : {"timeout", "100", "env"}) argv.emplace_back(word);
   argv.insert(argv.end(), env.begin(), env.end());
-  argv.push_back(kBinary);
+  argv.push_back(binary);
   argv.insert(argv.end(), args.begin(), args.end());
   ProcessResult r = RunProcess(argv[0], argv, StderrMode::kSeparate);
   return {r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
@@ -127,6 +129,20 @@ TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
 // same call succeeds.
 TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
   const Packet p = SamplePacket("http2-large-json");
+  // The tmpfs hides all of /tmp, this tree's binary too when the build tree
+  // lies there, so the failing run starts a copy kept in /var/tmp.
+  const std::filesystem::path copy_dir =
+      "/var/tmp/pkt2html-e2e-" + std::to_string(static_cast<long long>(::getpid()));
+  std::filesystem::create_directories(copy_dir);
+  const std::string binary = (copy_dir / "pkt2html").string();
+  std::filesystem::copy_file(kBinary, binary, std::filesystem::copy_options::overwrite_existing);
+  struct RemoveCopy {
+    std::filesystem::path dir;
+    ~RemoveCopy() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  } remove_copy{copy_dir};
   struct Case {
     std::string tmpfs_size;
     std::string line;  // %s stands for the capture path
@@ -145,7 +161,7 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
     const std::vector<std::string> args = {"-t", ts, "-i", p.iface, "-p", p.port,
                                            "-d", p.hex, "-f", html};
 
-    RunOutcome r = RunPkt2Html(args, {}, small_tmp);
+    RunOutcome r = RunPkt2Html(args, {}, small_tmp, binary);
     std::string line = c.line;
     if (std::size_t at = line.find("%s"); at != std::string::npos) {
       line.replace(at, 2, files.capture());
