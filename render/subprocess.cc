@@ -215,7 +215,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (::poll(fds, n, -1) < 0) {
       if (errno == EINTR) continue;
       result.status = Status::Error("poll: " + ErrnoReason(errno));
-      return result;  // Child's destructor still reaps it.
+      // Closing our read ends first lets a child blocked on a full pipe end
+      // (with SIGPIPE) before Child's destructor waits for it.
+      out_read.Reset();
+      err_read.Reset();
+      return result;
     }
     for (nfds_t k = 0; k < n; ++k) {
       if (fds[k].revents == 0) continue;
