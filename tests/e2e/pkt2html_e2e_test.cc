@@ -2,14 +2,10 @@
 // with the installed stylesheet, and a fake program first on PATH only for
 // failures the real ones cannot be made to show.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +67,7 @@ class SamplesTest : public testing::TestWithParam<SampleCase> {};
 // For each bundled sample: silence, exit 0, a page naming the message, and
 // the capture and PDML files left in /tmp.
 TEST_P(SamplesTest, ConvertsToAPage) {
-  const Packet p = FindPacket("samples/packets.tsv", GetParam().name);
+  const Packet p = SamplePacket(GetParam().name);
   ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
   TempDir out;
   const std::string ts = UniqueTimestamp();
@@ -176,7 +172,7 @@ TEST(CommandLineTest, NoPacketMatchedStillMakesAPage) {
 
 // Whatever the HTML path holds, exactly one file of exactly that name appears.
 TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
-  const Packet p = FindPacket("samples/packets.tsv", "pfcp-session-establishment-request");
+  const Packet p = SamplePacket("pfcp-session-establishment-request");
   for (const std::string& name : std::vector<std::string>{
            "a b.html", "it's.html", "say \"hi\".html", "x;touch pwned;.html",
            "$(touch pwned).html", "`touch pwned`.html", "new\nline.html", "-dash.html",
@@ -227,7 +223,7 @@ TEST(FailureTest, NoShellOnPath) {
 }
 
 TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
-  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("ng", ts);
   FakeBin fakes;
@@ -243,7 +239,7 @@ TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
 }
 
 TEST(FailureTest, HtmlPathInMissingDirectory) {
-  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("ng", ts);
   TempDir out;
@@ -269,7 +265,7 @@ TEST(FailureTest, UnwritableCapturePathRunsNothing) {
 }
 
 TEST(FailureTest, ChildrenFloodingBothStreamsDoNotBlockTheRun) {
-  const Packet p = FindPacket("samples/packets.tsv", "pfcp-session-establishment-request");
+  const Packet p = SamplePacket("pfcp-session-establishment-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("pf", ts);
   FakeBin fakes;
@@ -284,7 +280,7 @@ TEST(FailureTest, ChildrenFloodingBothStreamsDoNotBlockTheRun) {
 TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
   // The harness gives pkt2html a standard input that never ends; a child that
   // inherited it would hang until the timeout kills the run.
-  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("ng", ts);
   FakeBin fakes;
@@ -298,7 +294,7 @@ TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
 TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
   // Started with 0, 1 and 2 closed, the capture file and the pipes must not
   // take those numbers and be mixed up with the standard streams.
-  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("ng", ts);
   TempDir out;
@@ -312,7 +308,7 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
 }
 
 TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
-  const Packet p = FindPacket("samples/packets.tsv", "ngap-ng-setup-request");
+  const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("ng", ts);
   WriteTextFile(files.pdml(), std::string(200000, 'x'));
