@@ -118,7 +118,11 @@ TEST(RunShellTest, ChildStartsWithDefaultSignalsAndEmptyMask) {
   sigaddset(&block, SIGTERM);
   sigprocmask(SIG_BLOCK, &block, &old_mask);
 
-  ProcessResult r = RunShell("grep -E '^Sig(Blk|Ign)' /proc/$$/status", StderrMode::kSeparate);
+  // The shell would otherwise fork grep and, while waiting for it, block every
+  // signal itself; exec makes grep the spawned process and lets it read its
+  // own mask, which exec leaves as the spawn set it (ignored signals included).
+  ProcessResult r =
+      RunShell("exec grep -E '^Sig(Blk|Ign)' /proc/self/status", StderrMode::kSeparate);
 
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGINT, &old_int, nullptr);
