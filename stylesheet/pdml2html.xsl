@@ -23,7 +23,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-kzrBf7sWDAVUl2Iavu+gUpIem23EZfy9V22Jirc/xII=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-sCFvzuQWI4UzdOzMxWpd1p9wld4EEdYUq29wwczOFjQ=</xsl:variable>
   <xsl:variable name="style-hash">sha256-KSLwQbSbcQyPySNDGH6O9Bzmxafs+o7Sp2kzreyIaCA=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -39,8 +39,11 @@
   <!-- True when the transport hands the whole payload over in one field
        (tcp.payload, udp.payload): the frame's bytes are then all on the
        page once, and long values of the fields above need not repeat them. -->
-  <xsl:variable name="carried"
-      select="boolean($pkt/proto[@name='tcp']/field[@name='tcp.payload'] | $pkt/proto[@name='udp']/field[@name='udp.payload'])"/>
+  <xsl:variable name="payload"
+      select="($pkt/proto[@name='tcp']/field[@name='tcp.payload'] | $pkt/proto[@name='udp']/field[@name='udp.payload'])[1]"/>
+  <xsl:variable name="carried" select="boolean($payload)"/>
+  <xsl:variable name="payload-pos" select="number($payload/@pos)"/>
+  <xsl:variable name="payload-hex" select="string($payload/@value)"/>
 
   <!-- Longest data-v written: with the payload carried whole, 16 bytes
        are enough to place a field (see the field template). -->
@@ -349,11 +352,15 @@
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
     <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and string-length($v) &gt;= 4
         and string-length(@show) = string-length($v) * 1.5 - 1 and translate(@show, ':', '') = $v"/>
-    <!-- Long byte strings shown as hex (payloads, bodies) go into a hidden
-         text node: Chromium reads a long text far faster than a long
-         attribute, and data-v keeps their first 16 bytes. -->
-    <xsl:variable name="long-hex" select="$hex and string-length($v) &gt; 64"/>
-    <xsl:variable name="data-v" select="substring($v, 1, 32 + 1000000000 * ((not($carried) or $hex) and not($long-hex)))"/>
+    <!-- Long byte strings shown as hex (payloads, bodies) keep their first
+         16 bytes in data-v. When they are the transport payload's bytes at
+         their offset (an HTTP/2 DATA frame, say) the page reads the rest
+         from the frame; otherwise the whole hex goes into a hidden text
+         node, which Chromium reads far faster than a long attribute. -->
+    <xsl:variable name="long" select="$hex and string-length($v) &gt; 64"/>
+    <xsl:variable name="long-hex" select="$long and not($carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
+        and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, string-length($v)) = $v)"/>
+    <xsl:variable name="data-v" select="substring($v, 1, 32 + 1000000000 * ((not($carried) or $hex) and not($long)))"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{$data-v}">
@@ -515,6 +522,12 @@ button:hover{border-color:var(--mu)}
     return (a >= 0 && a < 16 && b >= 0 && b < 16) ? a * 16 + b : -1;
   }
   function pad(v, w) { var s = v.toString(16); while (s.length < w) s = "0" + s; return s; }
+  // Two hex digits and the text-column character of every byte value.
+  var HEX2 = [], CHR = [];
+  for (var b = 0; b < 256; b++) {
+    HEX2.push(pad(b, 2));
+    CHR.push(b >= 32 && b < 127 ? String.fromCharCode(b) : ".");
+  }
   function isBranch(n) { return n.el.tagName === "DETAILS"; }
   function labelText(n) {
     var f = n.lab.firstChild;
@@ -565,13 +578,30 @@ button:hover{border-color:var(--mu)}
   // PDML carries no frame dump, so the frame is rebuilt from the fields'
   // bytes. Lower layers come first in document order and carry the frame,
   // so the first field to claim a byte wins.
+  // Stops as soon as every byte is known, which on a transport carrying
+  // its payload whole is right after the payload field.
   function fillBytes() {
-    for (var i = 0; i < nodes.length; i++) {
-      var n = nodes[i], h = n.hex;
-      if (!(n.full || n.prefix) || n.pos < 0 || n.pos + n.size > L) continue;
+    var missing = L;
+    for (var i = 0; i < nodes.length && missing > 0; i++) {
+      var n = nodes[i], h = n.hex, p = n.pos;
+      if (!(n.full || n.prefix) || p < 0 || p + n.size > L) continue;
       var m = h.length >> 1;
-      for (var j = 0; j < m; j++) if (bytes[n.pos + j] < 0) bytes[n.pos + j] = hexVal(h, 2 * j);
+      for (var j = 0; j < m; j++) {
+        if (bytes[p + j] >= 0) continue;
+        var v = hexVal(h, 2 * j);
+        if (v >= 0) { bytes[p + j] = v; missing--; }
+      }
     }
+  }
+  // The frame as lower-case hex, "??" for unknown bytes: a field lies in
+  // the frame when its value is this text at twice its offset.
+  function frameHex() {
+    var parts = new Array(L);
+    for (var i = 0; i < L; i++) parts[i] = bytes[i] < 0 ? "??" : HEX2[bytes[i]];
+    return parts.join("");
+  }
+  function matchesFrame(fh, n) {
+    return fh.startsWith(n.hex, 2 * n.pos) || fh.startsWith(n.hex.toLowerCase(), 2 * n.pos);
   }
   function within(a, b) { return b.pos >= a.pos && b.pos + b.size <= a.pos + a.size; }
   // A field is "not in frame" when its bytes are not the frame's bytes at
@@ -580,14 +610,13 @@ button:hover{border-color:var(--mu)}
   // values), or it is a container whose checked descendants nearly all
   // differ (a proto decoded from another data source).
   function markFrame() {
-    var i, n, a, j, m;
+    var i, n, a, fh = frameHex();
     for (i = 0; i < nodes.length; i++) {
       n = nodes[i]; n.ok = 0; n.bad = 0;
       if (n.size <= 0 || n.pos < 0) continue;
       if (n.pos + n.size > L) { n.nif = true; continue; }
       if (!(n.full || n.prefix)) continue;
-      m = n.hex.length >> 1;
-      for (j = 0; j < m; j++) if (bytes[n.pos + j] !== hexVal(n.hex, 2 * j)) { n.nif = true; break; }
+      if (!matchesFrame(fh, n)) n.nif = true;
       for (a = n.parent; a; a = a.parent) {
         if (a.size > 0 && !(a.full || a.prefix) && within(a, n)) { if (n.nif) a.bad++; else a.ok++; }
       }
@@ -612,7 +641,7 @@ button:hover{border-color:var(--mu)}
     if (n.full) return n.hex;
     if (!n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) {
       var out = "";
-      for (var i = n.pos; i < n.pos + n.size; i++) { if (bytes[i] < 0) return null; out += pad(bytes[i], 2); }
+      for (var i = n.pos; i < n.pos + n.size; i++) { if (bytes[i] < 0) return null; out += HEX2[bytes[i]]; }
       return out;
     }
     return null;
@@ -683,8 +712,27 @@ button:hover{border-color:var(--mu)}
     return (bytes[i] < 0 ? 1 : 0) | (i >= lit[0] && i < lit[1] ? 2 : 0) | (i === mark ? 4 : 0);
   }
   var CLS = ["", "u", "k", "u k", "m", "u m", "k m", "u k m"];
+  var SPACES = "                                                      ";
+  // The row's text when none of its bytes is in a special state, else null.
+  function plainRow(start, end) {
+    var i, hexs = "", text = "";
+    if (start < lit[1] && end > lit[0] || (mark >= start && mark < end)) return null;
+    for (i = start; i < end; i++) {
+      var b = bytes[i];
+      if (b < 0) return null;
+      hexs += (i === start ? "" : i - start === 8 ? "  " : " ") + HEX2[b];
+      text += CHR[b];
+    }
+    return hexs + SPACES.slice(0, HEXW - hexs.length + GAP) + text;
+  }
   function drawRow(r) {
     var row = rows[r], start = r * 16, end = Math.min(start + 16, L), segs = [], i, c, k;
+    var plain = plainRow(start, end);
+    if (plain !== null) {
+      while (row.lastChild !== row.firstChild) row.removeChild(row.lastChild);
+      row.appendChild(doc.createTextNode(plain));
+      return;
+    }
     function add(cls, text) {
       var last = segs[segs.length - 1];
       if (last && last.c === cls) last.t += text; else segs.push({ c: cls, t: text });
@@ -692,13 +740,13 @@ button:hover{border-color:var(--mu)}
     for (i = start; i < end; i++) {
       k = i - start; c = byteCls(i);
       if (k) add(byteCls(i - 1) === c ? c : 0, k === 8 ? "  " : " ");
-      add(c, bytes[i] < 0 ? "??" : pad(bytes[i], 2));
+      add(c, bytes[i] < 0 ? "??" : HEX2[bytes[i]]);
     }
     var used = (end - start) * 3 - 1 + (end - start > 8 ? 1 : 0);
-    add(0, "                                                      ".slice(0, HEXW - used + GAP));
+    add(0, SPACES.slice(0, HEXW - used + GAP));
     for (i = start; i < end; i++) {
       var b = bytes[i];
-      add(byteCls(i), b < 0 ? "?" : (b >= 32 && b < 127 ? String.fromCharCode(b) : "."));
+      add(byteCls(i), b < 0 ? "?" : CHR[b]);
     }
     while (row.lastChild !== row.firstChild) row.removeChild(row.lastChild);
     for (i = 0; i < segs.length; i++) {

@@ -105,20 +105,50 @@ describe('tree', () => {
   });
 });
 
-// Long hex values sit in a hidden <i class="x"> at the end of the label.
-function fullHex(el) {
+// The hex a field's element carries whole: the hidden <i class="x"> at the
+// end of its label, else data-v when it spans the field.
+function ownHex(el) {
   const lab = el.tag === 'details' ? el.children[0] : el;
   const x = lab.children.find((c) => c.tag === 'i' && c.attrs.class === 'x');
-  return x ? textOf(x) : el.attrs['data-v'];
+  if (x) return textOf(x);
+  const v = el.attrs['data-v'] ?? '';
+  const size = Number((el.attrs['data-p'] || '').split(' ')[1] || 0);
+  return v.length === 2 * size ? v : null;
+}
+
+// The frame as the page script rebuilds it: each byte from the first
+// element in document order whose whole value covers it.
+function frameOf(doc) {
+  const bytes = [];
+  for (const el of elements(byId(doc, 't'))) {
+    const hex = ownHex(el);
+    if (!hex || !el.attrs['data-p']) continue;
+    const pos = Number(el.attrs['data-p'].split(' ')[0]);
+    for (let i = 0; 2 * i < hex.length; i++) bytes[pos + i] ??= hex.slice(2 * i, 2 * i + 2);
+  }
+  return bytes;
+}
+
+// The field's whole value: its own, or for a long value of which the page
+// kept a prefix, the frame's bytes at its offset when they start with it.
+function fullHex(el, frame) {
+  const own = ownHex(el);
+  if (own !== null) return own;
+  const v = el.attrs['data-v'] ?? '';
+  const [pos, size] = el.attrs['data-p'].split(' ').map(Number);
+  if (v.length !== 32 || size <= 16) return v;
+  const bytes = frame.slice(pos, pos + size);
+  const fromFrame = bytes.length === size && !bytes.includes(undefined) ? bytes.join('') : '';
+  return fromFrame.startsWith(v) ? fromFrame : v;
 }
 
 // What the page script reads back from the attributes (see the "attrs"
 // template): the show value and the bytes of every field.
-function showFromPage(el, label) {
+function showFromPage(el, label, frame) {
   if ('data-s' in el.attrs) return el.attrs['data-s'];
   const hidden = (el.tag === 'details' ? el.children[0] : el).children.find((c) => c.tag === 'i' && c.attrs.class === 's');
   if (hidden) return textOf(hidden);
-  if ('data-h' in el.attrs) return fullHex(el).replace(/(..)(?!$)/g, '$1:');
+  if ('data-h' in el.attrs) return fullHex(el, frame).replace(/(..)(?!$)/g, '$1:');
   const k = label.indexOf(': ');
   return k >= 0 ? label.slice(k + 2) : label;
 }
@@ -127,15 +157,16 @@ describe('field data for the page script', () => {
   for (const name of withPacket) {
     test(`${name}: show value, offset, length and bytes of each field can be read back`, () => {
       const { doc, packet } = page(name);
+      const frame = frameOf(doc);
       const walk = (pNodes, hNodes) => pNodes.forEach((p, i) => {
         const h = hNodes[i];
         const at = `${p.attrs.name}@${p.attrs.pos}`;
         const size = Number(p.attrs.size || 0);
         assert.equal(h.attrs['data-p'], `${p.attrs.pos} ${p.attrs.size}`, `${at}: data-p`);
         if (p.name === 'field') {
-          assert.equal(showFromPage(h, ownLabel(h)), p.attrs.show ?? '', `${at}: show value`);
+          assert.equal(showFromPage(h, ownLabel(h), frame), p.attrs.show ?? '', `${at}: show value`);
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
-          const got = fullHex(h);
+          const got = fullHex(h, frame);
           if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
             assert.ok(!('data-h' in h.attrs) && want.length > 32 && got === want.slice(0, 32), `${at}: data-v ${got.slice(0, 40)} for ${want.slice(0, 40)}`);
@@ -148,6 +179,20 @@ describe('field data for the page script', () => {
       walk(visible(packet), nodeKids(byId(doc, 't')));
     });
   }
+
+  test('bytes of the transport payload are written out whole only once', () => {
+    for (const name of ['http2-post-json', 'http2-large-json', 'http2-data-only']) {
+      const { doc } = page(name);
+      const frame = frameOf(doc);
+      const whole = [...elements(byId(doc, 't'))].filter((el) => {
+        const lab = el.tag === 'details' ? el.children[0] : el;
+        if (!lab.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) return false;
+        const [pos, size] = el.attrs['data-p'].split(' ').map(Number);
+        return frame.slice(pos, pos + size).join('') === ownHex(el);
+      });
+      assert.deepEqual(whole.map((el) => el.attrs['data-f']), ['tcp.payload'], name);
+    }
+  });
 
   test('the large body page stays smaller than its PDML', () => {
     const { html } = page('http2-large-json');
