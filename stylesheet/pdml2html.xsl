@@ -19,7 +19,12 @@
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:output method="html" encoding="UTF-8" indent="no" doctype-system="about:legacy-compat"/>
+  <!-- ASCII output: every other character becomes a character reference.
+       Chromium decodes an all-ASCII page into 8-bit strings throughout; one
+       non-Latin-1 character (tshark's "..." marker on a cut label, say)
+       turns its part of the page into 16-bit text, which parses measurably
+       slower on pages with thousands of fields. -->
+  <xsl:output method="html" encoding="US-ASCII" indent="no" doctype-system="about:legacy-compat"/>
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->

@@ -273,9 +273,12 @@ describe('content security', () => {
       const head = [...elements(doc)].find((e) => e.tag === 'head');
       const first = head.children.filter((c) => c.tag);
       assert.equal(first[0].attrs['http-equiv'], 'Content-Type');
-      assert.equal(first[0].attrs.content, 'text/html; charset=UTF-8');
+      assert.equal(first[0].attrs.content, 'text/html; charset=US-ASCII');
       assert.equal(first[1].attrs['http-equiv'], 'Content-Security-Policy');
-      assert.ok(html.indexOf('charset=UTF-8') < 1024);
+      assert.ok(html.indexOf('charset=US-ASCII') < 1024);
+      // Non-ASCII text (the hostile RLO, tshark's ellipsis) arrives as
+      // character references, which the browser decodes faster.
+      assert.doesNotMatch(html, /[^\x00-\x7f]/, 'the page is pure ASCII');
       const scripts = [...elements(doc)].filter((e) => e.tag === 'script');
       const styles = [...elements(doc)].filter((e) => e.tag === 'style');
       assert.equal(scripts.length, 1);
