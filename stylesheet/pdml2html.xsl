@@ -28,7 +28,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-sCFvzuQWI4UzdOzMxWpd1p9wld4EEdYUq29wwczOFjQ=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-54FiIlaYYJWp5C1f5AjjhYUtr81+KT2wGmqqVCKUlTQ=</xsl:variable>
   <xsl:variable name="style-hash">sha256-KSLwQbSbcQyPySNDGH6O9Bzmxafs+o7Sp2kzreyIaCA=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -518,7 +518,7 @@ button:hover{border-color:var(--mu)}
   var L = parseInt(tree.getAttribute("data-len"), 10) || 0;
   var nodes = [];                       // tree nodes in document order
   var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
-  var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, ANC = ["", "ac", "an", "aw", "ae"];
+  var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
   var current = null, focused = null;
 
   function hexVal(s, i) {
@@ -526,7 +526,7 @@ button:hover{border-color:var(--mu)}
     a = a < 58 ? a - 48 : (a | 32) - 87; b = b < 58 ? b - 48 : (b | 32) - 87;
     return (a >= 0 && a < 16 && b >= 0 && b < 16) ? a * 16 + b : -1;
   }
-  function pad(v, w) { var s = v.toString(16); while (s.length < w) s = "0" + s; return s; }
+  function pad(v, w) { return v.toString(16).padStart(w, "0"); }
   // Two hex digits and the text-column character of every byte value.
   var HEX2 = [], CHR = [];
   for (var b = 0; b < 256; b++) {
@@ -568,15 +568,23 @@ button:hover{border-color:var(--mu)}
     nodes.push(n);
     return n;
   }
-  // Depth-first, document order, without recursion (trees can be deep).
-  function readTree(container, parent) {
-    var st = [{ c: container, p: parent, i: container === tree ? 0 : 1 }];
-    while (st.length) {
-      var f = st[st.length - 1], kids = f.c.children;
-      if (f.i >= kids.length) { st.pop(); continue; }
-      var k = kids[f.i++];
-      if (k.tagName === "DETAILS") st.push({ c: k, p: addNode(k, f.p), i: 1 });
-      else if (k.tagName === "DIV") addNode(k, f.p);
+  // Depth-first, document order, without recursion (trees can be deep):
+  // a branch is entered past its summary, and climbing out of one goes
+  // back to the level of its parent.
+  function readTree() {
+    var el = tree.firstElementChild, parent = null;
+    while (el) {
+      var down = null;
+      if (el.tagName === "DETAILS") {
+        var n = addNode(el, parent), s = el.firstElementChild;
+        if (s && s.nextElementSibling) { parent = n; down = s.nextElementSibling; }
+      } else if (el.tagName === "DIV") addNode(el, parent);
+      if (down) { el = down; continue; }
+      while (el !== tree && !el.nextElementSibling) {
+        el = el.parentElement;
+        parent = el === tree ? null : el.pnode.parent;
+      }
+      el = el === tree ? null : el.nextElementSibling;
     }
   }
 
@@ -672,6 +680,8 @@ button:hover{border-color:var(--mu)}
   function isCut(n) {
     var t = labelText(n);
     if (!/(\u2026|\.\.\.)$/.test(t)) return false;
+    // A hex value cut short in the label; no need to spell it out.
+    if (n.el.hasAttribute("data-h") && n.size > 0) return t.length < 3 * n.size - 1;
     var v = showOf(n);
     return v.length > 0 && t.indexOf(v) < 0;
   }
@@ -1032,9 +1042,7 @@ button:hover{border-color:var(--mu)}
   function carryExpert() {
     var rank = new Int8Array(nodes.length), i, a;
     for (i = 0; i < nodes.length; i++) {
-      var cl = nodes[i].el.classList, r = 0;
-      if (!cl.length) continue;
-      for (var s in SEV) if (cl.contains(s)) r = SEV[s];
+      var m = SEVRE.exec(nodes[i].el.className), r = m ? SEV[m[1]] : 0;
       if (!r) continue;
       for (a = nodes[i].parent; a; a = a.parent) { if (rank[a.idx] >= r) break; rank[a.idx] = r; }
     }
@@ -1190,7 +1198,7 @@ button:hover{border-color:var(--mu)}
   // ---- start --------------------------------------------------------------
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
-  readTree(tree, null);
+  readTree();
   fillBytes();
   markFrame();
   decodeBodies();
