@@ -28,8 +28,8 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-54FiIlaYYJWp5C1f5AjjhYUtr81+KT2wGmqqVCKUlTQ=</xsl:variable>
-  <xsl:variable name="style-hash">sha256-KSLwQbSbcQyPySNDGH6O9Bzmxafs+o7Sp2kzreyIaCA=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-/pJ7S8WUoCteABBPLjH5+oE4Jhfbn7/zkrUgQZnekbQ=</xsl:variable>
+  <xsl:variable name="style-hash">sha256-hVmYe1vVAFey9mh52zfGa0sx4Y0Igvc+8WT3TcpSiM0=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
   <xsl:param name="open-levels" select="2"/>
@@ -497,7 +497,7 @@ button:hover{border-color:var(--mu)}
 .cb{position:fixed;left:-9999px;top:0}
 .hx{white-space:pre;line-height:1.35;user-select:none}
 .hx .r{content-visibility:auto;contain-intrinsic-size:auto 17px;cursor:pointer}
-.hx .o{color:var(--mu);margin-right:2ch;cursor:default}
+.hx .r::before{content:attr(data-o);color:var(--mu);margin-right:2ch;cursor:default}
 .hx i{font-style:normal}
 .hx .u{color:var(--unk)}
 .hx .k{background:var(--hl);border-radius:2px}
@@ -717,8 +717,9 @@ button:hover{border-color:var(--mu)}
   }
 
   // ---- byte view --------------------------------------------------------
-  // One row per 16 bytes: the offset, then one line of text holding the hex
-  // column (48 characters, "xx xx ... xx  xx ... xx") and the text column.
+  // One row per 16 bytes: its offset in data-o, shown by the style sheet,
+  // and one line of text holding the hex column (48 characters,
+  // "xx xx ... xx  xx ... xx") and the text column.
   // Runs of bytes in a special state (unknown, highlighted, clicked) get an
   // <i> each; a plain row is a single text node, which keeps big frames
   // cheap to draw.
@@ -743,8 +744,8 @@ button:hover{border-color:var(--mu)}
   function drawRow(r) {
     var row = rows[r], start = r * 16, end = Math.min(start + 16, L), segs = [], i, c, k;
     var plain = plainRow(start, end);
+    while (row.firstChild) row.removeChild(row.firstChild);
     if (plain !== null) {
-      while (row.lastChild !== row.firstChild) row.removeChild(row.lastChild);
       row.appendChild(doc.createTextNode(plain));
       return;
     }
@@ -763,7 +764,6 @@ button:hover{border-color:var(--mu)}
       var b = bytes[i];
       add(byteCls(i), b < 0 ? "?" : CHR[b]);
     }
-    while (row.lastChild !== row.firstChild) row.removeChild(row.lastChild);
     for (i = 0; i < segs.length; i++) {
       if (!segs[i].c) { row.appendChild(doc.createTextNode(segs[i].t)); continue; }
       var e = doc.createElement("i");
@@ -771,15 +771,27 @@ button:hover{border-color:var(--mu)}
       row.appendChild(e);
     }
   }
+  // The whole frame's hex and text columns are laid out in two joins, and
+  // each plain row is cut from them; rows with unknown bytes are drawn
+  // piece by piece. The offset is an attribute the style sheet shows.
   function buildHex() {
-    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4;
-    for (var r = 0; r * 16 < L; r++) {
-      var row = doc.createElement("div"), o = doc.createElement("span");
-      row.className = "r"; o.className = "o"; o.textContent = pad(r * 16, w);
-      row.appendChild(o);
+    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r;
+    var hexCol = new Array(L), textCol = new Array(L), odd = new Uint8Array((L + 15) >> 4);
+    for (i = 0; i < L; i++) {
+      var b = bytes[i], k = i & 15;
+      if (b < 0) odd[i >> 4] = 1;
+      hexCol[i] = (b < 0 ? "??" : HEX2[b]) + (k === 15 ? "" : k === 7 ? "  " : " ");
+      textCol[i] = b < 0 ? "?" : CHR[b];
+    }
+    var H = hexCol.join(""), T = textCol.join("");
+    for (r = 0; r * 16 < L; r++) {
+      var row = doc.createElement("div"), n = Math.min(16, L - r * 16), used = 3 * n - 1 + (n > 8 ? 1 : 0);
+      row.className = "r";
+      row.setAttribute("data-o", pad(r * 16, w));
       row.rowIndex = r;
       rows.push(row); frag.appendChild(row);
-      drawRow(r);
+      if (odd[r]) drawRow(r);
+      else row.appendChild(doc.createTextNode(H.substr(48 * r, used) + SPACES.slice(0, HEXW - used + GAP) + T.substr(16 * r, n)));
     }
     hx.appendChild(frag);
   }
@@ -803,7 +815,7 @@ button:hover{border-color:var(--mu)}
     if (!cr || cr.startContainer.nodeType !== 3) return -1;
     var t = cr.startContainer, row = t.parentNode;
     if (row.tagName === "I") row = row.parentNode;
-    if (!row || row.className !== "r" || t.parentNode.className === "o") return -1;
+    if (!row || row.className !== "r") return -1;
     // The caret sits between characters: take the character whose box
     // holds the pointer, the one after the caret or the one before it.
     var rg = doc.createRange(), at = -1;
@@ -815,7 +827,7 @@ button:hover{border-color:var(--mu)}
       if (x >= b.left && x < b.right) at = o;
     }
     if (at < 0) return -1;
-    for (var n = row.firstChild.nextSibling; n; n = n.nextSibling) {
+    for (var n = row.firstChild; n; n = n.nextSibling) {
       var tn = n.nodeType === 3 ? n : n.firstChild;
       if (tn === t) break;
       at += n.textContent.length;

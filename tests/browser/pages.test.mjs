@@ -58,7 +58,8 @@ for (const row of rows) {
       // Compare the hex column with the frame tshark read: the SLL header
       // the tool adds, then the datagram.
       const frame = pcapBytes(row.hex).subarray(40);
-      const hex = (await byteView(page)).rows;
+      const view = await byteView(page);
+      const hex = view.rows;
       const shown = hex.flat();
       assert.equal(shown.length, frame.length, 'one cell per frame byte');
       const wrong = shown.map((h, i) => (h === '??' || parseInt(h, 16) === frame[i] ? null : i)).filter((i) => i !== null);
@@ -66,6 +67,8 @@ for (const row of rows) {
       // Only a malformed packet has bytes no visible field accounts for.
       if (row.name !== 'ngap-malformed') assert.equal(shown.filter((h) => h === '??').length, 0, 'bytes no field covers');
       assert.ok(hex.slice(0, -1).every((r) => r.length === 16), '16 bytes a row');
+      const printable = [...frame].map((b, i) => (shown[i] === '??' ? '?' : b >= 32 && b < 127 ? String.fromCharCode(b) : '.'));
+      assert.equal(view.texts.join(''), printable.join(''), 'text column');
     } finally {
       await page.close();
     }

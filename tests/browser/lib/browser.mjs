@@ -52,8 +52,8 @@ export async function open(context, file, { waitReady = true } = {}) {
   return { page, log };
 }
 
-// The byte view's rows as the page draws them: after the offset, 48
-// characters of hex ("xx xx ... xx  xx ..."), two spaces, the text column.
+// The byte view's rows as the page draws them (the offset is drawn by the
+// style sheet, outside the text): 48 characters of hex ("xx xx ... xx  xx ..."), two spaces, the text column.
 export const HEX_WIDTH = 48;
 export const TEXT_START = 50;
 
@@ -66,7 +66,7 @@ export async function bytePoint(page, i, column = 'h') {
     const at = column === 'a' ? textStart + k : 3 * k + (k >= 8 ? 1 : 0);
     row.scrollIntoView({ block: 'center' });
     let base = 0;
-    for (let n = row.firstChild.nextSibling; n; n = n.nextSibling) {
+    for (let n = row.firstChild; n; n = n.nextSibling) {
       const t = n.nodeType === 3 ? n : n.firstChild;
       if (at < base + t.length) {
         const r = document.createRange();
@@ -81,17 +81,20 @@ export async function bytePoint(page, i, column = 'h') {
   }, [i, column, TEXT_START]);
 }
 
-// Hex cells of every row, and the hex and text of the highlighted bytes.
+// Hex cells and text column of every row, and the hex and text of the
+// highlighted bytes.
 export function byteView(page) {
   return page.evaluate(([hexWidth, textStart]) => {
     const rows = [];
+    const texts = [];
     let hex = '';
     let text = '';
     for (const row of document.querySelectorAll('#hx .r')) {
-      const body = row.textContent.slice(row.firstChild.textContent.length);
+      const body = row.textContent;
       rows.push(body.slice(0, hexWidth).trim().split(/\s+/));
+      texts.push(body.slice(textStart));
       let at = 0;
-      for (let n = row.firstChild.nextSibling; n; n = n.nextSibling) {
+      for (let n = row.firstChild; n; n = n.nextSibling) {
         const len = n.textContent.length;
         if (n.nodeType === 1 && n.classList.contains('k')) {
           if (at < hexWidth) hex += n.textContent.replace(/\s+/g, '');
@@ -100,6 +103,6 @@ export function byteView(page) {
         at += len;
       }
     }
-    return { rows, hex, text };
+    return { rows, texts, hex, text };
   }, [HEX_WIDTH, TEXT_START]);
 }
