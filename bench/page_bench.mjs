@@ -4,7 +4,9 @@
 // For one sample packet (default: the large HTTP/2 JSON body) it measures,
 // side by side in one run and with the tool's own command lines:
 //   - the tshark step (pcap -> PDML) and the xsltproc step (PDML -> HTML),
-//     and the xsltproc time as a share of the tshark time (target <= 15%);
+//     and the xsltproc time as a share of the tshark time (target <= 15%),
+//     beside two floors for it: xsltproc reading the PDML and writing
+//     nothing, and xsltproc writing a bare nested tree of the fields;
 //   - HTML size against PDML size (target <= 100%);
 //   - in Chromium, the time from navigation until the page script reports
 //     the tree, search and byte view ready (target <= 200 ms).
@@ -59,9 +61,20 @@ try {
     const empty = path.join(tmp, 'empty.xsl');
     fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
     const floorCmd = `xsltproc ${q(empty)} ${q(pdml)} > /dev/null`;
+    // And the thinnest page a tree needs: one element per proto and field
+    // with its filter name, position and label, nested, and nothing else.
+    const bare = path.join(tmp, 'bare.xsl');
+    fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="US-ASCII" indent="no"/>
+<xsl:template match="/"><html><body><xsl:apply-templates select="pdml/packet[1]/proto"/></body></html></xsl:template>
+<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
+</xsl:stylesheet>`);
+    const bareCmd = `xsltproc ${q(bare)} ${q(pdml)} > /dev/null`;
     timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
-    const ts = [], xs = [], fl = [];
-    for (let i = 0; i < runs; i++) { ts.push(timed(tsharkCmd)); xs.push(timed(xsltCmd)); fl.push(timed(floorCmd)); }
+    const ts = [], xs = [], fl = [], br = [];
+    for (let i = 0; i < runs; i++) {
+      ts.push(timed(tsharkCmd)); xs.push(timed(xsltCmd)); fl.push(timed(floorCmd)); br.push(timed(bareCmd));
+    }
 
     const page = await browser.context.newPage();
     await page.goto('about:blank');
@@ -98,6 +111,7 @@ try {
     console.log(`  xsltproc (PDML -> HTML) ms${fmt(median(xs))} ${fmt(min(xs))}`);
     console.log(`  xsltproc / tshark       %  ${fmt((100 * median(xs)) / median(ts))}            target <= 15`);
     console.log(`  (reading the PDML alone ms ${fmt(median(fl))} ${fmt(min(fl))}   = ${((100 * median(fl)) / median(ts)).toFixed(1)}% of tshark)`);
+    console.log(`  (a bare nested tree    ms ${fmt(median(br))} ${fmt(min(br))}   = ${((100 * median(br)) / median(ts)).toFixed(1)}% of tshark)`);
     console.log(`  HTML / PDML size        %  ${fmt((100 * htmlSize) / pdmlSize)}            ${htmlSize} / ${pdmlSize} bytes, target <= 100`);
     console.log(`  Chromium DOM parsed     ms ${fmt(median(parsed))} ${fmt(min(parsed))}`);
     console.log(`  Chromium page ready     ms ${fmt(median(ready))} ${fmt(min(ready))}   target <= 200 from navigation`);
