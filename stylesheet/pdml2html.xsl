@@ -28,7 +28,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-/pJ7S8WUoCteABBPLjH5+oE4Jhfbn7/zkrUgQZnekbQ=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-OcyJcKSYU/oITJq10wqfvJeCTTbcG0ea7IrQIgE2D5Q=</xsl:variable>
   <xsl:variable name="style-hash">sha256-hVmYe1vVAFey9mh52zfGa0sx4Y0Igvc+8WT3TcpSiM0=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -622,8 +622,8 @@ button:hover{border-color:var(--mu)}
   // (decompressed HTTP/2 headers, reassembled bodies, bit-aligned PER
   // values), or it is a container whose checked descendants nearly all
   // differ (a proto decoded from another data source).
-  function markFrame() {
-    var i, n, a, fh = frameHex();
+  function markFrame(fh) {
+    var i, n, a;
     for (i = 0; i < nodes.length; i++) {
       n = nodes[i]; n.ok = 0; n.bad = 0;
       if (n.size <= 0 || n.pos < 0) continue;
@@ -771,27 +771,23 @@ button:hover{border-color:var(--mu)}
       row.appendChild(e);
     }
   }
-  // The whole frame's hex and text columns are laid out in two joins, and
-  // each plain row is cut from them; rows with unknown bytes are drawn
-  // piece by piece. The offset is an attribute the style sheet shows.
-  function buildHex() {
-    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r;
-    var hexCol = new Array(L), textCol = new Array(L), odd = new Uint8Array((L + 15) >> 4);
-    for (i = 0; i < L; i++) {
-      var b = bytes[i], k = i & 15;
-      if (b < 0) odd[i >> 4] = 1;
-      hexCol[i] = (b < 0 ? "??" : HEX2[b]) + (k === 15 ? "" : k === 7 ? "  " : " ");
-      textCol[i] = b < 0 ? "?" : CHR[b];
-    }
-    var H = hexCol.join(""), T = textCol.join("");
+  // Plain rows are cut from the frame's hex (fh, see frameHex) spaced out
+  // in one replace and from its text column, made in a few string calls;
+  // rows with unknown bytes are drawn piece by piece. The offset is an
+  // attribute the style sheet shows.
+  function buildHex(fh) {
+    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r, parts = [];
+    for (i = 0; i < L; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(L, i + 8192))));
+    var text = parts.join("").replace(/[^\x20-\x7e]/g, "."), spaced = fh.replace(/../g, "$& ");
     for (r = 0; r * 16 < L; r++) {
-      var row = doc.createElement("div"), n = Math.min(16, L - r * 16), used = 3 * n - 1 + (n > 8 ? 1 : 0);
+      var row = doc.createElement("div"), n = Math.min(16, L - r * 16), h = spaced.substr(48 * r, 3 * n - 1);
       row.className = "r";
       row.setAttribute("data-o", pad(r * 16, w));
       row.rowIndex = r;
       rows.push(row); frag.appendChild(row);
-      if (odd[r]) drawRow(r);
-      else row.appendChild(doc.createTextNode(H.substr(48 * r, used) + SPACES.slice(0, HEXW - used + GAP) + T.substr(16 * r, n)));
+      if (h.indexOf("?") >= 0) { drawRow(r); continue; }
+      if (n > 8) h = h.slice(0, 24) + " " + h.slice(24);
+      row.appendChild(doc.createTextNode(h + SPACES.slice(0, HEXW - h.length + GAP) + text.substr(16 * r, n)));
     }
     hx.appendChild(frag);
   }
@@ -1212,10 +1208,11 @@ button:hover{border-color:var(--mu)}
   tree.setAttribute("aria-label", "Packet details");
   readTree();
   fillBytes();
-  markFrame();
+  var fh = frameHex();
+  markFrame(fh);
   decodeBodies();
   carryExpert();
-  buildHex();
+  buildHex(fh);
   if (nodes.length) focusNode(nodes[0]);
   prepVisible(tree);
   root.dataset.ready = performance.now().toFixed(1);
