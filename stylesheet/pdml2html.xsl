@@ -28,7 +28,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-OcyJcKSYU/oITJq10wqfvJeCTTbcG0ea7IrQIgE2D5Q=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-QtO3DYMqPpbHxUZl+Ez7k6Jl0zJLgsxcwaZq/pzAr4Q=</xsl:variable>
   <xsl:variable name="style-hash">sha256-hVmYe1vVAFey9mh52zfGa0sx4Y0Igvc+8WT3TcpSiM0=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -53,6 +53,11 @@
   <!-- Longest data-v written: with the payload carried whole, 16 bytes
        are enough to place a field (see the field template). -->
   <xsl:variable name="value-max" select="32 + 1000000000 * not($carried)"/>
+
+  <!-- Bytes captured (the byte view cannot show more), else the length. -->
+  <xsl:variable name="caplen-field" select="string(($pkt/proto[@name='geninfo']/field[@name='caplen'] | $pkt/proto[@name='frame']/field[@name='frame.cap_len'])[1]/@show)"/>
+  <xsl:variable name="caplen" select="concat($caplen-field, substring($pkt/proto[@name='geninfo']/field[@name='len']/@show, 1, 1000 * ($caplen-field = '')))"/>
+  <xsl:variable name="frame-len" select="number($caplen)"/>
 
   <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
 
@@ -184,9 +189,6 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <!-- Bytes captured (the byte view cannot show more), else the length. -->
-    <xsl:variable name="caplen-field" select="string((proto[@name='geninfo']/field[@name='caplen'] | $frame/field[@name='frame.cap_len'])[1]/@show)"/>
-    <xsl:variable name="caplen" select="concat($caplen-field, substring(proto[@name='geninfo']/field[@name='len']/@show, 1, 1000 * ($caplen-field = '')))"/>
     <xsl:variable name="n-err" select="count(key('severity', '8388608'))"/>
     <xsl:variable name="n-warn" select="count(key('severity', '6291456'))"/>
     <xsl:variable name="n-note" select="count(key('severity', '4194304'))"/>
@@ -262,7 +264,11 @@
   <!-- One tree node per proto or field; nodes with visible children are
        <details>. $o counts the levels of the protocol of interest still to
        open, and $chain keeps a run of single branches open so the first
-       interesting level shows.
+       interesting level shows. $away is true below a node that ends past
+       the frame: such a node and everything in it were decoded from
+       another buffer (a reassembled or decompressed body), so they can
+       never be the frame's bytes, and their fields carry no data-v beyond
+       what a hex show value needs.
 
        Attributes the page script reads:
        data-f  filter name ("" for text items)
@@ -286,6 +292,7 @@
   <xsl:template match="proto">
     <xsl:param name="o" select="0"/>
     <xsl:param name="chain" select="false()"/>
+    <xsl:param name="away" select="false()"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:variable name="lvl" select="$o * (not(parent::packet) or @name = $focus)"/>
     <xsl:variable name="open" select="$lvl &gt; 0 or $chain"/>
@@ -298,6 +305,7 @@
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$lvl - 1"/>
             <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
+            <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
           </xsl:apply-templates>
         </details>
       </xsl:when>
@@ -310,6 +318,7 @@
   <xsl:template match="field">
     <xsl:param name="o" select="0"/>
     <xsl:param name="chain" select="false()"/>
+    <xsl:param name="away" select="false()"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
       <!-- The common case, kept to a few expressions: the label ends in
@@ -317,17 +326,18 @@
       <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
         <xsl:choose>
           <xsl:when test="$kids">
-            <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+            <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max * not($away))}">
               <xsl:if test="$o &gt; 0 or $chain"><xsl:attribute name="open"/></xsl:if>
               <summary><xsl:value-of select="@showname"/></summary>
               <xsl:apply-templates select="$kids">
                 <xsl:with-param name="o" select="$o - 1"/>
                 <xsl:with-param name="chain" select="($o &gt; 0 or $chain) and count($kids[*[not(@hide='yes')]]) = 1"/>
+                <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
               </xsl:apply-templates>
             </details>
           </xsl:when>
           <xsl:otherwise>
-            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}"><xsl:value-of select="@showname"/></div>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max * not($away))}"><xsl:value-of select="@showname"/></div>
           </xsl:otherwise>
         </xsl:choose>
       </xsl:when>
@@ -335,6 +345,7 @@
         <xsl:call-template name="field-other">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="chain" select="$chain"/>
+          <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="kids" select="$kids"/>
         </xsl:call-template>
       </xsl:otherwise>
@@ -346,6 +357,7 @@
   <xsl:template name="field-other">
     <xsl:param name="o"/>
     <xsl:param name="chain"/>
+    <xsl:param name="away"/>
     <xsl:param name="kids"/>
     <xsl:variable name="open" select="$o &gt; 0 or $chain"/>
     <!-- Label: showname, else show, else the filter name. -->
@@ -363,9 +375,9 @@
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
     <xsl:variable name="long" select="$hex and string-length($v) &gt; 64"/>
-    <xsl:variable name="long-hex" select="$long and not($carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
+    <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
         and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, string-length($v)) = $v)"/>
-    <xsl:variable name="data-v" select="substring($v, 1, 32 + 1000000000 * ((not($carried) or $hex) and not($long)))"/>
+    <xsl:variable name="data-v" select="substring($v, 1, (32 + 1000000000 * ((not($carried) or $hex) and not($long))) * (not($away) or $hex))"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{$data-v}">
@@ -379,6 +391,7 @@
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$o - 1"/>
             <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
+            <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
           </xsl:apply-templates>
         </details>
       </xsl:when>
@@ -557,6 +570,9 @@ button:hover{border-color:var(--mu)}
               hex: null, full: false, nif: false, json: null, hay: null, prep: false };
     var p = el.getAttribute("data-p"), sp = p ? p.indexOf(" ") : -1;
     if (sp > 0) { n.pos = +p.slice(0, sp); n.size = +p.slice(sp + 1) || 0; }
+    // Inside a node that ends past the frame: decoded from another buffer
+    // (the stylesheet writes no values there either).
+    n.inAway = !!parent && (parent.inAway || parent.pos >= 0 && parent.pos + parent.size > L);
     var v = el.getAttribute("data-v"), x = n.lab.lastElementChild;
     if (x && x.className === "x") v = x.textContent;
     n.hex = v || null;
@@ -597,7 +613,7 @@ button:hover{border-color:var(--mu)}
     var missing = L;
     for (var i = 0; i < nodes.length && missing > 0; i++) {
       var n = nodes[i], h = n.hex, p = n.pos;
-      if (!(n.full || n.prefix) || p < 0 || p + n.size > L) continue;
+      if (!(n.full || n.prefix) || n.inAway || p < 0 || p + n.size > L) continue;
       var m = h.length >> 1;
       for (var j = 0; j < m; j++) {
         if (bytes[p + j] >= 0) continue;
@@ -621,12 +637,14 @@ button:hover{border-color:var(--mu)}
   // its offset: it ends past the frame, its value differs from the frame
   // (decompressed HTTP/2 headers, reassembled bodies, bit-aligned PER
   // values), or it is a container whose checked descendants nearly all
-  // differ (a proto decoded from another data source).
+  // differ (a proto decoded from another data source), or it lies inside
+  // a node that ends past the frame.
   function markFrame(fh) {
     var i, n, a;
     for (i = 0; i < nodes.length; i++) {
       n = nodes[i]; n.ok = 0; n.bad = 0;
       if (n.size <= 0 || n.pos < 0) continue;
+      if (n.inAway) { n.nif = true; continue; }
       if (n.pos + n.size > L) { n.nif = true; continue; }
       if (!(n.full || n.prefix)) continue;
       if (!matchesFrame(fh, n)) n.nif = true;

@@ -17,7 +17,7 @@ const files = {};
 let browser;
 
 before(async () => {
-  for (const name of ['ngap-ng-setup-request', 'pfcp-session-establishment-request', 'http2-post-json', 'http2-data-only', 'ngap-malformed']) {
+  for (const name of ['ngap-ng-setup-request', 'pfcp-session-establishment-request', 'http2-post-json', 'http2-large-json', 'http2-data-only', 'ngap-malformed']) {
     files[name] = renderRow(rows[name], tmp).html;
   }
   browser = await launch();
@@ -143,6 +143,17 @@ describe('selection', () => {
     await label(page, 'http2.header.repr').click();
     assert.doesNotMatch((await panel(page)).sb, /not in frame/);
     assert.equal((await litBytes(page)).length, 2);
+  }));
+
+  test('fields decoded from a reassembled body are not in frame, however their offsets fall', () => withPage('http2-large-json', async (page) => {
+    // The JSON tree sits in the reassembled body, which ends past the frame;
+    // its offsets count from the body's start.
+    const value = page.locator('#t div[data-f="json.value.string"]').first();
+    await value.evaluate((e) => { for (let d = e.parentElement; d.id !== 't'; d = d.parentElement) if (d.tagName === 'DETAILS') d.open = true; });
+    assert.equal(await value.evaluate((e) => e.classList.contains('nf')), true);
+    await value.click();
+    assert.match((await panel(page)).sb, /^offset 16 .*not in frame/);
+    assert.equal(await litBytes(page), '');
   }));
 
   test('a cut-short label gets its full value in the panel', () => withPage('http2-data-only', async (page) => {

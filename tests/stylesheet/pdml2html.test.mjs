@@ -158,25 +158,31 @@ describe('field data for the page script', () => {
     test(`${name}: show value, offset, length and bytes of each field can be read back`, () => {
       const { doc, packet } = page(name);
       const frame = frameOf(doc);
-      const walk = (pNodes, hNodes) => pNodes.forEach((p, i) => {
+      const frameLen = Number(byId(doc, 't').attrs['data-len']);
+      // away: inside a node that ends past the frame, decoded from another
+      // buffer, where only a hex show value keeps its bytes.
+      const walk = (pNodes, hNodes, away) => pNodes.forEach((p, i) => {
         const h = hNodes[i];
         const at = `${p.attrs.name}@${p.attrs.pos}`;
+        const pos = Number(p.attrs.pos);
         const size = Number(p.attrs.size || 0);
         assert.equal(h.attrs['data-p'], `${p.attrs.pos} ${p.attrs.size}`, `${at}: data-p`);
         if (p.name === 'field') {
           assert.equal(showFromPage(h, ownLabel(h), frame), p.attrs.show ?? '', `${at}: show value`);
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
           const got = fullHex(h, frame);
-          if (got !== want) {
+          if (away && !('data-h' in h.attrs)) {
+            assert.equal(h.attrs['data-v'], '', `${at}: no bytes inside a node past the frame`);
+          } else if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
             assert.ok(!('data-h' in h.attrs) && want.length > 32 && got === want.slice(0, 32), `${at}: data-v ${got.slice(0, 40)} for ${want.slice(0, 40)}`);
           } else if (want.length > 64 && 'data-h' in h.attrs) {
             assert.equal(h.attrs['data-v'], want.slice(0, 32), `${at}: long hex keeps a prefix in data-v`);
           }
         }
-        walk(visible(p), nodeKids(h));
+        walk(visible(p), nodeKids(h), away || pos + size > frameLen);
       });
-      walk(visible(packet), nodeKids(byId(doc, 't')));
+      walk(visible(packet), nodeKids(byId(doc, 't')), false);
     });
   }
 
