@@ -273,8 +273,8 @@
        Attributes the page script reads:
        data-f  filter name ("" for text items)
        data-p  "offset length" of the bytes in the frame (length 0: none)
-       data-v  hex of the bytes (the unmasked bytes for bit fields), "" when
-               there are none. When the
+       data-v  hex of the bytes (the unmasked bytes for bit fields); absent
+               when there are none. When the
                transport carries its payload whole, values over 16 bytes
                whose show is not the bytes keep their first 16 bytes only:
                enough to tell whether they lie in the frame.
@@ -326,7 +326,8 @@
       <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
         <xsl:choose>
           <xsl:when test="$kids">
-            <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max * not($away))}">
+            <details data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
               <xsl:if test="$o &gt; 0 or $chain"><xsl:attribute name="open"/></xsl:if>
               <summary><xsl:value-of select="@showname"/></summary>
               <xsl:apply-templates select="$kids">
@@ -337,7 +338,10 @@
             </details>
           </xsl:when>
           <xsl:otherwise>
-            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max * not($away))}"><xsl:value-of select="@showname"/></div>
+            <div data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
+              <xsl:value-of select="@showname"/>
+            </div>
           </xsl:otherwise>
         </xsl:choose>
       </xsl:when>
@@ -380,7 +384,8 @@
     <xsl:variable name="data-v" select="substring($v, 1, (32 + 1000000000 * ((not($carried) or $hex) and not($long))) * (not($away) or $hex))"/>
     <xsl:choose>
       <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{$data-v}">
+        <details data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <xsl:call-template name="field-attrs">
             <xsl:with-param name="show-in-label" select="$show-in-label"/>
@@ -396,7 +401,8 @@
         </details>
       </xsl:when>
       <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{$data-v}">
+        <div data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:call-template name="field-attrs">
             <xsl:with-param name="show-in-label" select="$show-in-label"/>
             <xsl:with-param name="quoted" select="$quoted"/>

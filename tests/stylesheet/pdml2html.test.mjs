@@ -172,7 +172,7 @@ describe('field data for the page script', () => {
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
           const got = fullHex(h, frame);
           if (away && !('data-h' in h.attrs)) {
-            assert.equal(h.attrs['data-v'], '', `${at}: no bytes inside a node past the frame`);
+            assert.ok(!('data-v' in h.attrs), `${at}: no bytes inside a node past the frame`);
           } else if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
             assert.ok(!('data-h' in h.attrs) && want.length > 32 && got === want.slice(0, 32), `${at}: data-v ${got.slice(0, 40)} for ${want.slice(0, 40)}`);
