@@ -28,7 +28,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-QtO3DYMqPpbHxUZl+Ez7k6Jl0zJLgsxcwaZq/pzAr4Q=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-ayeMphW0LLWCVoui08np2HiAG1n0K6w33x1Mj6mBRTY=</xsl:variable>
   <xsl:variable name="style-hash">sha256-hVmYe1vVAFey9mh52zfGa0sx4Y0Igvc+8WT3TcpSiM0=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -539,6 +539,7 @@ button:hover{border-color:var(--mu)}
   var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
   var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
   var current = null, focused = null;
+  var fh = "";                          // the frame as hex, once rebuilt (frameHex)
 
   function hexVal(s, i) {
     var a = s.charCodeAt(i), b = s.charCodeAt(i + 1);
@@ -635,7 +636,7 @@ button:hover{border-color:var(--mu)}
     for (var i = 0; i < L; i++) parts[i] = bytes[i] < 0 ? "??" : HEX2[bytes[i]];
     return parts.join("");
   }
-  function matchesFrame(fh, n) {
+  function matchesFrame(n) {
     return fh.startsWith(n.hex, 2 * n.pos) || fh.startsWith(n.hex.toLowerCase(), 2 * n.pos);
   }
   function within(a, b) { return b.pos >= a.pos && b.pos + b.size <= a.pos + a.size; }
@@ -645,7 +646,7 @@ button:hover{border-color:var(--mu)}
   // values), or it is a container whose checked descendants nearly all
   // differ (a proto decoded from another data source), or it lies inside
   // a node that ends past the frame.
-  function markFrame(fh) {
+  function markFrame() {
     var i, n, a;
     for (i = 0; i < nodes.length; i++) {
       n = nodes[i]; n.ok = 0; n.bad = 0;
@@ -653,7 +654,7 @@ button:hover{border-color:var(--mu)}
       if (n.inAway) { n.nif = true; continue; }
       if (n.pos + n.size > L) { n.nif = true; continue; }
       if (!(n.full || n.prefix)) continue;
-      if (!matchesFrame(fh, n)) n.nif = true;
+      if (!matchesFrame(n)) n.nif = true;
       for (a = n.parent; a; a = a.parent) {
         if (a.size > 0 && !(a.full || a.prefix) && within(a, n)) { if (n.nif) a.bad++; else a.ok++; }
       }
@@ -677,9 +678,8 @@ button:hover{border-color:var(--mu)}
   function fullHex(n) {
     if (n.full) return n.hex;
     if (!n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) {
-      var out = "";
-      for (var i = n.pos; i < n.pos + n.size; i++) { if (bytes[i] < 0) return null; out += HEX2[bytes[i]]; }
-      return out;
+      var h = fh.substr(2 * n.pos, 2 * n.size);
+      return h.indexOf("?") < 0 ? h : null;
     }
     return null;
   }
@@ -795,11 +795,11 @@ button:hover{border-color:var(--mu)}
       row.appendChild(e);
     }
   }
-  // Plain rows are cut from the frame's hex (fh, see frameHex) spaced out
+  // Plain rows are cut from the frame's hex spaced out
   // in one replace and from its text column, made in a few string calls;
   // rows with unknown bytes are drawn piece by piece. The offset is an
   // attribute the style sheet shows.
-  function buildHex(fh) {
+  function buildHex() {
     var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r, parts = [];
     for (i = 0; i < L; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(L, i + 8192))));
     var text = parts.join("").replace(/[^\x20-\x7e]/g, "."), spaced = fh.replace(/../g, "$& ");
@@ -1232,11 +1232,11 @@ button:hover{border-color:var(--mu)}
   tree.setAttribute("aria-label", "Packet details");
   readTree();
   fillBytes();
-  var fh = frameHex();
-  markFrame(fh);
+  fh = frameHex();
+  markFrame();
   decodeBodies();
   carryExpert();
-  buildHex(fh);
+  buildHex();
   if (nodes.length) focusNode(nodes[0]);
   prepVisible(tree);
   root.dataset.ready = performance.now().toFixed(1);
