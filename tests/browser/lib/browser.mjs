@@ -53,7 +53,8 @@ export async function open(context, file, { waitReady = true } = {}) {
 }
 
 // The byte view's rows as the page draws them (the offset is drawn by the
-// style sheet, outside the text): 48 characters of hex ("xx xx ... xx  xx ..."), two spaces, the text column.
+// style sheet, outside the text): 48 characters of hex
+// ("xx xx ... xx  xx ..."), two spaces, the text column.
 export const HEX_WIDTH = 48;
 export const TEXT_START = 50;
 
