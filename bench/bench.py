@@ -27,7 +27,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "load"))
 from peak_rss import peak_rss_kib  # noqa: E402
+from load_test import capture_path, read_packets  # noqa: E402
 
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 TREE_STYLESHEET = os.path.join(ROOT, "stylesheet", "pdml2html.xsl")
@@ -42,10 +44,9 @@ GOAL_XSLT_SHARE = 0.15    # xsltproc step / tshark step, largest decode
 
 
 class Bench:
-    def __init__(self, binary, work, quick):
+    def __init__(self, binary, work):
         self.binary = binary
         self.work = work
-        self.quick = quick
         self.packets = read_packets()
         # Timestamps of our own, apart from the tests' ranges.
         self.next_ts = 3 * 10**13 + (os.getpid() % 10**6) * 10**6
@@ -57,8 +58,7 @@ class Bench:
         return self.next_ts
 
     def capture(self, iface, ts):
-        prefix = "ng" if iface in ("N1", "N2") else "pf" if iface == "N4" else "hp"
-        path = "/tmp/%s%d.pcap" % (prefix, ts)
+        path = capture_path(iface, ts)
         self.made += [path, path + ".pdml"]
         return path
 
@@ -72,17 +72,6 @@ class Bench:
                 os.remove(path)
             except OSError:
                 pass
-
-
-def read_packets():
-    rows = []
-    with open(os.path.join(ROOT, "samples", "packets.tsv")) as f:
-        next(f)
-        for line in f:
-            name, iface, port, message, hexdata = line.rstrip("\n").split("\t")
-            rows.append({"name": name, "iface": iface, "port": port, "hex": hexdata,
-                         "bytes": len(hexdata) // 2})
-    return rows
 
 
 def protocol(iface):
@@ -176,12 +165,12 @@ def whole_run_vs_shell(bench, rounds):
         a, b = interleaved([lambda: run_ok(argv_a, what="pkt2html"),
                             lambda: run_ok(argv_b, what="the shell lines")], rounds)
         wall_a, wall_b = median_of(a), median_of(b)
-        row = {"packet": p["name"], "bytes": p["bytes"], "pkt2html_ms": 1000 * wall_a,
+        row = {"packet": p["name"], "bytes": p["length"], "pkt2html_ms": 1000 * wall_a,
                "shell_ms": 1000 * wall_b, "ratio": wall_a / wall_b,
                "paired": paired_ratio(a, b), "cpu_ratio": median_of(a, 1) / median_of(b, 1)}
         rows.append(row)
         print("  %-36s %6d B  pkt2html %7.1f ms  shell %7.1f ms  %.3fx (paired %.3fx, CPU %.3fx)"
-              "  goal <= %.2fx: %s" % (p["name"], p["bytes"], 1000 * wall_a, 1000 * wall_b,
+              "  goal <= %.2fx: %s" % (p["name"], p["length"], 1000 * wall_a, 1000 * wall_b,
                                        row["ratio"], row["paired"], row["cpu_ratio"],
                                        GOAL_WHOLE_RUN, verdict(row["ratio"] <= GOAL_WHOLE_RUN)),
               flush=True)
@@ -271,7 +260,7 @@ def peak_memory(bench, fake_env):
     cases = [(p["name"], p, fake_env, "fake") for p in bench.packets]
     cases.append(("65,535-byte datagram", {"name": "largest", "iface": "N4", "port": "0",
                                            "hex": largest_datagram_hex()}, fake_env, "fake"))
-    largest = max(bench.packets, key=lambda p: p["bytes"])
+    largest = max(bench.packets, key=lambda p: p["length"])
     cases.append((largest["name"], largest, bench.env, "real"))
     for label, p, env, children in cases:
         ts = bench.ts()
@@ -294,7 +283,7 @@ def peak_memory(bench, fake_env):
 def steps(bench, rounds):
     """The two steps of the largest bundled decode on their own, each through
     sh -c as pkt2html runs them, and the sizes of what they write."""
-    p = max(bench.packets, key=lambda p: p["bytes"])
+    p = max(bench.packets, key=lambda p: p["length"])
     ts = bench.ts()
     capture = bench.capture(p["iface"], ts)
     html = os.path.join(bench.work, "steps.html")
@@ -648,7 +637,7 @@ def main():
     work = tempfile.mkdtemp(prefix="pkt2html-perf-")
     # A SIGTERM (or ^C) still clears the /tmp files below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("bench: terminated"))
-    bench = Bench(binary, work, args.quick)
+    bench = Bench(binary, work)
     fake_bin = os.path.join(work, "bin")
     os.mkdir(fake_bin)
     for name in ("tshark", "xsltproc"):

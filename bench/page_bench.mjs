@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { readRows, samplesFile, pcapBytes, pdmlCommand, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { rowByName, samplesFile, pcapBytes, pdmlCommand, xsltCommand, stylesheet } from '../tests/browser/lib/pipeline.mjs';
 import { launch } from '../tests/browser/lib/browser.mjs';
 
 const args = process.argv.slice(2);
@@ -39,37 +39,34 @@ function timed(cmd) {
   execFileSync('sh', ['-c', cmd], { stdio: ['ignore', 'ignore', 'ignore'] });
   return performance.now() - t;
 }
-const q = (s) => `'${s.replace(/'/g, `'\\''`)}'`;
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bench-'));
-const rows = readRows(samplesFile);
+// For scale: xsltproc with a stylesheet that outputs nothing, i.e. the cost
+// of reading the PDML, which no stylesheet can avoid; and the thinnest page
+// a tree needs: one element per proto and field with its filter name,
+// position and label, nested, and nothing else.
+const empty = path.join(tmp, 'empty.xsl');
+fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
+const bare = path.join(tmp, 'bare.xsl');
+fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="US-ASCII" indent="no"/>
+<xsl:template match="/"><html><body><xsl:apply-templates select="pdml/packet[1]/proto"/></body></html></xsl:template>
+<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
+</xsl:stylesheet>`);
 const browser = await launch();
 try {
   console.log(`stylesheet ${stylesheet}`);
   console.log(`runs ${runs} (median, min) on ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   for (const name of names) {
-    const row = rows.find((r) => r.name === name);
-    if (!row) throw new Error(`no sample named ${name}`);
+    const row = rowByName(samplesFile, name);
     const pcap = path.join(tmp, `${name}.pcap`);
     const pdml = `${pcap}.pdml`;
     const html = path.join(tmp, `${name}.html`);
     fs.writeFileSync(pcap, pcapBytes(row.hex));
     const tsharkCmd = pdmlCommand(row.iface, row.port, pcap, pdml);
-    const xsltCmd = `xsltproc ${q(stylesheet)} ${q(pdml)} > ${q(html)}`;
-    // For scale: xsltproc with a stylesheet that outputs nothing, i.e. the
-    // cost of reading the PDML, which no stylesheet can avoid.
-    const empty = path.join(tmp, 'empty.xsl');
-    fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
-    const floorCmd = `xsltproc ${q(empty)} ${q(pdml)} > /dev/null`;
-    // And the thinnest page a tree needs: one element per proto and field
-    // with its filter name, position and label, nested, and nothing else.
-    const bare = path.join(tmp, 'bare.xsl');
-    fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-<xsl:output method="html" encoding="US-ASCII" indent="no"/>
-<xsl:template match="/"><html><body><xsl:apply-templates select="pdml/packet[1]/proto"/></body></html></xsl:template>
-<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
-</xsl:stylesheet>`);
-    const bareCmd = `xsltproc ${q(bare)} ${q(pdml)} > /dev/null`;
+    const xsltCmd = xsltCommand(stylesheet, pdml, html);
+    const floorCmd = xsltCommand(empty, pdml, '/dev/null');
+    const bareCmd = xsltCommand(bare, pdml, '/dev/null');
     timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
     const ts = [], xs = [], fl = [], br = [];
     for (let i = 0; i < runs; i++) {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,17 +40,12 @@ void Check(bool condition, const char* what) {
   }
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 struct Parsed {
   FlagSet::Outcome outcome;
   Options options;
   std::string diagnostics;
   std::string usage;
-  std::size_t remaining_size = 0;
-  const std::string_view* remaining_begin = nullptr;
+  std::span<const std::string_view> remaining;
 };
 
 Parsed ParseWithMainsOptions(const std::vector<std::string_view>& args) {
@@ -58,8 +54,7 @@ Parsed ParseWithMainsOptions(const std::vector<std::string_view>& args) {
   pkt2html::DeclareOptions(&flags, &p.options);
   p.outcome = flags.Parse(args, &p.diagnostics);
   p.usage = flags.Usage();
-  p.remaining_size = flags.Remaining().size();
-  p.remaining_begin = flags.Remaining().data();
+  p.remaining = flags.Remaining();
   return p;
 }
 
@@ -126,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string_view message(p.diagnostics.data(), p.diagnostics.size() - p.usage.size());
       Check(!message.empty() && message.back() == '\n', "the message is a line of its own");
       message.remove_suffix(1);
-      Check(StartsWith(message, "flag provided but not defined: -") ||
-                StartsWith(message, "bad flag syntax: -") ||
-                StartsWith(message, "flag needs an argument: -") ||
-                StartsWith(message, "invalid value \""),
+      Check(message.starts_with("flag provided but not defined: -") ||
+                message.starts_with("bad flag syntax: -") ||
+                message.starts_with("flag needs an argument: -") ||
+                message.starts_with("invalid value \""),
             "the message is one of the known ones");
-      if (StartsWith(message, "invalid value \"")) {
+      if (message.starts_with("invalid value \"")) {
         Check(message.find('\n') == std::string_view::npos &&
                   message.find('\r') == std::string_view::npos,
               "a rejected value is quoted onto one line");
@@ -143,11 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Check(p.diagnostics.empty(), "success writes nothing");
-  Check(p.remaining_size <= args.size(), "the rest fits in the vector");
-  const std::size_t consumed = args.size() - p.remaining_size;
-  Check(p.remaining_size == 0 || p.remaining_begin == args.data() + consumed,
+  Check(p.remaining.size() <= args.size(), "the rest fits in the vector");
+  const std::size_t consumed = args.size() - p.remaining.size();
+  Check(p.remaining.size() == 0 || p.remaining.data() == args.data() + consumed,
         "the rest is the tail of the vector");
-  if (p.remaining_size > 0) {
+  if (p.remaining.size() > 0) {
     std::string_view first = args[consumed];
     const bool after_double_dash = consumed > 0 && args[consumed - 1] == "--";
     Check(after_double_dash || first.size() < 2 || first[0] != '-',
@@ -161,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          "-p", port, "-d", p.options.packet_hex,
                                          "-f", p.options.html_path};
   Parsed q = ParseWithMainsOptions(again);
-  Check(q.outcome == FlagSet::Outcome::kOk && q.remaining_size == 0, "written-out options parse");
+  Check(q.outcome == FlagSet::Outcome::kOk && q.remaining.size() == 0, "written-out options parse");
   Check(q.options.timestamp == p.options.timestamp && q.options.port == p.options.port &&
             q.options.interface_type == p.options.interface_type &&
             q.options.packet_hex == p.options.packet_hex &&

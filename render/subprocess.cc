@@ -151,6 +151,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return result;
   }
 
+  // Declared before the pipes so that on every return the read ends close
+  // first: a child blocked on a full pipe then ends (with SIGPIPE) before
+  // Child's destructor waits for it.
+  Child child;
   Fd out_read, out_write, err_read, err_write;
   if (Status s = MakePipe(&out_read, &out_write); !s.ok()) {
     result.status = s;
@@ -189,7 +193,6 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  Child child;
   int spawn_error =
       ::posix_spawn(child.pid_slot(), path.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
   if (spawn_error != 0) {
@@ -215,10 +218,6 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (::poll(fds, n, -1) < 0) {
       if (errno == EINTR) continue;
       result.status = Status::Error("poll: " + ErrnoReason(errno));
-      // Closing our read ends first lets a child blocked on a full pipe end
-      // (with SIGPIPE) before Child's destructor waits for it.
-      out_read.Reset();
-      err_read.Reset();
       return result;
     }
     for (nfds_t k = 0; k < n; ++k) {

@@ -3,6 +3,10 @@
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Compiler warnings fail the build under CI.
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"

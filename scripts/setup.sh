@@ -23,8 +23,6 @@ fi
 apt_install "${packages[@]}"
 
 build_dir=${PKT2HTML_BUILD_DIR:-build}
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_WERROR="$werror" \
   -DPKT2HTML_BUILD_TESTS="$([ "$with_tests" = yes ] && echo ON || echo OFF)" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -15,8 +15,6 @@ cd "$repo_root"
 
 build_dir=${PKT2HTML_BUILD_DIR:-build}
 jobs=$(nproc)
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 
 stage() { printf '\n== %s ==\n' "$*"; }
 

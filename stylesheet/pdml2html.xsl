@@ -28,7 +28,7 @@
 
   <!-- Hashes of the inline <script> and <style> below, rewritten by
        stylesheet/update-csp-hashes.mjs. -->
-  <xsl:variable name="script-hash">sha256-ayeMphW0LLWCVoui08np2HiAG1n0K6w33x1Mj6mBRTY=</xsl:variable>
+  <xsl:variable name="script-hash">sha256-dMiwwu2vwq7bZOcyKXuauQ9lvq/23IhoWDKTXSbyF58=</xsl:variable>
   <xsl:variable name="style-hash">sha256-hVmYe1vVAFey9mh52zfGa0sx4Y0Igvc+8WT3TcpSiM0=</xsl:variable>
 
   <!-- Levels of the protocol of interest that start open. -->
@@ -753,21 +753,21 @@ button:hover{border-color:var(--mu)}
   }
   var CLS = ["", "u", "k", "u k", "m", "u m", "k m", "u k m"];
   var SPACES = "                                                      ";
+  // The frame's hex spaced out and its text column, made once in a few
+  // string calls (buildHex); plain rows are cut from them.
+  var spaced = "", ftext = "";
   // The row's text when none of its bytes is in a special state, else null.
-  function plainRow(start, end) {
-    var i, hexs = "", text = "";
-    if (start < lit[1] && end > lit[0] || (mark >= start && mark < end)) return null;
-    for (i = start; i < end; i++) {
-      var b = bytes[i];
-      if (b < 0) return null;
-      hexs += (i === start ? "" : i - start === 8 ? "  " : " ") + HEX2[b];
-      text += CHR[b];
-    }
-    return hexs + SPACES.slice(0, HEXW - hexs.length + GAP) + text;
+  function plainRow(r) {
+    var start = r * 16, n = Math.min(16, L - start);
+    if (start < lit[1] && start + n > lit[0] || (mark >= start && mark < start + n)) return null;
+    var h = spaced.substr(48 * r, 3 * n - 1);
+    if (h.indexOf("?") >= 0) return null;
+    if (n > 8) h = h.slice(0, 24) + " " + h.slice(24);
+    return h + SPACES.slice(0, HEXW - h.length + GAP) + ftext.substr(start, n);
   }
   function drawRow(r) {
     var row = rows[r], start = r * 16, end = Math.min(start + 16, L), segs = [], i, c, k;
-    var plain = plainRow(start, end);
+    var plain = plainRow(r);
     while (row.firstChild) row.removeChild(row.firstChild);
     if (plain !== null) {
       row.appendChild(doc.createTextNode(plain));
@@ -795,23 +795,19 @@ button:hover{border-color:var(--mu)}
       row.appendChild(e);
     }
   }
-  // Plain rows are cut from the frame's hex spaced out
-  // in one replace and from its text column, made in a few string calls;
-  // rows with unknown bytes are drawn piece by piece. The offset is an
-  // attribute the style sheet shows.
+  // The offset of each row is an attribute the style sheet shows.
   function buildHex() {
     var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r, parts = [];
     for (i = 0; i < L; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(L, i + 8192))));
-    var text = parts.join("").replace(/[^\x20-\x7e]/g, "."), spaced = fh.replace(/../g, "$& ");
+    ftext = parts.join("").replace(/[^\x20-\x7e]/g, ".");
+    spaced = fh.replace(/../g, "$& ");
     for (r = 0; r * 16 < L; r++) {
-      var row = doc.createElement("div"), n = Math.min(16, L - r * 16), h = spaced.substr(48 * r, 3 * n - 1);
+      var row = doc.createElement("div");
       row.className = "r";
       row.setAttribute("data-o", pad(r * 16, w));
       row.rowIndex = r;
       rows.push(row); frag.appendChild(row);
-      if (h.indexOf("?") >= 0) { drawRow(r); continue; }
-      if (n > 8) h = h.slice(0, 24) + " " + h.slice(24);
-      row.appendChild(doc.createTextNode(h + SPACES.slice(0, HEXW - h.length + GAP) + text.substr(16 * r, n)));
+      drawRow(r);
     }
     hx.appendChild(frag);
   }

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { renderRow, readRows, samplesFile, hostileFile } from './lib/pipeline.mjs';
-import { parsePdml } from '../stylesheet/lib/markup.mjs';
+import { parsePdml, visibleNodes } from '../stylesheet/lib/markup.mjs';
 import { launch, open } from './lib/browser.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-nojs-'));
@@ -32,8 +32,7 @@ for (const row of rows.filter((r) => r.name !== 'http2-no-match')) {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined, 'script did not run');
       // Chromium's parse of the page holds one tree node per visible PDML
       // node: no markup in packet text split or merged an element.
-      const visible = (el) => el.children.filter((c) => (c.name === 'proto' || c.name === 'field') && c.attrs.hide !== 'yes');
-      const count = (el) => visible(el).reduce((n, c) => n + 1 + count(c), 0);
+      const count = (el) => visibleNodes(el).reduce((n, c) => n + 1 + count(c), 0);
       const packet = parsePdml(fs.readFileSync(files[row.name].pdml, 'utf8')).children.find((c) => c.name === 'packet');
       assert.equal(await page.locator('#t details, #t div').count(), count(packet));
       const top = page.locator('#t > details');

@@ -36,12 +36,6 @@ using pkt2html::testing_support::TempDir;
 // (MAX_ARG_STRLEN, 32 pages of 4 KiB).
 constexpr std::size_t kMaxArgStrlen = 131072;
 
-struct RunOutcome {
-  std::string exit;  // "exit status N", "signal: ...", or why it could not start
-  std::string out;
-  std::string err;
-};
-
 // Runs pkt2html (this tree's, unless `binary` names a copy) with `args`, with
 // `env` (NAME=VALUE) set through env(1), and inside `wrapper` (a command that
 // ends by running its arguments) if given.
@@ -80,10 +74,7 @@ std::vector<std::string> WithTmpfsOver(const std::string& directory, const std::
       "mount -t tmpfs -o " + options + " tmpfs " + directory + " && exec \"$@\"";
   std::vector<std::string> wrapper = {"unshare", "-m"};
   if (::geteuid() != 0) wrapper.push_back("-r");
-  for (const std::string& word : {std::string("sh"), std::string("-c"), mount_then_run,
-                                  std::string("sh")}) {
-    wrapper.push_back(word);
-  }
+  wrapper.insert(wrapper.end(), {"sh", "-c", mount_then_run, "sh"});
   std::vector<std::string> probe = wrapper;
   probe.insert(probe.end(), {"sh", "-c", "test -z \"$(ls -A " + directory + ")\""});
   if (!RunProcess(probe[0], probe, StderrMode::kWithStdout).status.ok()) return {};
@@ -180,7 +171,6 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
 // One fault in a run's surroundings: what is done to bring it about, the line
 // it gives, and how it is put right.
 struct Scene {
-  std::string ts;
   TmpFiles* files;
   std::string html;
   std::string bin;  // an empty directory for PATH experiments
@@ -237,7 +227,7 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
     const std::string ts = UniqueTimestamp();
     TmpFiles files("pf", ts);
     TempDir out, bin;
-    const Scene scene{ts, &files, out.Join("pages/p.html"), bin.path()};
+    const Scene scene{&files, out.Join("pages/p.html"), bin.path()};
     const std::vector<std::string> args = {"-t", ts, "-i", "N4", "-d", p.hex, "-f", scene.html};
     std::filesystem::create_directory(out.Join("pages"));
 

@@ -14,6 +14,13 @@
 
 namespace pkt2html::e2e {
 
+// How a run of pkt2html ended and what it printed.
+struct RunOutcome {
+  std::string exit;  // "exit status N", "signal: ...", or why it could not start
+  std::string out;
+  std::string err;
+};
+
 inline const std::string kBinary = PKT2HTML_BINARY;
 inline const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
 

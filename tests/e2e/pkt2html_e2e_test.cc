@@ -23,12 +23,6 @@ using pkt2html::testing_support::WriteTextFile;
 
 const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
 
-struct RunOutcome {
-  std::string exit;  // "exit status N" or "signal: ..."
-  std::string out;
-  std::string err;
-};
-
 // Runs pkt2html with `args` under `env` (NAME=VALUE words, applied through
 // env(1)), from `cwd`, with standard input that never reaches end-of-file.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<std::string>& env = {},

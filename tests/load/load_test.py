@@ -34,7 +34,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -174,7 +173,6 @@ def run_level(binary, packets, count, level, first_ts, deadline):
     out_dir = tempfile.mkdtemp(prefix="pkt2html-load-")
     fds_before = open_descriptors()
     latencies, faults = [], []
-    lock = threading.Lock()
     started = time.monotonic()
     skipped = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=level) as pool:
@@ -187,12 +185,11 @@ def run_level(binary, packets, count, level, first_ts, deadline):
                     None if time.monotonic() > deadline else convert(binary, p, o, ts, out_dir)))
         for future in futures:
             result = future.result()
-            with lock:
-                if result is None:
-                    skipped += 1
-                    continue
-                latencies.append(result[0])
-                faults.extend(result[1])
+            if result is None:
+                skipped += 1
+                continue
+            latencies.append(result[0])
+            faults.extend(result[1])
     elapsed = time.monotonic() - started
     if skipped:
         faults.append("time limit reached: %d of %d conversions not run" % (skipped, count))

@@ -8,7 +8,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { parsePdml, parseHtml, elements, textOf, byId } from './lib/markup.mjs';
+import { parsePdml, parseHtml, elements, textOf, byId, visibleNodes as visible } from './lib/markup.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -26,14 +26,9 @@ function page(name) {
   return cache.get(name);
 }
 
-const withPacket = fs.readdirSync(fixtures)
-  .filter((f) => f.endsWith('.pdml'))
-  .map((f) => f.slice(0, -5))
-  .filter((n) => page(n).packet)
-  .sort();
 const all = fs.readdirSync(fixtures).filter((f) => f.endsWith('.pdml')).map((f) => f.slice(0, -5)).sort();
+const withPacket = all.filter((n) => page(n).packet);
 
-const visible = (el) => el.children.filter((c) => (c.name === 'proto' || c.name === 'field') && c.attrs.hide !== 'yes');
 const nodeKids = (el) => el.children.filter((c) => c.tag === 'details' || c.tag === 'div');
 function ownLabel(el) {
   const lab = el.tag === 'details' ? el.children[0] : el;

@@ -50,7 +50,7 @@ export function pcapBytes(hex, seconds = 1700000000, micros = 0) {
   return Buffer.concat([global, rec, sll, ip]);
 }
 
-function shQuote(s) {
+export function shQuote(s) {
   return `'${String(s).replace(/'/g, `'\\''`)}'`;
 }
 
@@ -63,20 +63,28 @@ export function pdmlCommand(iface, port, pcap, pdml) {
   return `tshark -r ${shQuote(pcap)} -T pdml -d tcp.port==${Number(port)},http2  -Y "http2" > ${shQuote(pdml)}`;
 }
 
-// Writes <dir>/<base>.pcap, .pcap.pdml and .html; returns their paths.
-export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
+export function xsltCommand(xsl, pdml, html) {
+  return `xsltproc ${shQuote(xsl)} ${shQuote(pdml)} > ${shQuote(html)}`;
+}
+
+// Writes <dir>/<base>.pcap and decodes it into .pcap.pdml; returns both paths.
+export function writePdml(row, dir, base = row.name) {
   fs.mkdirSync(dir, { recursive: true });
   const pcap = path.join(dir, `${base}.pcap`);
   const pdml = `${pcap}.pdml`;
-  const html = path.join(dir, `${base}.html`);
   fs.writeFileSync(pcap, pcapBytes(row.hex));
   execFileSync('sh', ['-c', pdmlCommand(row.iface, row.port, pcap, pdml)], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return { pcap, pdml };
+}
+
+// Writes <dir>/<base>.pcap, .pcap.pdml and .html; returns their paths.
+export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
+  const { pcap, pdml } = writePdml(row, dir, base);
+  const html = path.join(dir, `${base}.html`);
   transform(pdml, html, xsl);
   return { pcap, pdml, html };
 }
 
 export function transform(pdml, html, xsl = stylesheet) {
-  execFileSync('sh', ['-c', `xsltproc ${shQuote(xsl)} ${shQuote(pdml)} > ${shQuote(html)}`], {
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
+  execFileSync('sh', ['-c', xsltCommand(xsl, pdml, html)], { stdio: ['ignore', 'ignore', 'pipe'] });
 }

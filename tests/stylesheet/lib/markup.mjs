@@ -115,6 +115,11 @@ export function parseHtml(html) {
   return doc;
 }
 
+// The protos and fields of a PDML element that the page shows.
+export function visibleNodes(el) {
+  return el.children.filter((c) => (c.name === 'proto' || c.name === 'field') && c.attrs.hide !== 'yes');
+}
+
 export function* elements(node) {
   for (const c of node.children || []) {
     if (c.tag) { yield c; yield* elements(c); }
