@@ -5,7 +5,8 @@
 #
 #   scripts/setup.sh           run-time packages and the build tools
 #   scripts/setup.sh --test    also what the tests need (GoogleTest, Node.js,
-#                              Chromium, playwright-core, valgrind, clang)
+#                              Chromium, playwright-core, valgrind, clang,
+#                              lintian, piuparts)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$repo_root"
@@ -13,10 +14,11 @@ cd "$repo_root"
 with_tests=no
 [ "${1:-}" = "--test" ] && with_tests=yes
 
-packages=(tshark xsltproc cmake make g++ ca-certificates)
+# dpkg-dev: the Debian package's dependencies on shared libraries.
+packages=(tshark xsltproc cmake make g++ ca-certificates dpkg-dev)
 if [ "$with_tests" = yes ]; then
   packages+=(libgtest-dev libgmock-dev python3 chromium valgrind clang libclang-rt-14-dev
-             fonts-dejavu-core)
+             fonts-dejavu-core lintian piuparts debootstrap man-db)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
