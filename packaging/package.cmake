@@ -88,6 +88,11 @@ install(FILES ${PKT2HTML_STYLESHEET} DESTINATION ${CMAKE_INSTALL_DATADIR}/pkt2ht
 install(FILES ${_deb_sources}/copyright ${_deb_out}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pkt2html COMPONENT deb EXCLUDE_FROM_ALL)
 
+if(PKT2HTML_STATIC)
+  message(WARNING "PKT2HTML_STATIC is ON: a Debian package built from this tree holds a "
+    "static binary, which lintian rejects; package from a tree configured with it OFF")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pkt2html)
 set(CPACK_INSTALL_CMAKE_PROJECTS

@@ -3,7 +3,10 @@
 #
 #   build        unit, end-to-end (real tshark and xsltproc with the installed
 #                stylesheet), faults, a short load run, valgrind memcheck,
-#                sample checks, stylesheet and browser tests
+#                sample checks, the Debian package (lintian), stylesheet and
+#                browser tests; then the package in a clean Debian 12 chroot
+#                with piuparts (about 6 minutes, 13 the first time, when it
+#                makes the chroot; PKT2HTML_SKIP_PIUPARTS=1 leaves it out)
 #   build-asan   the unit and end-to-end tests again, with AddressSanitizer
 #                and UBSan in both the tests and the pkt2html they run
 #   build-fuzz   each libFuzzer target (clang++): its seed corpus, then 20 s
@@ -20,6 +23,11 @@ stage() { printf '\n== %s ==\n' "$*"; }
 
 stage "$build_dir: all tests"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+if [ "${PKT2HTML_SKIP_PIUPARTS:-0}" != 1 ]; then
+  stage "$build_dir: install, upgrade, remove and purge the Debian package with piuparts"
+  as_root bash tests/package/piuparts.sh "$build_dir"
+fi
 
 stage "build-asan: unit and end-to-end tests under ASan and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_SANITIZE=ON \
