@@ -5,8 +5,9 @@
 #                stylesheet), faults, a short load run, valgrind memcheck,
 #                sample checks, the Debian package (lintian), stylesheet and
 #                browser tests; then the package in a clean Debian 12 chroot
-#                with piuparts (about 6 minutes, 13 the first time, when it
-#                makes the chroot; PKT2HTML_SKIP_PIUPARTS=1 leaves it out)
+#                with piuparts (6 to 9 minutes, about 7 more the first time,
+#                when it makes the chroot; PKT2HTML_SKIP_PIUPARTS=1 leaves it
+#                out)
 #   build-asan   the unit and end-to-end tests again, with AddressSanitizer
 #                and UBSan in both the tests and the pkt2html they run
 #   build-fuzz   each libFuzzer target (clang++): its seed corpus, then 20 s
