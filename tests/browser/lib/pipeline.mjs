@@ -37,7 +37,7 @@ export function rowByName(file, name) {
 // so that parallel runs never share a /tmp file. pkt2html names its files in
 // /tmp after the route and the timestamp: /tmp/<letters>T.pcap and files that
 // start with it. They are removed when this process exits.
-let lastTimestamp = 20_000_000_000_000 + (process.pid % 1_000_000) * 1_000_000;
+let lastTimestamp = 50_000_000_000_000 + (process.pid % 1_000_000) * 1_000_000;
 const leftInTmp = new Set();
 process.on('exit', () => {
   for (const file of leftInTmp) fs.rmSync(file, { force: true });
