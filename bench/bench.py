@@ -36,7 +36,7 @@ import catalogue  # noqa: E402
 # Where pkt2html's rendering line finds the stylesheet (the install step puts
 # it there); the figures say which stylesheet they measured.
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
-TREE_STYLESHEET = os.path.join(ROOT, "stylesheet", "pdml2html.xsl")
+TREE_STYLESHEET = os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl")  # as assembled by the build
 PAGE_BENCH = os.path.join(HERE, "page_bench.mjs")
 
 RUN_LOG = os.path.join(tempfile.gettempdir(), "pkt2html-perf-%d.out" % os.getpid())

@@ -31,7 +31,9 @@ import argparse
 import os
 import sys
 
-import catalogue
+# Tests run this script; it leaves no byte-code cache in the source tree.
+sys.dont_write_bytecode = True
+import catalogue  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COLUMNS = ("name", "iface", "port", "expect", "message", "hex")

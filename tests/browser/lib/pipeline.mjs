@@ -2,16 +2,22 @@
 // test. The built pkt2html converts the row, so routing, the capture file and
 // tshark's command line are the program's own: it leaves the capture and the
 // PDML in /tmp, at CAP and CAP.pdml. The page is then made from that PDML by
-// xsltproc with this tree's stylesheet (or the one named by PKT2HTML_XSL),
-// the part these tests check. PKT2HTML_BIN names the program (default:
-// build/pkt2html in the source tree).
+// xsltproc with the stylesheet this tree builds (or the one named by
+// PKT2HTML_XSL), the part these tests check. PKT2HTML_BIN names the program
+// (default: build/pkt2html in the source tree).
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'stylesheet', 'pdml2html.xsl');
+// The stylesheet as the build assembles it (the source has placeholders
+// where the page's style and script go).
+export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'build', 'stylesheet', 'pdml2html.xsl');
+export function requireStylesheet(xsl = stylesheet) {
+  if (!fs.existsSync(xsl)) throw new Error(`no stylesheet at ${xsl}: build it (cmake --build build --target stylesheet) or set PKT2HTML_XSL`);
+  return xsl;
+}
 export const pkt2html = process.env.PKT2HTML_BIN || path.join(repoRoot, 'build', 'pkt2html');
 
 // Reads a TSV file with a header line into objects keyed by column name.
@@ -86,6 +92,7 @@ export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
 }
 
 export function transform(pdml, html, xsl = stylesheet) {
+  requireStylesheet(xsl);
   execFileSync('xsltproc', ['--output', html, xsl, pdml], { stdio: ['ignore', 'ignore', 'pipe'] });
 }
 
