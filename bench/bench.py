@@ -9,6 +9,7 @@ run that goes wrong does (a conversion failing, a load check failing).
 """
 
 import argparse
+import dataclasses
 import datetime
 import hashlib
 import json
@@ -18,7 +19,6 @@ import re
 import shutil
 import signal
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -28,19 +28,82 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "load"))
+sys.path.insert(0, os.path.join(ROOT, "samples"))
 from peak_rss import peak_rss_kib  # noqa: E402
-from load_test import capture_path, read_packets  # noqa: E402
+from load_test import capture_of, read_packets, run_files  # noqa: E402
+import catalogue  # noqa: E402
 
+# Where pkt2html's rendering line finds the stylesheet (the install step puts
+# it there); the figures say which stylesheet they measured.
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
-TREE_STYLESHEET = os.path.join(ROOT, "stylesheet", "pdml2html.xsl")
+TREE_STYLESHEET = os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl")  # as assembled by the build
 PAGE_BENCH = os.path.join(HERE, "page_bench.mjs")
 
 RUN_LOG = os.path.join(tempfile.gettempdir(), "pkt2html-perf-%d.out" % os.getpid())
 
-GOAL_WHOLE_RUN = 1.03     # pkt2html / the same two commands in a shell
-GOAL_OWN_WORK = 1.0       # pkt2html / a script doing the same work, children faked
-GOAL_PEAK_KIB = 4096      # pkt2html's own peak resident memory
-GOAL_XSLT_SHARE = 0.15    # xsltproc step / tshark step, largest decode
+# ---------------------------------------------------------------------------
+# Goals
+# ---------------------------------------------------------------------------
+
+
+@dataclasses.dataclass(frozen=True)
+class Goal:
+    """A limit a measurement should keep to, and how both are written."""
+    limit: float
+    strict: bool          # the value must stay below the limit (else: at most it)
+    value_format: str     # how a value reads, e.g. "%.3fx"
+    limit_format: str     # how the limit reads
+    scale: float = 1      # values and limit are shown multiplied by this
+
+    def met(self, value):
+        return value < self.limit if self.strict else value <= self.limit
+
+    def show(self, value):
+        return self.value_format % (self.scale * value)
+
+    def __str__(self):
+        return ("< " if self.strict else "≤ ") + self.limit_format % (self.scale * self.limit)
+
+
+GOAL_WHOLE_RUN = Goal(1.03, False, "%.3fx", "%.2fx")   # pkt2html / the same two lines in a shell
+GOAL_OWN_WORK = Goal(1.0, False, "%.3fx", "%.1fx")     # pkt2html / a script doing the same work
+GOAL_PEAK_MEMORY = Goal(4 * 1024, True, "%d KiB", "%d KiB")  # pkt2html's own peak resident memory
+GOAL_XSLT_SHARE = Goal(0.15, False, "%.1f%%", "%d%%", scale=100)  # xsltproc / tshark step
+
+
+@dataclasses.dataclass(frozen=True)
+class Judged:
+    """One measurement against its goal, judged once when it is made."""
+    label: str
+    value: float
+    goal: Goal
+    met: bool
+
+    @property
+    def shown(self):
+        return self.goal.show(self.value)
+
+    @property
+    def verdict(self):
+        return verdict(self.met)
+
+
+def judge(label, value, goal):
+    return Judged(label, value, goal, goal.met(value))
+
+
+def verdict(met):
+    return "met" if met else "NOT MET"
+
+
+# ---------------------------------------------------------------------------
+# Runs
+# ---------------------------------------------------------------------------
+
+# Put first on PATH, this sh notes each line pkt2html gives `sh -c` (NUL
+# after each) in $PKT2HTML_LINES, then runs it with the real sh. So the
+# benchmark times pkt2html's own lines without writing its own copy of them.
+RECORDING_SH = '#!/bin/sh\nprintf \'%s\\0\' "$2" >> "$PKT2HTML_LINES"\nexec /bin/sh "$@"\n'
 
 
 class Bench:
@@ -50,45 +113,48 @@ class Bench:
         self.packets = read_packets()
         # Timestamps of our own, apart from the tests' ranges.
         self.next_ts = 3 * 10**13 + (os.getpid() % 10**6) * 10**6
-        self.made = []  # /tmp files to remove at the end
+        self.used = []  # timestamps whose /tmp files are removed at the end
         self.env = dict(os.environ)
+        self.recording_bin = os.path.join(work, "recording-sh")
+        os.mkdir(self.recording_bin)
+        with open(os.path.join(self.recording_bin, "sh"), "w") as f:
+            f.write(RECORDING_SH)
+        os.chmod(os.path.join(self.recording_bin, "sh"), 0o755)
 
     def ts(self):
         self.next_ts += 1
+        self.used.append(self.next_ts)
         return self.next_ts
-
-    def capture(self, iface, ts):
-        path = capture_path(iface, ts)
-        self.made += [path, path + ".pdml"]
-        return path
 
     def pkt2html_argv(self, p, ts, html):
         return [self.binary, "-t", str(ts), "-i", p["iface"], "-p", p["port"],
                 "-d", p["hex"], "-f", html]
 
+    def lines(self, p, ts, html, env=None):
+        """Runs pkt2html once on packet p, through the recording sh, and
+        returns the dissection and the rendering line it ran, and the path
+        of the capture it wrote."""
+        log = os.path.join(self.work, "lines")
+        if os.path.exists(log):
+            os.remove(log)
+        env = dict(self.env if env is None else env, PKT2HTML_LINES=log)
+        env["PATH"] = self.recording_bin + ":" + env["PATH"]
+        run_ok(self.pkt2html_argv(p, ts, html), env=env, what="pkt2html")
+        with open(log) as f:
+            lines = [line for line in f.read().split("\0") if line]
+        capture = capture_of(ts)
+        if len(lines) != 2 or capture is None:
+            sys.exit("bench: pkt2html ran %d lines through sh and left capture %s"
+                     % (len(lines), capture))
+        return lines[0], lines[1], capture
+
     def cleanup(self):
-        for path in self.made:
-            try:
-                os.remove(path)
-            except OSError:
-                pass
-
-
-def protocol(iface):
-    return "ngap" if iface in ("N1", "N2") else "pfcp" if iface == "N4" else "http2"
-
-
-def dissection_line(capture, iface, port):
-    """The dissection command exactly as pkt2html gives it to sh -c."""
-    proto = protocol(iface)
-    line = "tshark -r %s -T pdml" % capture
-    if proto == "http2":
-        line += " -d tcp.port==%s,http2 " % port
-    return line + ' -Y "%s" > %s.pdml' % (proto, capture)
-
-
-def rendering_line(stylesheet, pdml, html):
-    return "xsltproc %s %s > '%s'" % (stylesheet, pdml, html)
+        for ts in self.used:
+            for path in run_files(ts):
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
 
 
 def run_ok(argv, env=None, what=None):
@@ -138,10 +204,6 @@ def paired_ratio(runs_a, runs_b, k=0):
     return statistics.median(a[k] / b[k] for a, b in zip(runs_a, runs_b))
 
 
-def verdict(met):
-    return "met" if met else "NOT MET"
-
-
 # ---------------------------------------------------------------------------
 # The measurements
 # ---------------------------------------------------------------------------
@@ -153,26 +215,24 @@ def whole_run_vs_shell(bench, rounds):
     rows = []
     for p in bench.packets:
         ts_a, ts_b = bench.ts(), bench.ts()
-        bench.capture(p["iface"], ts_a)
-        cap_b = bench.capture(p["iface"], ts_b)
         html_a = os.path.join(bench.work, "whole-a.html")
         html_b = os.path.join(bench.work, "whole-b.html")
-        run_ok(bench.pkt2html_argv(p, ts_b, html_b), what="pkt2html")  # B's capture
+        # B's capture, and the lines pkt2html runs on it.
+        dissection, rendering, _ = bench.lines(p, ts_b, html_b)
         argv_a = bench.pkt2html_argv(p, ts_a, html_a)
-        script = dissection_line(cap_b, p["iface"], p["port"]) + "\n" + \
-            rendering_line(STYLESHEET, cap_b + ".pdml", html_b) + "\n"
-        argv_b = ["sh", "-c", script]
+        argv_b = ["sh", "-c", dissection + "\n" + rendering + "\n"]
         a, b = interleaved([lambda: run_ok(argv_a, what="pkt2html"),
                             lambda: run_ok(argv_b, what="the shell lines")], rounds)
         wall_a, wall_b = median_of(a), median_of(b)
         row = {"packet": p["name"], "bytes": p["length"], "pkt2html_ms": 1000 * wall_a,
                "shell_ms": 1000 * wall_b, "ratio": wall_a / wall_b,
                "paired": paired_ratio(a, b), "cpu_ratio": median_of(a, 1) / median_of(b, 1)}
+        row["judged"] = judge("whole run / shell, %s" % p["name"], row["ratio"], GOAL_WHOLE_RUN)
         rows.append(row)
         print("  %-36s %6d B  pkt2html %7.1f ms  shell %7.1f ms  %.3fx (paired %.3fx, CPU %.3fx)"
-              "  goal <= %.2fx: %s" % (p["name"], p["length"], 1000 * wall_a, 1000 * wall_b,
-                                       row["ratio"], row["paired"], row["cpu_ratio"],
-                                       GOAL_WHOLE_RUN, verdict(row["ratio"] <= GOAL_WHOLE_RUN)),
+              "  goal %s: %s" % (p["name"], p["length"], 1000 * wall_a, 1000 * wall_b,
+                                 row["ratio"], row["paired"], row["cpu_ratio"],
+                                 GOAL_WHOLE_RUN, row["judged"].verdict),
               flush=True)
     return rows
 
@@ -185,22 +245,28 @@ def shell_printf_escapes(data):
 def own_work(bench, rounds, fake_env):
     """pkt2html with tshark and xsltproc both `true` (through PATH), so what
     is left is the program's own work and its two shells, against a shell
-    script that writes the same capture bytes and then runs two `sh -c`:
-    B with the same two lines (ending in the same `true`), and C with plain
-    `sh -c true`, where dash runs its builtin and starts no program at all."""
+    script that writes the same bytes to the same number of files as
+    pkt2html does and then runs two `sh -c`: B with the same two lines
+    (ending in the same `true`), and C with plain `sh -c true`, where dash
+    runs its builtin and starts no program at all."""
     rows = []
     for p in bench.packets:
         ts = bench.ts()
-        capture = bench.capture(p["iface"], ts)
         html = os.path.join(bench.work, "own.html")
+        dissection, rendering, capture = bench.lines(p, ts, html, env=fake_env)
         argv_a = bench.pkt2html_argv(p, ts, html)
-        run_ok(argv_a, env=fake_env, what="pkt2html with fake children")
-        with open(capture, "rb") as f:
-            image = f.read()
-        target = os.path.join(bench.work, "own-b.pcap")
-        write = "printf '%s' > %s\n" % (shell_printf_escapes(image), target)
-        lines = [dissection_line(target, p["iface"], p["port"]),
-                 rendering_line(STYLESHEET, target + ".pdml", os.path.join(bench.work, "own-b.html"))]
+        # What pkt2html itself writes in /tmp: the capture and whatever else
+        # it names after it; the PDML is the dissection line's.
+        written = {}
+        for path in run_files(ts):
+            if path != capture + ".pdml":
+                with open(path, "rb") as f:
+                    written[os.path.join(bench.work, "own-b" + path[len(capture):])] = f.read()
+        target = os.path.join(bench.work, "own-b")
+        write = "".join("printf '%s' > %s\n" % (shell_printf_escapes(data), path)
+                        for path, data in written.items())
+        lines = [line.replace(capture, target).replace(html, target + ".html")
+                 for line in (dissection, rendering)]
         scripts = {
             "same": write + "".join("sh -c %s\n" % shell_quote(line) for line in lines),
             "true": write + "sh -c true\nsh -c true\n",
@@ -212,23 +278,27 @@ def own_work(bench, rounds, fake_env):
                 f.write(text)
             argv[name] = ["sh", path]
             run_ok(argv[name], env=fake_env)
-            with open(target, "rb") as f:
-                if f.read() != image:
-                    sys.exit("bench: the shell script wrote other bytes than pkt2html")
+            for copy, data in written.items():
+                with open(copy, "rb") as f:
+                    if f.read() != data:
+                        sys.exit("bench: the shell script wrote other bytes than pkt2html")
         a, b, c = interleaved([lambda: run_ok(argv_a, env=fake_env),
                                lambda: run_ok(argv["same"], env=fake_env),
                                lambda: run_ok(argv["true"], env=fake_env)], rounds)
         wall_a, wall_b, wall_c = median_of(a), median_of(b), median_of(c)
-        row = {"packet": p["name"], "bytes": len(image), "pkt2html_ms": 1000 * wall_a,
+        row = {"packet": p["name"], "bytes": len(written[target]),
+               "pkt2html_ms": 1000 * wall_a,
                "script_ms": 1000 * wall_b, "ratio": wall_a / wall_b,
                "paired": paired_ratio(a, b), "cpu_ratio": median_of(a, 1) / median_of(b, 1),
                "builtin_ms": 1000 * wall_c, "builtin_ratio": wall_a / wall_c}
+        row["judged"] = judge("own work / shell script, %s" % p["name"], row["ratio"],
+                              GOAL_OWN_WORK)
         rows.append(row)
         print("  %-36s %6d B  pkt2html %6.2f ms  script %6.2f ms  %.3fx (paired %.3fx, CPU "
-              "%.3fx)  goal <= %.2fx: %s;  vs sh -c true (builtin) %6.2f ms: %.3fx"
-              % (p["name"], len(image), 1000 * wall_a, 1000 * wall_b, row["ratio"],
+              "%.3fx)  goal %s: %s;  vs sh -c true (builtin) %6.2f ms: %.3fx"
+              % (p["name"], row["bytes"], 1000 * wall_a, 1000 * wall_b, row["ratio"],
                  row["paired"], row["cpu_ratio"], GOAL_OWN_WORK,
-                 verdict(row["ratio"] <= GOAL_OWN_WORK), 1000 * wall_c, row["builtin_ratio"]),
+                 row["judged"].verdict, 1000 * wall_c, row["builtin_ratio"]),
               flush=True)
     return rows
 
@@ -237,34 +307,21 @@ def shell_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
-def largest_datagram_hex():
-    """A 65,535-byte IPv4/UDP datagram to the PFCP port: a Heartbeat Request
-    whose last IE fills the rest (the largest datagram there is)."""
-    total = 65535
-    fill = 65535 - 20 - 8 - 8 - 8 - 6
-    ies = struct.pack("!HHI", 96, 4, 0xE8D4A510) + struct.pack("!HHH", 32769, fill + 2, 65535) + \
-        bytes((i * 7) & 0xFF for i in range(fill))
-    pfcp = struct.pack("!BBHI", 0x20, 1, len(ies) + 4, 7 << 8) + ies
-    udp = struct.pack("!HHHH", 8805, 8805, 8 + len(pfcp), 0) + pfcp
-    ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, total, 0x1234, 0x4000, 64, 17, 0,
-                     bytes([198, 51, 100, 20]), bytes([198, 51, 100, 30]))
-    assert len(ip) + len(udp) == total
-    return (ip + udp).hex()
-
-
 def peak_memory(bench, fake_env):
     """pkt2html's own peak resident memory (VmHWM at exit), per packet with
     fake children, for the largest possible datagram, and with the real
     children for the largest bundled decode."""
     rows = []
     cases = [(p["name"], p, fake_env, "fake") for p in bench.packets]
-    cases.append(("65,535-byte datagram", {"name": "largest", "iface": "N4", "port": "0",
-                                           "hex": largest_datagram_hex()}, fake_env, "fake"))
+    largest_datagram = catalogue.packet("max-datagram")
+    cases.append(("65,535-byte datagram", {"name": largest_datagram.name,
+                                           "iface": largest_datagram.iface,
+                                           "port": str(largest_datagram.port),
+                                           "hex": largest_datagram.hex}, fake_env, "fake"))
     largest = max(bench.packets, key=lambda p: p["length"])
     cases.append((largest["name"], largest, bench.env, "real"))
     for label, p, env, children in cases:
         ts = bench.ts()
-        bench.capture(p["iface"], ts)
         argv = bench.pkt2html_argv(p, ts, os.path.join(bench.work, "rss.html"))
         samples = []
         for _ in range(3):
@@ -273,44 +330,48 @@ def peak_memory(bench, fake_env):
                 sys.exit("bench: pkt2html exited %d under ptrace" % status)
             samples.append(kib)
         kib = max(samples)
+        judged = judge("own peak memory, %s" % label, kib, GOAL_PEAK_MEMORY)
         rows.append({"case": label, "children": children, "bytes": len(p["hex"]) // 2,
-                     "kib": kib})
-        print("  %-36s %-5s children  %5d KiB  (goal < %d KiB: %s)"
-              % (label, children, kib, GOAL_PEAK_KIB, verdict(kib < GOAL_PEAK_KIB)), flush=True)
+                     "kib": kib, "judged": judged})
+        print("  %-36s %-5s children  %5d KiB  (goal %s: %s)"
+              % (label, children, kib, GOAL_PEAK_MEMORY, judged.verdict), flush=True)
     return rows
 
 
 def steps(bench, rounds):
-    """The two steps of the largest bundled decode on their own, each through
-    sh -c as pkt2html runs them, and the sizes of what they write."""
+    """The two steps of the largest bundled decode on their own, each the
+    line pkt2html runs through sh -c (the rendering line with this tree's
+    stylesheet in the installed one's place too, when they differ), and the
+    sizes of what they write."""
     p = max(bench.packets, key=lambda p: p["length"])
     ts = bench.ts()
-    capture = bench.capture(p["iface"], ts)
     html = os.path.join(bench.work, "steps.html")
-    run_ok(bench.pkt2html_argv(p, ts, html), what="pkt2html")
-    tshark = ["sh", "-c", dissection_line(capture, p["iface"], p["port"])]
+    dissection, rendering, capture = bench.lines(p, ts, html)
+    tshark = ["sh", "-c", dissection]
     stylesheets = [("installed", STYLESHEET)]
     if os.path.exists(TREE_STYLESHEET) and sha256(TREE_STYLESHEET) != sha256(STYLESHEET):
         stylesheets.append(("this tree's, not installed", TREE_STYLESHEET))
     rows = []
     for label, sheet in stylesheets:
         page = os.path.join(bench.work, "steps-%d.html" % len(rows))
-        xslt = ["sh", "-c", rendering_line(sheet, capture + ".pdml", page)]
+        xslt = ["sh", "-c", rendering.replace(STYLESHEET, sheet).replace(html, page)]
         t, x = interleaved([lambda: run_ok(tshark, what="tshark"),
                             lambda: run_ok(xslt, what="xsltproc")], rounds)
         med_t, med_x = median_of(t), median_of(x)
         pdml_size = os.path.getsize(capture + ".pdml")
         html_size = os.path.getsize(page)
         share = med_x / med_t
+        judged = judge("xsltproc / tshark (%s)" % label.split(",")[0], share, GOAL_XSLT_SHARE)
         rows.append({"packet": p["name"], "stylesheet": label, "sheet": sheet,
                      "tshark_ms": 1000 * med_t, "xsltproc_ms": 1000 * med_x, "share": share,
                      "cpu_share": median_of(x, 1) / median_of(t, 1),
-                     "pdml_bytes": pdml_size, "html_bytes": html_size, "page": page})
-        print("  %s, %s stylesheet: tshark %.0f ms, xsltproc %.0f ms = %.1f%% (CPU %.1f%%) "
-              "(goal <= %d%%: %s); PDML %d B, HTML %d B (%.2fx)"
-              % (p["name"], label, 1000 * med_t, 1000 * med_x, 100 * share, 100 * rows[-1]["cpu_share"],
-                 100 * GOAL_XSLT_SHARE, verdict(share <= GOAL_XSLT_SHARE), pdml_size, html_size,
-                 html_size / pdml_size), flush=True)
+                     "pdml_bytes": pdml_size, "html_bytes": html_size, "page": page,
+                     "judged": judged})
+        print("  %s, %s stylesheet: tshark %.0f ms, xsltproc %.0f ms = %s (CPU %.1f%%) "
+              "(goal %s: %s); PDML %d B, HTML %d B (%.2fx)"
+              % (p["name"], label, 1000 * med_t, 1000 * med_x, judged.shown,
+                 100 * rows[-1]["cpu_share"], GOAL_XSLT_SHARE, judged.verdict, pdml_size,
+                 html_size, html_size / pdml_size), flush=True)
     return rows
 
 
@@ -386,7 +447,7 @@ def svg_chart(goals, load_rows):
     panel1_h = len(goals) * (bar_h + gap)
     load_top = top + panel1_h + 60
     height = load_top + len(load_rows) * (bar_h + gap) + 30
-    scale_max = max([1.5] + [g["value"] / g["goal"] for g in goals])
+    scale_max = max([1.5] + [g.value / g.goal.limit for g in goals])
     plot_w = width - left - 90
     x100 = left + plot_w / scale_max
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
@@ -396,15 +457,15 @@ def svg_chart(goals, load_rows):
            'Measured as a share of its goal (left of the line: met)</text>']
     for i, g in enumerate(goals):
         y = top + i * (bar_h + gap)
-        share = g["value"] / g["goal"]
+        share = g.value / g.goal.limit
         w = plot_w * share / scale_max
-        colour = "#3a7d44" if g["met"] else "#b23a3a"
+        colour = "#3a7d44" if g.met else "#b23a3a"
         out.append('<text x="%d" y="%d" text-anchor="end">%s</text>'
-                   % (left - 8, y + bar_h - 5, escape(g["label"])))
+                   % (left - 8, y + bar_h - 5, escape(g.label)))
         out.append('<rect x="%d" y="%d" width="%.1f" height="%d" fill="%s"/>'
                    % (left, y, w, bar_h, colour))
         out.append('<text x="%.1f" y="%d">%s</text>' % (left + w + 6, y + bar_h - 5,
-                                                       escape(g["shown"])))
+                                                       escape("%s, goal %s" % (g.shown, g.goal))))
     out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="black" stroke-dasharray="4 3"/>'
                % (x100, top - 8, x100, top + panel1_h))
     out.append('<text x="%.1f" y="%d" text-anchor="middle">goal</text>' % (x100, top - 10))
@@ -436,23 +497,13 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
     worst_own = max(own, key=lambda r: r["ratio"])
     peak = max(memory, key=lambda r: r["kib"])
     installed_step = step_rows[0]
-    goals = [
-        {"label": "whole run / shell (worst packet)", "value": worst_whole["ratio"],
-         "goal": GOAL_WHOLE_RUN, "shown": "%.3fx of %.2fx" % (worst_whole["ratio"], GOAL_WHOLE_RUN)},
-        {"label": "own work / shell script (worst)", "value": worst_own["ratio"],
-         "goal": GOAL_OWN_WORK, "shown": "%.3fx of %.2fx" % (worst_own["ratio"], GOAL_OWN_WORK)},
-        {"label": "own peak memory (largest case)", "value": peak["kib"], "goal": GOAL_PEAK_KIB,
-         "shown": "%.2f of 4 MiB" % (peak["kib"] / 1024)},
-    ]
-    for s in step_rows:
-        goals.append({"label": "xsltproc / tshark (%s)" % s["stylesheet"].split(",")[0],
-                      "value": s["share"], "goal": GOAL_XSLT_SHARE,
-                      "shown": "%.1f%% of %d%%" % (100 * s["share"], 100 * GOAL_XSLT_SHARE)})
-    for g in goals[:2]:
-        g["met"] = g["value"] <= g["goal"]
-    goals[2]["met"] = goals[2]["value"] < goals[2]["goal"]
-    for g in goals[3:]:
-        g["met"] = g["value"] <= g["goal"]
+    # The summary's goals: each the worst of its measurements, judged when
+    # it was measured, under a summary label.
+    relabel = dataclasses.replace
+    goals = [relabel(worst_whole["judged"], label="whole run / shell (worst packet)"),
+             relabel(worst_own["judged"], label="own work / shell script (worst)"),
+             relabel(peak["judged"], label="own peak memory (largest case)")]
+    goals += [s["judged"] for s in step_rows]
 
     svg_path = os.path.join(os.path.dirname(args.out), "benchmarks.svg")
     with open(svg_path, "w") as f:
@@ -491,18 +542,18 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
     L.append("![Each measurement as a share of its goal, and the load figures](benchmarks.svg)\n")
     L.append("| measurement | value | goal | |")
     L.append("|---|---|---|---|")
-    L.append("| whole `pkt2html` run / the same two lines in `sh -c`, worst packet (%s) | %.3fx | "
-             "≤ %.2fx | %s |" % (worst_whole["packet"], worst_whole["ratio"], GOAL_WHOLE_RUN,
-                                 verdict(goals[0]["met"])))
-    L.append("| own work, children faked / shell script running the same lines, worst packet (%s) | %.3fx "
-             "| ≤ %.2fx | %s |" % (worst_own["packet"], worst_own["ratio"], GOAL_OWN_WORK,
-                                   verdict(goals[1]["met"])))
-    L.append("| pkt2html's own peak resident memory, largest case (%s) | %d KiB | < 4096 KiB | %s |"
-             % (peak["case"], peak["kib"], verdict(goals[2]["met"])))
-    for s, g in zip(step_rows, goals[3:]):
-        L.append("| xsltproc step / tshark step, %s, %s stylesheet | %.1f%% | ≤ %d%% | %s |"
-                 % (s["packet"], s["stylesheet"], 100 * s["share"], 100 * GOAL_XSLT_SHARE,
-                    verdict(g["met"])))
+    whole_goal, own_goal, peak_goal = goals[:3]
+    L.append("| whole `pkt2html` run / the same two lines in `sh -c`, worst packet (%s) | %s | "
+             "%s | %s |" % (worst_whole["packet"], whole_goal.shown, whole_goal.goal,
+                            whole_goal.verdict))
+    L.append("| own work, children faked / shell script running the same lines, worst packet (%s) | %s "
+             "| %s | %s |" % (worst_own["packet"], own_goal.shown, own_goal.goal, own_goal.verdict))
+    L.append("| pkt2html's own peak resident memory, largest case (%s) | %s | %s | %s |"
+             % (peak["case"], peak_goal.shown, peak_goal.goal, peak_goal.verdict))
+    for s in step_rows:
+        g = s["judged"]
+        L.append("| xsltproc step / tshark step, %s, %s stylesheet | %s | %s | %s |"
+                 % (s["packet"], s["stylesheet"], g.shown, g.goal, g.verdict))
     L.append("| HTML size / PDML size, %s (installed stylesheet) | %.2fx | | |"
              % (installed_step["packet"], installed_step["html_bytes"] / installed_step["pdml_bytes"]))
     if load_rows:
@@ -522,7 +573,7 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
              "pkt2html adds, so the last column also gives that cost from the own-work "
              "measurement below, where it is not drowned: 1 + (A − B there) / shell ms "
              "here.\n")
-    L.append("| packet | datagram bytes | pkt2html ms | shell ms | ratio | paired | CPU ratio | goal ≤ %.2fx | from own work |"
+    L.append("| packet | datagram bytes | pkt2html ms | shell ms | ratio | paired | CPU ratio | goal %s | from own work |"
              % GOAL_WHOLE_RUN)
     L.append("|---|---:|---:|---:|---:|---:|---:|---|---:|")
     own_by_packet = {r["packet"]: r for r in own}
@@ -530,7 +581,7 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
         o = own_by_packet[r["packet"]]
         L.append("| %s | %d | %.1f | %.1f | %.3fx | %.3fx | %.3fx | %s | %.3fx |" % (
             r["packet"], r["bytes"], r["pkt2html_ms"], r["shell_ms"], r["ratio"], r["paired"],
-            r["cpu_ratio"], verdict(r["ratio"] <= GOAL_WHOLE_RUN),
+            r["cpu_ratio"], r["judged"].verdict,
             1 + (o["pkt2html_ms"] - o["script_ms"]) / r["shell_ms"]))
     L.append("")
 
@@ -545,12 +596,12 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
              "files, and A / C is the cost of those two program starts more than pkt2html's "
              "own.\n")
     L.append("| packet | capture bytes | A: pkt2html ms | B: script, same lines ms | A / B | paired | CPU A / B | "
-             "goal ≤ %.1fx | C: script, `sh -c true` ms | A / C |" % GOAL_OWN_WORK)
+             "goal %s | C: script, `sh -c true` ms | A / C |" % GOAL_OWN_WORK)
     L.append("|---|---:|---:|---:|---:|---:|---:|---|---:|---:|")
     for r in own:
         L.append("| %s | %d | %.2f | %.2f | %.3fx | %.3fx | %.3fx | %s | %.2f | %.3fx |" % (
             r["packet"], r["bytes"], r["pkt2html_ms"], r["script_ms"], r["ratio"], r["paired"],
-            r["cpu_ratio"], verdict(r["ratio"] <= GOAL_OWN_WORK), r["builtin_ms"],
+            r["cpu_ratio"], r["judged"].verdict, r["builtin_ms"],
             r["builtin_ratio"]))
     L.append("")
 
@@ -558,22 +609,22 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
     L.append("VmHWM of pkt2html's own address space, read from `/proc/PID/status` when it stops "
              "at its exit under ptrace (`bench/peak_rss.py`); its children are not counted. "
              "Largest of three runs.\n")
-    L.append("| case | children | datagram bytes | peak KiB | goal < 4096 KiB |")
+    L.append("| case | children | datagram bytes | peak KiB | goal %s |" % GOAL_PEAK_MEMORY)
     L.append("|---|---|---:|---:|---|")
     for r in memory:
         L.append("| %s | %s | %d | %d | %s |" % (r["case"], r["children"], r["bytes"], r["kib"],
-                                                 verdict(r["kib"] < GOAL_PEAK_KIB)))
+                                                 r["judged"].verdict))
     L.append("")
 
     L.append("## The two steps of the largest decode\n")
     L.append("Each step's line on its own through `sh -c`, as pkt2html runs it.\n")
-    L.append("| packet | stylesheet | tshark ms | xsltproc ms | xsltproc / tshark | CPU share | goal ≤ %d%% | PDML bytes | HTML bytes | HTML / PDML |"
-             % (100 * GOAL_XSLT_SHARE))
+    L.append("| packet | stylesheet | tshark ms | xsltproc ms | xsltproc / tshark | CPU share | goal %s | PDML bytes | HTML bytes | HTML / PDML |"
+             % GOAL_XSLT_SHARE)
     L.append("|---|---|---:|---:|---:|---:|---|---:|---:|---:|")
     for s in step_rows:
         L.append("| %s | %s | %.0f | %.0f | %.1f%% | %.1f%% | %s | %d | %d | %.2fx |" % (
             s["packet"], s["stylesheet"], s["tshark_ms"], s["xsltproc_ms"], 100 * s["share"],
-            100 * s["cpu_share"], verdict(s["share"] <= GOAL_XSLT_SHARE), s["pdml_bytes"], s["html_bytes"],
+            100 * s["cpu_share"], s["judged"].verdict, s["pdml_bytes"], s["html_bytes"],
             s["html_bytes"] / s["pdml_bytes"]))
     L.append("")
 

@@ -2,8 +2,9 @@
 // Page benchmark: prints figures, asserts nothing.
 //
 // For one sample packet (default: the large HTTP/2 JSON body) it measures,
-// side by side in one run and with the tool's own command lines:
-//   - the tshark step (pcap -> PDML) and the xsltproc step (PDML -> HTML),
+// side by side in one run:
+//   - the tshark step (pcap -> PDML), pkt2html's own line as it gives it to
+//     sh -c, and the xsltproc step (PDML -> HTML) with this tree's stylesheet,
 //     and the xsltproc time as a share of the tshark time (target <= 15%),
 //     beside two floors for it: xsltproc reading the PDML and writing
 //     nothing, and xsltproc writing a bare nested tree of the fields;
@@ -12,14 +13,15 @@
 //     the tree, search and byte view ready (target <= 200 ms).
 //
 //   node bench/page_bench.mjs [--runs N] [sample-name ...]
-// Needs tshark, xsltproc, /usr/bin/chromium (or PKT2HTML_CHROMIUM) and
-// playwright-core from npm. PKT2HTML_XSL selects another stylesheet.
+// Needs the built pkt2html (PKT2HTML_BIN, default build/pkt2html), tshark,
+// xsltproc, /usr/bin/chromium (or PKT2HTML_CHROMIUM) and playwright-core
+// from npm. PKT2HTML_XSL selects another stylesheet.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { rowByName, samplesFile, pcapBytes, pdmlCommand, xsltCommand, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { rowByName, samplesFile, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
 import { launch } from '../tests/browser/lib/browser.mjs';
 
 const args = process.argv.slice(2);
@@ -34,9 +36,9 @@ if (!names.length) names.push('http2-large-json');
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const min = (xs) => Math.min(...xs);
 const fmt = (x) => x.toFixed(1).padStart(8);
-function timed(cmd) {
+function timed([program, ...args]) {
   const t = performance.now();
-  execFileSync('sh', ['-c', cmd], { stdio: ['ignore', 'ignore', 'ignore'] });
+  execFileSync(program, args, { stdio: ['ignore', 'ignore', 'ignore'] });
   return performance.now() - t;
 }
 
@@ -59,14 +61,15 @@ try {
   console.log(`runs ${runs} (median, min) on ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   for (const name of names) {
     const row = rowByName(samplesFile, name);
-    const pcap = path.join(tmp, `${name}.pcap`);
-    const pdml = `${pcap}.pdml`;
+    // pkt2html converts the packet once; its dissection line, which writes
+    // the PDML beside its capture in /tmp, is then timed on its own.
+    const { dissection, pdml } = commandLines(row, tmp);
     const html = path.join(tmp, `${name}.html`);
-    fs.writeFileSync(pcap, pcapBytes(row.hex));
-    const tsharkCmd = pdmlCommand(row.iface, row.port, pcap, pdml);
-    const xsltCmd = xsltCommand(stylesheet, pdml, html);
-    const floorCmd = xsltCommand(empty, pdml, '/dev/null');
-    const bareCmd = xsltCommand(bare, pdml, '/dev/null');
+    const xslt = (sheet, out) => ['xsltproc', '--output', out, sheet, pdml];
+    const tsharkCmd = ['sh', '-c', dissection];
+    const xsltCmd = xslt(stylesheet, html);
+    const floorCmd = xslt(empty, '/dev/null');
+    const bareCmd = xslt(bare, '/dev/null');
     timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
     const ts = [], xs = [], fl = [], br = [];
     for (let i = 0; i < runs; i++) {

@@ -12,8 +12,14 @@ timestamp=$(date +%s)
 echo
 echo "Pages:"
 status=0
-# Columns: name iface port message hex
-while IFS=$'\t' read -r name iface port _message hex; do
+# The table's columns are found by the names in its header line.
+table="$repo_root/samples/packets.tsv"
+IFS=$'\t' read -r -a columns <"$table"
+declare -A at
+for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
+while IFS=$'\t' read -r -a cells; do
+  name=${cells[${at[name]}]} iface=${cells[${at[iface]}]}
+  port=${cells[${at[port]}]} hex=${cells[${at[hex]}]}
   page="$out_dir/$name.html"
   timestamp=$((timestamp + 1))
   if pkt2html -t "$timestamp" -i "$iface" -p "$port" -d "$hex" -f "$page"; then
@@ -22,5 +28,5 @@ while IFS=$'\t' read -r name iface port _message hex; do
     echo "  $name: conversion failed" >&2
     status=1
   fi
-done < <(tail -n +2 "$repo_root/samples/packets.tsv")
+done < <(tail -n +2 "$table")
 exit $status

@@ -31,7 +31,7 @@ if [ "${PKT2HTML_SKIP_PIUPARTS:-0}" != 1 ]; then
 fi
 
 stage "build-asan: unit and end-to-end tests under ASan and UBSan"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_SANITIZE=ON \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPKT2HTML_SANITIZE=ON -DPKT2HTML_BUILD_TESTS=ON \
   -DPKT2HTML_WERROR="$werror" >/dev/null
 cmake --build build-asan -j "$jobs"
 # A sanitizer report makes the process exit 86, a status no test expects, so

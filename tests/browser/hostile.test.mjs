@@ -23,6 +23,15 @@ before(async () => {
   files.synthetic = path.join(tmp, 'synthetic.html');
   transform(path.join(repoRoot, 'tests/fixtures/pdml/synthetic.pdml'), files.synthetic);
   browser = await launch();
+  // Every call that opens a dialog is replaced by a recorder before the
+  // page's own script runs, so packet text that got to run code leaves its
+  // mark in window.__pwned even though no dialog ever shows.
+  await browser.context.addInitScript(() => {
+    window.__pwned = [];
+    for (const name of ['alert', 'confirm', 'prompt', 'print']) {
+      window[name] = (...args) => { window.__pwned.push(`${name}(${args.map(String).join(', ')})`); };
+    }
+  });
 });
 after(async () => {
   await browser?.close();
@@ -37,7 +46,7 @@ const census = (page) => page.evaluate(() => ({
   dangerous: [...document.querySelectorAll('script, img, iframe, object, embed, svg, math, a, form, link, base, meta[http-equiv="refresh"], [src], [href], [style]')]
     .map((e) => [e.tagName, ...[...e.attributes].map((a) => a.name)].join(' ')),
   handlers: [...document.querySelectorAll('*')].flatMap((e) => [...e.attributes].filter((a) => /^on/i.test(a.name)).map((a) => a.name)),
-  pwned: typeof window.alertCalled !== 'undefined',
+  pwned: [...window.__pwned],
 }));
 
 for (const row of hostile) {
@@ -45,6 +54,7 @@ for (const row of hostile) {
     const { page, log } = await open(browser.context, files[row.name]);
     try {
       const start = await census(page);
+      assert.deepEqual(start.pwned, [], 'nothing ran while the page loaded');
       assert.deepEqual(start.dangerous, ['SCRIPT'], 'the page script only');
       assert.deepEqual(start.handlers, []);
       // Use the page: open everything, search the hostile words and step

@@ -177,7 +177,7 @@ describe('copy', () => {
     ['http2-post-json', 'http2.headers.method', 'http2.headers.method == "POST"'],
     ['http2-post-json', 'json.value.string', 'json.value.string == "5G:mnc001.mcc001.3gppnetwork.org"'],
     ['http2-post-json', 'tcp.srcport', 'tcp.srcport == 41000'],
-    ['http2-post-json', 'frame.time', /^frame\.time == "[A-Z][a-z]{2} \d+, \d{4} [\d:.]+ UTC"$/],
+    ['http2-post-json', 'frame.time', /^frame\.time == "[A-Z][a-z]{2} {1,2}\d{1,2}, \d{4} [\d:.]+ UTC"$/],
   ];
   for (const [name, field, want] of filters) {
     test(`${field} on ${name}: display filter and value go to the clipboard`, () => withPage(name, async (page) => {

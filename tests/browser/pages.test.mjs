@@ -1,16 +1,18 @@
-// Every bundled sample, hostile packet and the DATA-only body, run through
-// the real tshark + xsltproc and opened in Chromium from file://: the page
-// loads clean (no console error, no network request, no CSP violation),
-// its byte view is the captured frame, and its header names the message.
-// Also writes docs/page.png for the README.
+// Every bundled sample, hostile packet and the DATA-only body, converted by
+// pkt2html and the real tshark, made into a page by xsltproc with this tree's
+// stylesheet, and opened in Chromium from file://: the page loads clean (no
+// console error, no network request, no CSP violation), its byte view is the
+// captured frame, and its header names the message. Also the scene of the
+// README's picture (tests/browser/screenshot.mjs remakes the picture).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { renderRow, repoRoot, pcapBytes } from './lib/pipeline.mjs';
+import { renderRow } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { scene, stage } from './screenshot.mjs';
 
 const rows = allRows().all;
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-pages-'));
@@ -55,9 +57,9 @@ for (const row of rows) {
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
         return;
       }
-      // Compare the hex column with the frame tshark read: the SLL header
-      // the tool adds, then the datagram.
-      const frame = pcapBytes(row.hex).subarray(40);
+      // Compare the hex column with the frame tshark read: the capture's
+      // one record after the file and record headers (24 and 16 bytes).
+      const frame = fs.readFileSync(pages[row.name].pcap).subarray(40);
       const view = await byteView(page);
       const hex = view.rows;
       const shown = hex.flat();
@@ -75,14 +77,25 @@ for (const row of rows) {
   });
 }
 
-test('screenshot for the README', async () => {
-  const { page } = await open(browser.context, pages['pfcp-session-establishment-request'].html);
+test('README picture: the selected field, its bytes and the panel are all in view', async () => {
+  const { page, log } = await open(browser.context, pages[scene.packet].html);
   try {
-    await page.locator('[data-f="pfcp.f_seid.ipv4"], [data-f="pfcp.seid"]').first().click();
-    const out = path.join(repoRoot, 'docs', 'page.png');
-    fs.mkdirSync(path.dirname(out), { recursive: true });
-    await page.screenshot({ path: out });
-    assert.ok(fs.statSync(out).size > 10000);
+    await stage(page);
+    const viewport = page.viewportSize();
+    const inView = (box) => box && box.y >= 0 && box.x >= 0 && box.y + box.height <= viewport.height && box.x + box.width <= viewport.width;
+    assert.match(await page.locator('h1').textContent(), summaries[scene.packet]);
+    assert.ok(inView(await page.locator('h1').boundingBox()), 'header in view');
+    const selected = page.locator('#t .sel');
+    assert.equal(await selected.getAttribute('data-f'), scene.field);
+    assert.ok(inView(await selected.boundingBox()), 'selected field in view');
+    assert.equal(await page.locator('#sv').textContent(), scene.value);
+    assert.ok(inView(await page.locator('#sv').boundingBox()), 'its value in the panel, in view');
+    const [offset, length] = (await selected.getAttribute('data-p')).split(' ').map(Number);
+    const frame = fs.readFileSync(pages[scene.packet].pcap).subarray(40);
+    assert.equal((await byteView(page)).hex, frame.subarray(offset, offset + length).toString('hex'), 'its bytes lit');
+    const lit = await page.locator('#hx .k').evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()));
+    assert.ok(lit.length > 0 && lit.every(inView), 'lit bytes in view');
+    assert.deepEqual(log.errors, []);
   } finally {
     await page.close();
   }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,18 +247,6 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
   }
 }
 
-void PutBe16(std::vector<std::uint8_t>* b, std::size_t at, std::uint16_t v) {
-  (*b)[at] = static_cast<std::uint8_t>(v >> 8);
-  (*b)[at + 1] = static_cast<std::uint8_t>(v);
-}
-
-std::uint16_t InternetChecksum(const std::uint8_t* p, std::size_t n, std::uint32_t sum = 0) {
-  for (std::size_t i = 0; i + 1 < n; i += 2) sum += static_cast<std::uint32_t>(p[i] << 8 | p[i + 1]);
-  if (n % 2 != 0) sum += static_cast<std::uint32_t>(p[n - 1] << 8);
-  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-  return static_cast<std::uint16_t>(~sum);
-}
-
 std::string Hex(const std::uint8_t* p, std::size_t n) {
   static const char kDigits[] = "0123456789abcdef";
   std::string text;
@@ -269,10 +258,11 @@ std::string Hex(const std::uint8_t* p, std::size_t n) {
   return text;
 }
 
-// The largest IPv4 datagram, 65,535 bytes: UDP to the PFCP port carrying a
-// PFCP Heartbeat Request (sequence 7) with a Recovery Time Stamp IE and one
-// enterprise-specific IE (type 32769, enterprise 65535) whose 65,485 data
-// bytes fill the rest. Both checksums are right.
+// The largest IPv4 datagram, 65,535 bytes, from the sample generator's
+// catalogue (max-datagram): UDP to the PFCP port carrying a PFCP Heartbeat
+// Request (sequence 7) with a Recovery Time Stamp IE and one
+// enterprise-specific IE (type 32769, enterprise 65535) whose data, from byte
+// 50 on, fills the rest. Both checksums are right.
 struct Datagram {
   std::vector<std::uint8_t> bytes;
   std::size_t fill_offset;
@@ -280,49 +270,21 @@ struct Datagram {
 };
 
 Datagram LargestPfcpDatagram() {
-  constexpr std::size_t kTotal = 65535, kIp = 20, kUdp = 8;
-  Datagram d{std::vector<std::uint8_t>(kTotal, 0), 0, 0};
-  std::vector<std::uint8_t>& b = d.bytes;
-  const std::uint8_t src[4] = {198, 51, 100, 20}, dst[4] = {198, 51, 100, 30};
-  b[0] = 0x45;
-  PutBe16(&b, 2, kTotal);
-  PutBe16(&b, 4, 0x1234);  // identification
-  PutBe16(&b, 6, 0x4000);  // don't fragment
-  b[8] = 64;
-  b[9] = 17;  // UDP
-  std::copy(src, src + 4, b.begin() + 12);
-  std::copy(dst, dst + 4, b.begin() + 16);
-  PutBe16(&b, 10, InternetChecksum(b.data(), kIp));
-
-  const std::size_t udp = kIp, pfcp = kIp + kUdp;
-  PutBe16(&b, udp, 8805);
-  PutBe16(&b, udp + 2, 8805);
-  PutBe16(&b, udp + 4, kTotal - kIp);
-
-  b[pfcp] = 0x20;      // version 1, no SEID
-  b[pfcp + 1] = 1;     // Heartbeat Request
-  PutBe16(&b, pfcp + 2, kTotal - pfcp - 4);
-  b[pfcp + 6] = 7;     // sequence number 7, then a spare byte
-  std::size_t ie = pfcp + 8;
-  PutBe16(&b, ie, 96);  // Recovery Time Stamp
-  PutBe16(&b, ie + 2, 4);
-  b[ie + 4] = 0xE8, b[ie + 5] = 0xD4, b[ie + 6] = 0xA5, b[ie + 7] = 0x10;
-  ie += 8;
-  PutBe16(&b, ie, 32769);
-  PutBe16(&b, ie + 2, static_cast<std::uint16_t>(kTotal - ie - 4));
-  PutBe16(&b, ie + 4, 65535);  // enterprise ID
-  d.fill_offset = ie + 6;
-  d.fill_size = kTotal - d.fill_offset;
-  for (std::size_t i = 0; i < d.fill_size; ++i) b[d.fill_offset + i] = static_cast<std::uint8_t>(i * 7);
-
-  // UDP checksum over the pseudo-header (addresses, protocol, length) and the segment.
-  std::uint32_t pseudo = 17 + (kTotal - kIp);
-  for (int i = 0; i < 4; i += 2) {
-    pseudo += static_cast<std::uint32_t>(src[i] << 8 | src[i + 1]);
-    pseudo += static_cast<std::uint32_t>(dst[i] << 8 | dst[i + 1]);
+  const std::string command =
+      "python3 '" + kSourceDir + "/samples/make_samples.py' --hex max-datagram";
+  std::string hex;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    char buffer[8192];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) hex.append(buffer, n);
+    EXPECT_EQ(::pclose(out), 0) << command;
   }
-  std::uint16_t udp_sum = InternetChecksum(b.data() + udp, kTotal - kIp, pseudo);
-  PutBe16(&b, udp + 6, udp_sum == 0 ? 0xFFFF : udp_sum);
+  if (!hex.empty() && hex.back() == '\n') hex.pop_back();
+  EXPECT_EQ(hex.size(), 2u * 65535) << command;
+  Datagram d{{}, 50, 0};
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    d.bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  }
+  d.fill_size = d.bytes.size() > d.fill_offset ? d.bytes.size() - d.fill_offset : 0;
   return d;
 }
 

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace pkt2html::e2e {
 
@@ -26,20 +28,29 @@ inline const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
 
 // One row of samples/packets.tsv or tests/fixtures/hostile.tsv.
 struct Packet {
-  std::string name, iface, port, message, hex;
+  std::string name, iface, port, expect, message, hex;
 };
 
-// The row called `name` in `tsv` (relative to the source tree).
+// The row called `name` in `tsv` (relative to the source tree), its cells
+// found by the column names in the header line.
 inline Packet FindPacket(const std::string& tsv, const std::string& name) {
   std::ifstream in(kSourceDir + "/" + tsv);
+  std::vector<std::string> columns;
   std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Packet p;
-    for (std::string* field : {&p.name, &p.iface, &p.port, &p.message, &p.hex}) {
-      std::getline(fields, *field, '\t');
+  for (bool header = true; std::getline(in, line); header = false) {
+    std::map<std::string, std::string> row;
+    std::istringstream cells(line);
+    std::string cell;
+    for (std::size_t i = 0; std::getline(cells, cell, '\t'); ++i) {
+      if (header) {
+        columns.push_back(cell);
+      } else if (i < columns.size()) {
+        row[columns[i]] = cell;
+      }
     }
-    if (p.name == name) return p;
+    if (!header && row["name"] == name) {
+      return {row["name"], row["iface"], row["port"], row["expect"], row["message"], row["hex"]};
+    }
   }
   ADD_FAILURE() << "no packet " << name << " in " << tsv;
   return {};

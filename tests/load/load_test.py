@@ -51,11 +51,14 @@ RUN_TIMEOUT = 120  # seconds for one conversion before it counts as hung
 
 
 def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
+    """The rows of a packet table, its cells found by the header's column names."""
     packets = []
-    with open(path) as f:
-        next(f)
+    with open(path, encoding="utf-8") as f:
+        columns = f.readline().rstrip("\n").split("\t")
         for line in f:
-            name, iface, port, message, hexdata = line.rstrip("\n").split("\t")
+            row = dict(zip(columns, line.rstrip("\n").split("\t")))
+            name, iface, port, message, hexdata = (row["name"], row["iface"], row["port"],
+                                                   row["message"], row["hex"])
             marker = MARKERS.get(name)
             if marker is None:
                 # A sample added later: its path for HTTP/2, else its message.
@@ -67,9 +70,18 @@ def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
     return packets
 
 
-def capture_path(iface, ts):
-    prefix = "ng" if iface in ("N1", "N2") else "pf" if iface == "N4" else "hp"
-    return "/tmp/%s%d.pcap" % (prefix, ts)
+def run_files(ts):
+    """The files in /tmp of the run with timestamp ts. pkt2html names them
+    after the route and the timestamp: /tmp/<letters>T.pcap (the capture)
+    and names that start with it (the PDML is the capture's name + .pdml)."""
+    own = re.compile(r"[a-z]+%d\.pcap(\..*)?\Z" % ts)
+    return sorted(os.path.join("/tmp", f) for f in os.listdir("/tmp") if own.match(f))
+
+
+def capture_of(ts):
+    """The capture the run with timestamp ts left, or None."""
+    captures = [f for f in run_files(ts) if f.endswith(".pcap")]
+    return captures[0] if len(captures) == 1 else None
 
 
 def epoch_shown(ts):
@@ -114,7 +126,6 @@ def open_descriptors():
 def convert(binary, packet, others, ts, out_dir):
     """One conversion and its checks: (latency in seconds, list of faults)."""
     page = os.path.join(out_dir, "%d.html" % ts)
-    capture = capture_path(packet["iface"], ts)
     argv = [binary, "-t", str(ts), "-i", packet["iface"], "-p", packet["port"],
             "-d", packet["hex"], "-f", page]
     faults = []
@@ -135,6 +146,10 @@ def convert(binary, packet, others, ts, out_dir):
             html = f.read()
         if "<html" not in html:
             faults.append("%s: page is not HTML" % where)
+        capture = capture_of(ts)
+        if capture is None:
+            faults.append("%s: no single capture /tmp/<letters>%d.pcap" % (where, ts))
+            return latency, faults
         if packet["marker"] not in html:
             faults.append("%s: page does not name %r" % (where, packet["marker"]))
         for other in others:
@@ -153,7 +168,7 @@ def convert(binary, packet, others, ts, out_dir):
     except OSError as e:
         faults.append("%s: %s" % (where, e))
     finally:
-        for path in (page, capture, capture + ".pdml"):
+        for path in [page] + run_files(ts):
             try:
                 os.remove(path)
             except OSError:

@@ -19,8 +19,13 @@ first_ts=$((20000000000000 + $$ * 1000))
 ts=$first_ts
 cleanup() {
   rm -rf "$work"
-  local t
-  for ((t = first_ts + 1; t <= ts; t++)); do rm -f /tmp/{ng,pf,hp}"$t".pcap{,.pdml}; done
+  # pkt2html leaves /tmp/<letters>T.pcap and files named after it.
+  local t f
+  for ((t = first_ts + 1; t <= ts; t++)); do
+    for f in /tmp/*"$t".pcap*; do
+      [[ $f =~ ^/tmp/[a-z]+$t\.pcap ]] && rm -f "$f"
+    done
+  done
 }
 trap cleanup EXIT
 
@@ -45,12 +50,19 @@ memcheck() {
   echo "ok   $name: exit status $status, $(grep -E 'ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== //')"
 }
 
-while IFS=$'\t' read -r name iface port _message hex; do
+# The table's columns are found by the names in its header line.
+table="$root/samples/packets.tsv"
+IFS=$'\t' read -r -a columns <"$table"
+declare -A at
+for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
+while IFS=$'\t' read -r -a cells; do
+  name=${cells[${at[name]}]} iface=${cells[${at[iface]}]}
+  port=${cells[${at[port]}]} hex=${cells[${at[hex]}]}
   ts=$((ts + 1))
   if memcheck 0 1 "$name" -t "$ts" -i "$iface" -p "$port" -d "$hex" -f "$work/$name.html"; then
     grep -q '<html' "$work/$name.html" || { echo "FAIL $name: no page"; failures=$((failures + 1)); }
   fi
-done < <(tail -n +2 "$root/samples/packets.tsv")
+done < <(tail -n +2 "$table")
 
 ts=$((ts + 1))
 memcheck 2 99 option-error -t "$ts" -x

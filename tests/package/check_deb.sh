@@ -36,6 +36,8 @@ expect "depends on the C++ runtime it links to" grep -qw libstdc++6 <<<"$depends
 dpkg-deb -x "$deb" "$work/root"
 expect "packaged binary runs" bash -c "'$work/root/usr/bin/pkt2html' -h 2>&1 | grep -q '^  -d string$'"
 DESTDIR="$work/direct" cmake --install "$build_dir" >/dev/null
+expect "packaged stylesheet is the one the build assembles" \
+  cmp -s "$work/root/usr/share/pkt2html/pdml2html.xsl" "$build_dir/stylesheet/pdml2html.xsl"
 expect "packaged stylesheet is the one the direct install copies to the fixed path" \
   cmp -s "$work/root/usr/share/pkt2html/pdml2html.xsl" "$work/direct/usr/local/vux/etc/schema/pdml2html.xsl"
 expect "manual page names the options" \

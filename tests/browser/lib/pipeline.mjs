@@ -1,15 +1,24 @@
-// Turns one packet row (name, iface, port, message, hex) into the page the
-// tool would write: a one-record pcap, tshark's PDML, then xsltproc with the
-// repository's stylesheet (or the one named by PKT2HTML_XSL). The command
-// lines match the ones pkt2html runs, so the pages under test are the pages
-// engineers get.
-import { execFileSync } from 'node:child_process';
+// Turns one packet row (name, iface, port, hex, ...) into the page under
+// test. The built pkt2html converts the row, so routing, the capture file and
+// tshark's command line are the program's own: it leaves the capture and the
+// PDML in /tmp, at CAP and CAP.pdml. The page is then made from that PDML by
+// xsltproc with the stylesheet this tree builds (or the one named by
+// PKT2HTML_XSL), the part these tests check. PKT2HTML_BIN names the program
+// (default: build/pkt2html in the source tree).
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'stylesheet', 'pdml2html.xsl');
+// The stylesheet as the build assembles it (the source has placeholders
+// where the page's style and script go).
+export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'build', 'stylesheet', 'pdml2html.xsl');
+export function requireStylesheet(xsl = stylesheet) {
+  if (!fs.existsSync(xsl)) throw new Error(`no stylesheet at ${xsl}: build it (cmake --build build --target stylesheet) or set PKT2HTML_XSL`);
+  return xsl;
+}
+export const pkt2html = process.env.PKT2HTML_BIN || path.join(repoRoot, 'build', 'pkt2html');
 
 // Reads a TSV file with a header line into objects keyed by column name.
 export function readRows(file) {
@@ -30,61 +39,78 @@ export function rowByName(file, name) {
   return row;
 }
 
-// pcap with link type 113 (Linux SLL) and the fixed 16-byte SLL header the
-// tool writes in front of the IPv4 datagram.
-export function pcapBytes(hex, seconds = 1700000000, micros = 0) {
-  const ip = Buffer.from(hex, 'hex');
-  const sll = Buffer.from('00000304000600000000000000000800', 'hex');
-  const global = Buffer.alloc(24);
-  global.writeUInt32LE(0xa1b2c3d4, 0);
-  global.writeUInt16LE(2, 4);
-  global.writeUInt16LE(4, 6);
-  global.writeUInt32LE(262144, 16);
-  global.writeUInt32LE(113, 20);
-  const rec = Buffer.alloc(16);
-  const len = ip.length + sll.length;
-  rec.writeUInt32LE(seconds, 0);
-  rec.writeUInt32LE(micros, 4);
-  rec.writeUInt32LE(len, 8);
-  rec.writeUInt32LE(len, 12);
-  return Buffer.concat([global, rec, sll, ip]);
+// Timestamps of this process's own, apart from the other test tools' ranges,
+// so that parallel runs never share a /tmp file. pkt2html names its files in
+// /tmp after the route and the timestamp: /tmp/<letters>T.pcap and files that
+// start with it. They are removed when this process exits.
+let lastTimestamp = 50_000_000_000_000 + (process.pid % 1_000_000) * 1_000_000;
+const leftInTmp = new Set();
+process.on('exit', () => {
+  for (const file of leftInTmp) fs.rmSync(file, { force: true });
+});
+
+function tmpFilesOf(timestamp) {
+  const own = new RegExp(`^[a-z]+${timestamp}\\.pcap(\\..*)?$`);
+  return fs.readdirSync('/tmp').filter((f) => own.test(f)).map((f) => path.join('/tmp', f));
 }
 
-export function shQuote(s) {
-  return `'${String(s).replace(/'/g, `'\\''`)}'`;
-}
-
-// Decodes the way the tool does: HTTP/2 on the SBI port for anything that is
-// not N1/N2/N4, NGAP for N1/N2, PFCP for N4.
-export function pdmlCommand(iface, port, pcap, pdml) {
-  const i = String(iface).toUpperCase();
-  if (i === 'N1' || i === 'N2') return `tshark -r ${shQuote(pcap)} -T pdml -Y "ngap" > ${shQuote(pdml)}`;
-  if (i === 'N4') return `tshark -r ${shQuote(pcap)} -T pdml -Y "pfcp" > ${shQuote(pdml)}`;
-  return `tshark -r ${shQuote(pcap)} -T pdml -d tcp.port==${Number(port)},http2  -Y "http2" > ${shQuote(pdml)}`;
-}
-
-export function xsltCommand(xsl, pdml, html) {
-  return `xsltproc ${shQuote(xsl)} ${shQuote(pdml)} > ${shQuote(html)}`;
-}
-
-// Writes <dir>/<base>.pcap and decodes it into .pcap.pdml; returns both paths.
-export function writePdml(row, dir, base = row.name) {
+// Runs pkt2html on `row` with a fresh timestamp, its own page going to
+// <dir>/<base>.product.html; `iface` overrides the row's, `timestamp` the
+// fresh one (for a run of its own only, such as a picture for the README).
+// `env` is the environment to run it in. Throws unless it exits 0 having
+// printed nothing.
+// Returns the timestamp, the capture, its PDML and pkt2html's page.
+export function convert(row, dir, base = row.name, { iface = row.iface, env = process.env, timestamp = ++lastTimestamp } = {}) {
   fs.mkdirSync(dir, { recursive: true });
-  const pcap = path.join(dir, `${base}.pcap`);
-  const pdml = `${pcap}.pdml`;
-  fs.writeFileSync(pcap, pcapBytes(row.hex));
-  execFileSync('sh', ['-c', pdmlCommand(row.iface, row.port, pcap, pdml)], { stdio: ['ignore', 'ignore', 'pipe'] });
+  for (const file of tmpFilesOf(timestamp)) fs.rmSync(file, { force: true }); // an earlier process's
+  const page = path.join(dir, `${base}.product.html`);
+  const args = ['-t', String(timestamp), '-i', iface, '-p', String(row.port), '-d', row.hex, '-f', page];
+  const r = spawnSync(pkt2html, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const made = tmpFilesOf(timestamp);
+  for (const file of made) leftInTmp.add(file);
+  if (r.error || r.status !== 0 || r.stdout || r.stderr) {
+    throw new Error(`${pkt2html} on ${row.name}: ${r.error ?? `exit ${r.status ?? r.signal}`} ${r.stdout}${r.stderr}`);
+  }
+  const captures = made.filter((f) => f.endsWith('.pcap'));
+  if (captures.length !== 1) throw new Error(`${row.name}: ${captures.length} captures of timestamp ${timestamp} in /tmp`);
+  return { timestamp, pcap: captures[0], pdml: `${captures[0]}.pdml`, page };
+}
+
+// The capture and PDML pkt2html made of `row`; returns both paths.
+export function writePdml(row, dir, base = row.name) {
+  const { pcap, pdml } = convert(row, dir, base);
   return { pcap, pdml };
 }
 
-// Writes <dir>/<base>.pcap, .pcap.pdml and .html; returns their paths.
+// pkt2html's capture and PDML of `row`, and the page <dir>/<base>.html that
+// the stylesheet under test makes of the PDML; returns their paths.
 export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
-  const { pcap, pdml } = writePdml(row, dir, base);
+  const { pcap, pdml } = convert(row, dir, base);
   const html = path.join(dir, `${base}.html`);
   transform(pdml, html, xsl);
   return { pcap, pdml, html };
 }
 
 export function transform(pdml, html, xsl = stylesheet) {
-  execFileSync('sh', ['-c', xsltCommand(xsl, pdml, html)], { stdio: ['ignore', 'ignore', 'pipe'] });
+  requireStylesheet(xsl);
+  execFileSync('xsltproc', ['--output', html, xsl, pdml], { stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
+// The two lines pkt2html gives `sh -c` when it converts `row`, exactly: a
+// recording sh first on PATH notes each line, then runs it with the real
+// one. Returns them with what convert() returns.
+export function commandLines(row, dir, base = row.name) {
+  fs.mkdirSync(dir, { recursive: true });
+  const bin = fs.mkdtempSync(path.join(dir, 'recording-sh-'));
+  const log = path.join(bin, 'lines');
+  fs.writeFileSync(path.join(bin, 'sh'), '#!/bin/sh\nprintf \'%s\\0\' "$2" >> "$PKT2HTML_LINES"\nexec /bin/sh "$@"\n', { mode: 0o755 });
+  try {
+    const env = { ...process.env, PATH: `${bin}:${process.env.PATH}`, PKT2HTML_LINES: log };
+    const made = convert(row, dir, base, { env });
+    const [dissection, rendering, ...rest] = fs.readFileSync(log, 'utf8').split('\0').filter((l) => l);
+    if (!rendering || rest.length) throw new Error(`${row.name}: pkt2html did not run two lines through sh`);
+    return { ...made, dissection, rendering };
+  } finally {
+    fs.rmSync(bin, { recursive: true, force: true });
+  }
 }
