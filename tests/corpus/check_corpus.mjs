@@ -175,7 +175,7 @@ export async function main(argv = process.argv.slice(2)) {
   const base = 2 * 10 ** 13 + (process.pid % 10 ** 6) * 1000;
   const browser = await launch();
   const results = [];
-  const version = (runner.run(['tshark', '--version']).stdout || '').split('\n')[0].replace(/^TShark \(Wireshark\) /, '');
+  const version = (runner.run(['tshark', '--version']).stdout || '').split('\n')[0].replace(/^TShark \(Wireshark\) ([0-9.]*[0-9]).*/, '$1');
   console.log(`tshark ${version}${opts.root ? ` in ${opts.root}` : ''}; stylesheet ${opts.installed ? 'installed (page as pkt2html wrote it)' : opts.xsl}`);
   console.log(['row', 'kind', 'iface', 'bytes', 'frame', ...checks.map((c) => c.name), 'summary'].join('\t'));
   try {

@@ -1,7 +1,8 @@
 // Structure of the page the stylesheet writes, checked with the real
 // xsltproc on saved PDML from every tshark version the tool meets
-// (tests/fixtures/pdml, made by make_fixtures.sh there). PKT2HTML_XSL
-// selects another stylesheet (e.g. the installed one).
+// (tests/fixtures/pdml, made by make_fixtures.sh there), on the stylesheet
+// the build assembled (build/stylesheet) or the one PKT2HTML_XSL names (e.g.
+// the installed one).
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -10,11 +11,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parsePdml, parseHtml, elements, textOf, byId, visibleNodes as visible } from './lib/markup.mjs';
+import { requireStylesheet } from '../browser/lib/pipeline.mjs';
 import { fixtures, versions, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const xsl = process.env.PKT2HTML_XSL || path.join(repo, 'stylesheet/pdml2html.xsl');
+const xsl = requireStylesheet();
 
 const all = fixtures();
 // The fixture of a test packet as the given tshark version decoded it, or
@@ -306,8 +308,8 @@ describe('content security', () => {
       assert.equal(styles.length, 1);
       const csp = first[1].attrs.content;
       assert.match(csp, /^default-src 'none'; /);
-      assert.ok(csp.includes(`script-src ${sha(scripts[0].raw)};`), 'script hash is current (run node stylesheet/update-csp-hashes.mjs)');
-      assert.ok(csp.includes(`style-src ${sha(styles[0].raw)};`), 'style hash is current (run node stylesheet/update-csp-hashes.mjs)');
+      assert.ok(csp.includes(`script-src ${sha(scripts[0].raw)};`), 'script hash matches the script');
+      assert.ok(csp.includes(`style-src ${sha(styles[0].raw)};`), 'style hash matches the style');
       assert.doesNotMatch(csp, /unsafe|https?:|\*/);
       for (const e of elements(doc)) {
         assert.ok(tagsUsed.has(e.tag), `unexpected <${e.tag}>`);
@@ -360,10 +362,5 @@ describe('content security', () => {
     for (const sink of [/\.innerHTML/, /\.outerHTML/, /insertAdjacentHTML/, /document\.write/, /\.style\b/, /\beval\(/, /new Function/, /setAttribute\("(style|on|href|src)/]) {
       assert.doesNotMatch(script, sink);
     }
-  });
-
-  test('update-csp-hashes agrees that the hashes are current', () => {
-    const out = execFileSync('node', [path.join(repo, 'stylesheet/update-csp-hashes.mjs'), '--check', xsl], { encoding: 'utf8' });
-    assert.match(out, /current/);
   });
 });
