@@ -249,6 +249,26 @@ describe('header', () => {
     });
   }
 
+  // Newer tshark may add fields and notes, but the facts of one packet
+  // read the same whichever version decoded it (4.6 writes frame.time's
+  // show value in ISO 8601, its showname as the older versions do).
+  const names = [...new Set(all.filter((f) => f.version).map((f) => f.name))];
+  for (const name of names.filter((n) => page(fixture(n, versions[0])).packet)) {
+    test(`${name}: heading, source, destination, capture time, length and protocols alike on tshark ${versions.join(', ')}`, () => {
+      const facts = (v) => {
+        const { doc } = page(fixture(name, v));
+        const dts = [...elements(doc)].filter((e) => e.tag === 'dt' && textOf(e) !== 'Expert');
+        return [`h1 ${textOf([...elements(doc)].find((e) => e.tag === 'h1'))}`, ...dts.map((dt) => {
+          const sibs = dt.parent.children.filter((c) => c.tag);
+          return `${textOf(dt)} ${textOf(sibs[sibs.indexOf(dt) + 1])}`;
+        })];
+      };
+      const first = facts(versions[0]);
+      assert.ok(first.some((f) => f.startsWith('Captured ')), 'capture time shown');
+      for (const v of versions.slice(1)) assert.deepEqual(facts(v), first, `tshark ${v} against ${versions[0]}`);
+    });
+  }
+
   test('expert items are counted by severity', () => {
     const expert = (fx) => textOf([...elements(page(fx).doc)].find((e) => e.attrs.class === 'ex'));
     assert.equal(expert('synthetic'), '1 error1 warning1 note1 chat');
