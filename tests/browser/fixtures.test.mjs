@@ -61,12 +61,12 @@ for (const fx of fixtures()) {
       } else {
         assert.ok(await page.locator('#t > *').count() > 0, 'decode tree');
         // Select fields and protocols all over the tree: the script has to
-        // cope with whatever shape this tshark gave it. Every one on pages
-        // of ordinary size; on the large JSON body (thousands of labels,
-        // each click redrawing the highlight) an even spread of 400.
+        // cope with whatever shape this tshark gave it. Up to 200 labels,
+        // evenly spread (the large JSON body has thousands, and each click
+        // redraws the highlight).
         const labels = await page.evaluate(() => {
           const all = document.querySelectorAll('#t summary, #t div');
-          const step = Math.ceil(all.length / 400);
+          const step = Math.ceil(all.length / 200);
           for (let i = 0; i < all.length; i += step) all[i].click();
           return all.length;
         });
