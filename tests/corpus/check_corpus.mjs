@@ -10,8 +10,9 @@
 //
 //   --binary PATH  the pkt2html to run (default: build/pkt2html of this tree)
 //   --root DIR     run pkt2html, and so tshark, inside the Debian tree DIR
-//                  (a chroot made by debootstrap); needs root. /tmp is shared
-//                  with the chroot so the page can be opened here.
+//                  (a chroot made by debootstrap); needs root and a statically
+//                  linked pkt2html (the default build). /tmp is shared with
+//                  the chroot so the page can be opened here.
 //   --xsl PATH     render the PDML with this stylesheet (default: this tree's,
 //                  or PKT2HTML_XSL)
 //   --installed    check the page pkt2html itself wrote with the installed
@@ -86,7 +87,7 @@ export const checks = [
 function usage(message) {
   if (message) console.error(`check_corpus: ${message}`);
   const text = fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n');
-  console.error(text.slice(1, 25).map((l) => l.replace(/^\/\/ ?/, '')).join('\n'));
+  console.error(text.slice(1, 26).map((l) => l.replace(/^\/\/ ?/, '')).join('\n'));
   process.exit(2);
 }
 
