@@ -87,7 +87,8 @@ export const checks = [
 function usage(message) {
   if (message) console.error(`check_corpus: ${message}`);
   const text = fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n');
-  console.error(text.slice(1, 26).map((l) => l.replace(/^\/\/ ?/, '')).join('\n'));
+  const end = text.findIndex((l, i) => i > 0 && !l.startsWith('//'));
+  console.error(text.slice(1, end).map((l) => l.replace(/^\/\/ ?/, '')).join('\n'));
   process.exit(2);
 }
 
