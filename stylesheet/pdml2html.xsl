@@ -208,7 +208,13 @@
           <div><dt>Source</dt><dd><xsl:value-of select="$src"/></dd></div>
           <div><dt>Destination</dt><dd><xsl:value-of select="$dst"/></dd></div>
         </xsl:if>
-        <div><dt>Captured</dt><dd><xsl:value-of select="$frame/field[@name='frame.time']/@show"/></dd></div>
+        <!-- The arrival time as its label reads: tshark 4.6 writes the show
+             value in ISO 8601, the label as older versions do. -->
+        <xsl:variable name="time" select="$frame/field[@name='frame.time']"/>
+        <div><dt>Captured</dt><dd><xsl:choose>
+          <xsl:when test="contains($time/@showname, ': ')"><xsl:value-of select="substring-after($time/@showname, ': ')"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="$time/@show"/></xsl:otherwise>
+        </xsl:choose></dd></div>
         <div><dt>Length</dt><dd>
           <xsl:value-of select="$frame/field[@name='frame.len']/@show"/> bytes<xsl:if
             test="$ip/field[@name='ip.len']"> (IP <xsl:value-of select="$ip/field[@name='ip.len']/@show"/>)</xsl:if>
