@@ -8,15 +8,18 @@ integer, `nas_5gs.y == "2"` for a string, `pfcp.z == 02` for bytes. The
 stylesheet looks every field up in this table and the page script writes
 the filter from the class found there.
 
-Classes (attribute c; no attribute means "n"):
+Classes (the element's name; x holds one letter per version in c):
   i  integers, frame numbers and booleans: the number, bare
   s  strings: the text, quoted
   b  byte strings: colon-separated hex
   a  addresses, object ids, GUIDs, relative times, doubles: the value, bare
-  n  everything else (no value, protocols, absolute times, floats, chars):
-     the bare name, which tests only that the field is there
-A field missing from the table is treated as "n". A field whose class
-differs between the tshark versions read is written as "n" too.
+  n  everything else (protocols, absolute times, floats, chars): the bare
+     name, which tests only that the field is there
+Fields without a value (FT_NONE) are left out: PDML shows them with an empty
+value, and the page offers their bare name. Integers are left out too: a
+field under a covered name prefix (p entries) with no entry is an integer.
+A type can change between tshark versions (e212.mcc became a string in
+4.4), so an entry holds one class per version read when they differ.
 
 Usage:
   python3 stylesheet/make_field_types.py [--root DIR]... [--out FILE] [--check]
@@ -54,10 +57,12 @@ CLASSES = {
 
 
 def class_of(ftype):
+    if ftype == "FT_NONE":
+        return "z"
     for c, pattern in CLASSES.items():
         if re.fullmatch(pattern, ftype):
             return c
-    return "n"
+    return "n"  # also FT_CONFLICT: one name registered with two types
 
 
 def glossary(root):
@@ -76,38 +81,84 @@ def glossary(root):
             fields.append((cols[2], cols[3], cols[4]))
         elif cols[0] == "P" and len(cols) >= 3:
             fields.append((cols[2], "FT_PROTOCOL", cols[2]))
-    return re.sub(r"^TShark \(Wireshark\) ", "", version), fields
+    return re.sub(r"^TShark \(Wireshark\) (\S+?)\.?( .*)?$", r"\1", version), fields
+
+
+def version_key(version):
+    """"4.4.19 (Git ...)" -> 404: what the stylesheet compares."""
+    m = re.match(r"(\d+)\.(\d+)", version)
+    return int(m.group(1)) * 100 + int(m.group(2))
+
+
+INT_WIDTH = re.compile(r"FT_U?INT(\d+)")
 
 
 def table(roots):
-    versions, seen = [], {}
-    for root in roots:
-        version, fields = glossary(root)
-        versions.append(version)
-        for name, ftype, proto in fields:
-            if not PROTOCOLS.match(proto):
+    """Versions read (oldest first), the field-name prefixes the table
+    covers, and {name: [class per version]} of the fields under them that
+    are not integers in every version."""
+    read = sorted((glossary(root) for root in roots), key=lambda g: version_key(g[0]))
+    versions = [v for v, _ in read]
+    # A prefix (what comes before the first dot of a name) is covered when
+    # one of the protocols above registers a name under it; every field
+    # under it, whatever protocol registers it, is then in the table or
+    # known to be an integer.
+    prefixes = {name.split(".")[0] for _, fields in read for name, _, proto in fields
+                if PROTOCOLS.match(proto)}
+    types = {}
+    for col, (_, fields) in enumerate(read):
+        for name, ftype, _ in fields:
+            if name.split(".")[0] not in prefixes:
                 continue
-            c = class_of(ftype)
-            # A name registered twice with different types (or typed
-            # differently by two versions) gets the bare name only.
-            seen[name] = c if seen.get(name, c) == c else "n"
-    return versions, seen
+            cell = types.setdefault(name, [None] * len(read))
+            # Registered twice with different types: only the bare name is safe.
+            cell[col] = ftype if cell[col] in (None, ftype) else "FT_CONFLICT"
+    out = {}
+    for name, cells in types.items():
+        widths = [int(m.group(1)) for m in (INT_WIDTH.fullmatch(t or "") for t in cells) if m]
+        classes = []
+        for ftype in cells:
+            c = None if ftype is None else class_of(ftype)
+            # An integer narrower in this version than in another: some
+            # dissector stored values too wide for it (PFCP's length in
+            # 4.0), which tshark then refuses to compare.
+            m = INT_WIDTH.fullmatch(ftype or "")
+            if m and int(m.group(1)) < max(widths):
+                c = "n"
+            classes.append(c)
+        known = [c for c in classes if c]
+        # A version without the field never shows it; give it the class of
+        # the others so that one letter does for all.
+        classes = [c or max(set(known), key=known.count) for c in classes]
+        if set(classes) != {"i"}:
+            out[name] = classes
+    return versions, prefixes, out
 
 
-def render(versions, seen):
+def render(versions, prefixes, classes):
     lines = ['<?xml version="1.0" encoding="US-ASCII"?>',
-             "<!-- Written by stylesheet/make_field_types.py from the field glossary of tshark",
-             "     " + "; ".join(versions) + ". Do not edit. -->",
+             "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
+             "     tshark " + "; ".join(versions) + ".",
+             "     v: the versions read (k = major * 100 + minor); a page made by tshark",
+             "     version K reads letter number count(v[@k <= K]) of a c with one",
+             "     letter per version. p: the name prefixes covered; a field under one",
+             "     of them that has no f entry is an integer. Do not edit. -->",
              '<types xmlns="urn:pkt2html:field-types">']
-    for name in sorted(seen):
-        c = seen[name]
-        # Fields with no value to write need no entry: a missing entry
-        # means the bare name.
-        if c == "n":
+    lines += [f'<v k="{version_key(v)}"/>' for v in versions]
+    lines += [f'<p n="{p}"/>' for p in sorted(prefixes)]
+    for name in sorted(classes):
+        c = classes[name]
+        # FT_NONE fields have no value (show=""), so the page never looks
+        # them up.
+        if set(c) == {"z"}:
             continue
+        c = ["n" if x == "z" else x for x in c]
         if not re.fullmatch(r"[A-Za-z0-9_.\-]+", name):
             raise SystemExit(f"make_field_types.py: unexpected field name {name!r}")
-        lines.append(f'<f n="{name}"/>' if c == "i" else f'<f n="{name}" c="{c}"/>')
+        if len(set(c)) == 1:
+            lines.append(f'<{c[0]} n="{name}"/>')
+        else:
+            lines.append(f'<x n="{name}" c="{"".join(c)}"/>')
     lines.append("</types>")
     return "\n".join(lines) + "\n"
 

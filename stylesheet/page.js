@@ -27,12 +27,39 @@
   function utf8(u) {
     try { return new TextDecoder("utf-8", { fatal: true }).decode(u); } catch (e) { return null; }
   }
-  var BARE = /^(-?\d+(\.\d+)?([eE][-+]?\d+)?|0x[0-9a-fA-F]+|[0-9a-fA-F]{2}([:.-][0-9a-fA-F]{2})*|\d{1,3}(\.\d{1,3}){3}(\/\d+)?|[0-9a-fA-F]*:[0-9a-fA-F:]*:[0-9a-fA-F:.]*)$/;
-  // "name == value", written as Wireshark takes it: numbers, addresses and
-  // byte strings bare, text quoted. A text field is one whose bytes spell
-  // its value.
-  function filterText(name, value, isText) {
-    return name + " == " + (!isText && BARE.test(value) ? value : quote(value));
+  // The display filter for a field with the value tshark showed, in the
+  // form its type takes (data-t, from the stylesheet's field type table):
+  //   ""  integer or boolean: the number, bare (decimal or 0x hex as
+  //       shown; True/False as 1/0)
+  //   s   string: quoted, with escapes
+  //   b   bytes: colon-separated hex
+  //   a   address, OID, GUID, relative time, double: bare as shown
+  //   n   anything else, or a field the table does not know: the name
+  // A value that does not have its type's shape (a value tshark could not
+  // decode, a cut value) or is too long to be of use gives the bare name,
+  // which still matches the packet.
+  var MAX_VALUE = 4096;
+  var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
+  var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
+  function filterText(name, type, value) {
+    if (value === "" || value.length > MAX_VALUE) return name;
+    switch (type || "") {
+      case "":
+        if (INT.test(value)) return name + " == " + value;
+        return BOOL.test(value) ? name + " == " + (value.toLowerCase() === "true" ? 1 : 0) : name;
+      case "s": return name + " == " + quote(value);
+      case "b": return HEXBYTES.test(value) ? name + " == " + colonHex(value.replace(/[:.\- ]/g, "").toLowerCase()) : name;
+      case "a": return PLAIN.test(value) ? name + " == " + value : name;
+      default: return name;
+    }
+  }
+  // The filter for a member of a JSON body the page decoded itself: tshark
+  // did not decode it, so no json.* field exists; what it has is the body
+  // as the bytes (or text) of the field that holds it, which contains the
+  // member's text. "" when there is no such field or the text is too long.
+  function containsFilter(name, type, text) {
+    if (!name || (type !== "b" && type !== "s") || text === "" || text.length > MAX_VALUE) return "";
+    return name + " contains " + quote(text);
   }
   // Positions in JSON text that is UTF-8 in the frame: off[i] is the byte
   // offset of character i.
@@ -91,7 +118,7 @@
   // ---- test hook: lets node's require() load the helpers above ------------
   if (typeof document === "undefined" && typeof module === "object") {
     module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
-      filterText: filterText, utf8Offsets: utf8Offsets, parseJson: parseJson };
+      filterText: filterText, containsFilter: containsFilter, utf8Offsets: utf8Offsets, parseJson: parseJson };
     return;
   }
   // ---- end of test hook ----------------------------------------------------
@@ -267,14 +294,15 @@
   // ---- display filters --------------------------------------------------
   function filterOf(n) {
     if (n.json) return n.json.f;
-    var name = n.el.getAttribute("data-f");
+    var el = n.el, x = el.getAttribute("data-x");
+    if (x !== null) return x;
+    var name = el.getAttribute("data-f");
     if (!name) return "";
-    if (n.el.classList.contains("p")) return name;
+    if (el.classList.contains("p")) return name;
     var v = showOf(n);
-    if (v === "") return name;
-    if (/\u2026$/.test(v) && n.el.hasAttribute("data-h")) return name;
-    var u = n.full && n.hex.length <= 8192 ? hexBytes(n.hex) : null;
-    return filterText(name, v, u ? utf8(u) === v : false);
+    // A byte string the page has only in part.
+    if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
+    return filterText(name, el.getAttribute("data-t"), v);
   }
 
   // ---- byte view --------------------------------------------------------
@@ -470,6 +498,7 @@
   // ---- bodies the dissectors left as bytes -------------------------------
   function addJson(anchor, text) {
     var j = parseJson(text), off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
+    var an = a.el.getAttribute("data-f"), at = a.el.getAttribute("data-t");
     var wrap = doc.createElement("details"), sum = doc.createElement("summary");
     wrap.className = "jv"; wrap.open = true;
     sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";
@@ -499,10 +528,11 @@
         host.appendChild(el);
         var n = addNode(el, hn);
         if (inFrame) { n.pos = a.pos + off[c.kst]; n.size = off[c.en] - off[c.kst]; }
-        var sv = box ? "" : c.v, f;
-        if (box) f = key !== null ? "json.key == " + quote(key) : "";
-        else if (key !== null) f = "json.member_with_value == " + quote(key + ":" + sv);
-        else f = (c.t === "s" ? "json.value.string == " : "json.value.number == ") + quote(sv);
+        var sv = box ? "" : c.v;
+        // The member as written: key and value, or for an object or array
+        // (or a value too long) the key up to the value's first character.
+        var f = box ? "" : containsFilter(an, at, text.slice(c.kst, c.en));
+        if (!f && key !== null) f = containsFilter(an, at, text.slice(c.kst, c.st + 1));
         n.json = { name: "json" + cpath, v: sv, f: f };
         n.hay = (label + sv + "\n" + cpath).toLowerCase();
         if (box) later.push([c, el, n, cpath]);

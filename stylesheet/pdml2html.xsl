@@ -20,7 +20,8 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:ft="urn:pkt2html:field-types" exclude-result-prefixes="ft">
   <!-- ASCII output: every other character becomes a character reference.
        Chromium decodes an all-ASCII page into 8-bit strings throughout; one
        non-Latin-1 character (tshark's "..." marker on a cut label, say)
@@ -61,6 +62,21 @@
   <xsl:variable name="frame-len" select="number($caplen)"/>
 
   <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
+
+  <!-- Field types, for the display filters the page offers: the table at
+       the end of this file (stylesheet/field_types.xml, put in by the
+       build). Each field with a value gets data-t, the form its filter
+       takes, unless it is an integer (see stylesheet/make_field_types.py):
+       s string, b bytes, a bare value, n bare name (also for a field the
+       table does not know). Types changed between tshark versions, so the
+       entries of such fields hold one class per version, and the page
+       reads the one of the tshark that wrote the PDML. -->
+  <xsl:key name="ftype" match="ft:s | ft:b | ft:a | ft:n | ft:x" use="@n"/>
+  <xsl:key name="fprefix" match="ft:p" use="@n"/>
+  <xsl:variable name="types" select="document('')/*/ft:types"/>
+  <xsl:variable name="tshark" select="substring-after(/pdml/@creator, '/')"/>
+  <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
+  <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
 
   <xsl:variable name="ip" select="$pkt/proto[@name='ip' or @name='ipv6'][1]"/>
   <xsl:variable name="l4" select="$pkt/proto[@name='tcp' or @name='udp' or @name='sctp'][1]"/>
@@ -301,6 +317,7 @@
     <xsl:choose>
       <xsl:when test="$kids">
         <details class="p" data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="@name = 'geninfo'"><xsl:attribute name="data-x"/></xsl:if>
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <summary><xsl:value-of select="$label"/></summary>
           <xsl:apply-templates select="$kids">
@@ -329,6 +346,7 @@
           <xsl:when test="$kids">
             <details data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
+              <xsl:call-template name="type"/>
               <xsl:if test="$o &gt; 0 or $chain"><xsl:attribute name="open"/></xsl:if>
               <summary><xsl:value-of select="@showname"/></summary>
               <xsl:apply-templates select="$kids">
@@ -341,6 +359,7 @@
           <xsl:otherwise>
             <div data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
+              <xsl:call-template name="type"/>
               <xsl:value-of select="@showname"/>
             </div>
           </xsl:otherwise>
@@ -355,6 +374,27 @@
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- General information: what tshark knows of the record rather than a
+       dissected field. Its names are no display filter fields, so each
+       row carries the frame.* filter that matches (data-x, empty when the
+       value is not a number), and its label shows the value. -->
+  <xsl:template match="proto[@name='geninfo']/field">
+    <xsl:variable name="filter" select="concat(
+        substring('frame.number == ', 1, 100 * (@name = 'num')),
+        substring('frame.len == ', 1, 100 * (@name = 'len')),
+        substring('frame.cap_len == ', 1, 100 * (@name = 'caplen')))"/>
+    <div data-f="{@name}" data-p="{@pos} {@size}">
+      <xsl:attribute name="data-x">
+        <xsl:choose>
+          <xsl:when test="@name = 'timestamp' and number(@value) = number(@value)"><xsl:value-of select="concat('frame.time_epoch == ', @value)"/></xsl:when>
+          <xsl:when test="$filter != '' and number(@show) = number(@show)"><xsl:value-of select="concat($filter, @show)"/></xsl:when>
+        </xsl:choose>
+      </xsl:attribute>
+      <xsl:value-of select="@showname"/>
+      <xsl:if test="string(@show) != '' and not(contains(@showname, ': '))"><xsl:value-of select="concat(': ', @show)"/></xsl:if>
+    </div>
   </xsl:template>
 
   <!-- Every other field: bit fields, values shown only in part or not in
@@ -423,6 +463,7 @@
     <xsl:param name="show-in-label"/>
     <xsl:param name="quoted"/>
     <xsl:param name="hex"/>
+    <xsl:if test="string(@show) != ''"><xsl:call-template name="type"/></xsl:if>
     <xsl:if test="@name = '_ws.expert'">
       <xsl:variable name="sev" select="string(field[@name='_ws.expert.severity']/@show)"/>
       <xsl:attribute name="class">
@@ -441,6 +482,30 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- data-t of the field in context, from the field type table: none for
+       an integer (a field under a covered prefix with no entry), the
+       entry's class otherwise, "n" for a name the table does not cover. -->
+  <xsl:template name="type">
+    <xsl:variable name="name" select="string(@name)"/>
+    <xsl:for-each select="$types[$name != '']">
+      <xsl:variable name="e" select="key('ftype', $name)"/>
+      <xsl:choose>
+        <xsl:when test="not($e)">
+          <xsl:if test="not(key('fprefix', substring-before(concat($name, '.'), '.')))">
+            <xsl:attribute name="data-t">n</xsl:attribute>
+          </xsl:if>
+        </xsl:when>
+        <xsl:when test="$e/self::ft:x">
+          <xsl:variable name="c" select="substring($e/@c, $type-col, 1)"/>
+          <xsl:if test="$c != 'i'">
+            <xsl:attribute name="data-t"><xsl:value-of select="concat($c, substring('n', 1, $c = ''))"/></xsl:attribute>
+          </xsl:if>
+        </xsl:when>
+        <xsl:otherwise><xsl:attribute name="data-t"><xsl:value-of select="local-name($e)"/></xsl:attribute></xsl:otherwise>
+      </xsl:choose>
+    </xsl:for-each>
+  </xsl:template>
+
   <!-- The page's style and script: stylesheet/page.css and page.js, put
        in by the build. -->
   <xsl:template name="style">
@@ -450,4 +515,7 @@
   <xsl:template name="script">
 <script>@PAGE_SCRIPT@</script>
   </xsl:template>
+
+  <!-- The field type table (stylesheet/field_types.xml), put in by the build. -->
+  @FIELD_TYPES@
 </xsl:stylesheet>

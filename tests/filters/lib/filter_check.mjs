@@ -55,16 +55,21 @@ export function convert(row, dir, base) {
 export async function offeredFilters(page) {
   return page.evaluate(() => {
     const out = [];
+    const tree = document.getElementById('t');
+    if (!tree) return out;
     const sx = document.getElementById('sx');
-    for (const el of document.getElementById('t').querySelectorAll('details, div')) {
+    // The filter does not depend on layout; with the page's main part out
+    // of layout, selecting thousands of nodes takes seconds, not minutes.
+    const main = document.querySelector('main');
+    main.style.display = 'none';
+    for (const el of tree.querySelectorAll('details, div')) {
       if (!el.pnode) continue;
       const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
-      const r = lab.getBoundingClientRect();
-      // Well right of the fold triangle: selects without folding.
-      lab.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1,
-        clientX: r.left + 100, clientY: r.top + 1 }));
+      // Far right of the fold triangle: selects without folding.
+      lab.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1, clientX: 1e6 }));
       out.push({ label: lab.textContent.slice(0, 120), name: el.getAttribute('data-f') || '', filter: sx.textContent });
     }
+    main.style.display = '';
     return out;
   });
 }
@@ -113,6 +118,7 @@ export function failingFilters(capture, decode, filters, tshark = ['tshark']) {
     check(group.slice(0, half));
     check(group.slice(half));
   };
+  // With no filter at all there is nothing to ask tshark.
   for (const g of groups) check(g);
   return { bad, runs, count: unique.length };
 }
