@@ -26,8 +26,11 @@ Usage:
     --root DIR  also read the glossary of the tshark installed in the Debian
                 tree DIR (run through chroot, so as root); repeatable. The
                 host's tshark is always read.
-    --check     exit 1 when FILE differs from what would be written (the
-                host's tshark alone, unless --root is given).
+    --check     exit 1 when FILE differs from what would be written from
+                the same tshark versions.
+The committed table was made with the host's tshark 4.0 (Debian 12) and
+--root for Debian 13 (4.4) and unstable (4.6) chroots, as made by
+tests/fixtures/pdml/make_fixtures.sh's instructions.
 """
 
 import argparse
@@ -140,9 +143,9 @@ def render(versions, prefixes, classes):
              "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
              "     tshark " + "; ".join(versions) + ".",
              "     v: the versions read (k = major * 100 + minor); a page made by tshark",
-             "     version K reads letter number count(v[@k <= K]) of a c with one",
-             "     letter per version. p: the name prefixes covered; a field under one",
-             "     of them that has no f entry is an integer. Do not edit. -->",
+             "     version K reads letter number count(v[@k <= K]) of the c of an x.",
+             "     p: the name prefixes covered; a field under one of them with no",
+             "     entry is an integer. s, b, a, n, x: see the script. Do not edit. -->",
              '<types xmlns="urn:pkt2html:field-types">']
     lines += [f'<v k="{version_key(v)}"/>' for v in versions]
     lines += [f'<p n="{p}"/>' for p in sorted(prefixes)]

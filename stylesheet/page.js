@@ -32,7 +32,7 @@
   //   ""  integer or boolean: the number, bare (decimal or 0x hex as
   //       shown; True/False as 1/0)
   //   s   string: quoted, with escapes
-  //   b   bytes: colon-separated hex
+  //   b   bytes: colon-separated hex (":ff" for one byte)
   //   a   address, OID, GUID, relative time, double: bare as shown
   //   n   anything else, or a field the table does not know: the name
   // A value that does not have its type's shape (a value tshark could not
@@ -48,7 +48,12 @@
         if (INT.test(value)) return name + " == " + value;
         return BOOL.test(value) ? name + " == " + (value.toLowerCase() === "true" ? 1 : 0) : name;
       case "s": return name + " == " + quote(value);
-      case "b": return HEXBYTES.test(value) ? name + " == " + colonHex(value.replace(/[:.\- ]/g, "").toLowerCase()) : name;
+      case "b":
+        if (!HEXBYTES.test(value)) return name;
+        // One byte takes a leading colon: "ff" alone would be the protocol
+        // of that name.
+        var h = value.replace(/[:.\- ]/g, "").toLowerCase();
+        return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
       case "a": return PLAIN.test(value) ? name + " == " + value : name;
       default: return name;
     }
