@@ -8,7 +8,7 @@ integer, `nas_5gs.y == "2"` for a string, `pfcp.z == 02` for bytes. The
 stylesheet looks every field up in this table and the page script writes
 the filter from the class found there.
 
-Classes (the element's name; x holds one letter per version in c):
+Classes:
   i  integers, frame numbers and booleans: the number, bare
   s  strings: the text, quoted
   b  byte strings: colon-separated hex
@@ -41,13 +41,15 @@ import sys
 
 # Protocols whose fields the page meets: the capture's layers, the three
 # applications, what they carry (NAS in NGAP, RRC containers, JSON and
-# multipart bodies in HTTP/2) and tshark's own expert and error items.
+# multipart bodies in HTTP/2) and tshark's own expert and error items. The
+# table is read on every conversion, so rarer protocols are left out: their
+# fields get the bare name.
 PROTOCOLS = re.compile(r"""^(
-    frame | sll | eth | ethertype | ip | udp | tcp | tcp\..* | sctp | data | media
-  | ngap | nas-5gs | nas-eps | nr-rrc | lte-rrc | per | nrppa | lpp | lppa | s1ap | x2ap | xnap
-  | pfcp | gtp | gtpv2
-  | http2 | http | json | json\..* | mime_multipart | imf
-  | e212 | e164 | 3gpp | gsm_a | gsm_a\..* | gsm_map | gsm_sms
+    frame | sll | ip | udp | tcp | tcp\..* | sctp | data
+  | ngap | nas-5gs | nas-eps | nr-rrc | lte-rrc | per
+  | pfcp
+  | http2 | http | json | json\..* | mime_multipart
+  | e212 | e164 | 3gpp | gsm_a | gsm_a\..*
   | _ws\..*
 )$""", re.X)
 
@@ -141,14 +143,17 @@ def table(roots):
 def render(versions, prefixes, classes):
     lines = ['<?xml version="1.0" encoding="US-ASCII"?>',
              "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
-             "     tshark " + "; ".join(versions) + ".",
-             "     v: the versions read (k = major * 100 + minor); a page made by tshark",
-             "     version K reads letter number count(v[@k <= K]) of the c of an x.",
-             "     p: the name prefixes covered; a field under one of them with no",
-             "     entry is an integer. s, b, a, n, x: see the script. Do not edit. -->",
+             "     tshark " + "; ".join(versions) + ". Do not edit.",
+             "     v: the versions read (k = major * 100 + minor).",
+             "     p: one name prefix (name: the part of a field name before its first dot),",
+             "     with the rest of the names under it listed by class (s b a n). A name",
+             "     whose class changed between versions is in x as rest=letters, one",
+             "     letter per version; a page made by tshark version K reads letter",
+             "     number count(v[@k <= K]). A name under a prefix that is in no list",
+             "     is an integer. -->",
              '<types xmlns="urn:pkt2html:field-types">']
     lines += [f'<v k="{version_key(v)}"/>' for v in versions]
-    lines += [f'<p n="{p}"/>' for p in sorted(prefixes)]
+    by_prefix = {p: {"s": [], "b": [], "a": [], "n": [], "x": []} for p in prefixes}
     for name in sorted(classes):
         c = classes[name]
         # FT_NONE fields have no value (show=""), so the page never looks
@@ -158,10 +163,17 @@ def render(versions, prefixes, classes):
         c = ["n" if x == "z" else x for x in c]
         if not re.fullmatch(r"[A-Za-z0-9_.\-]+", name):
             raise SystemExit(f"make_field_types.py: unexpected field name {name!r}")
+        prefix, dot, rest = name.partition(".")
+        # A protocol's own name (no dot) is shown as a protocol, not looked up.
+        if not dot:
+            continue
         if len(set(c)) == 1:
-            lines.append(f'<{c[0]} n="{name}"/>')
+            by_prefix[prefix][c[0]].append(rest)
         else:
-            lines.append(f'<x n="{name}" c="{"".join(c)}"/>')
+            by_prefix[prefix]["x"].append(rest + "=" + "".join(c))
+    for prefix in sorted(by_prefix):
+        lists = "".join(f' {k}=" {" ".join(v)} "' for k, v in by_prefix[prefix].items() if v)
+        lines.append(f'<p name="{prefix}"{lists}/>')
     lines.append("</types>")
     return "\n".join(lines) + "\n"
 

@@ -27,17 +27,12 @@
   function utf8(u) {
     try { return new TextDecoder("utf-8", { fatal: true }).decode(u); } catch (e) { return null; }
   }
-  // The display filter for a field with the value tshark showed, in the
-  // form its type takes (data-t, from the stylesheet's field type table):
-  //   ""  integer or boolean: the number, bare (decimal or 0x hex as
-  //       shown; True/False as 1/0)
-  //   s   string: quoted, with escapes
-  //   b   bytes: colon-separated hex (":ff" for one byte)
-  //   a   address, OID, GUID, relative time, double: bare as shown
-  //   n   anything else, or a field the table does not know: the name
-  // A value that does not have its type's shape (a value tshark could not
-  // decode, a cut value) or is too long to be of use gives the bare name,
-  // which still matches the packet.
+  // "name == value" in the form the field's type takes (type: its class
+  // in the tree's data-types, see the stylesheet): integers and booleans
+  // ("") bare, True/False as 1/0; strings (s) quoted; bytes (b) colon hex,
+  // ":ff" for one byte ("ff" alone names a protocol); addresses and the
+  // like (a) bare. The bare name (it still matches) for class n, for a
+  // value not of its type's shape, and for one too long to be of use.
   var MAX_VALUE = 4096;
   var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
   var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
@@ -50,18 +45,14 @@
       case "s": return name + " == " + quote(value);
       case "b":
         if (!HEXBYTES.test(value)) return name;
-        // One byte takes a leading colon: "ff" alone would be the protocol
-        // of that name.
         var h = value.replace(/[:.\- ]/g, "").toLowerCase();
         return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
       case "a": return PLAIN.test(value) ? name + " == " + value : name;
       default: return name;
     }
   }
-  // The filter for a member of a JSON body the page decoded itself: tshark
-  // did not decode it, so no json.* field exists; what it has is the body
-  // as the bytes (or text) of the field that holds it, which contains the
-  // member's text. "" when there is no such field or the text is too long.
+  // For a member of a JSON body the page decoded itself tshark has no
+  // json fields; the field holding the body contains the member's text.
   function containsFilter(name, type, text) {
     if (!name || (type !== "b" && type !== "s") || text === "" || text.length > MAX_VALUE) return "";
     return name + " contains " + quote(text);
@@ -134,6 +125,13 @@
   if (!tree) { root.dataset.ready = performance.now().toFixed(1); return; }
 
   var L = parseInt(tree.getAttribute("data-len"), 10) || 0;
+  // Filter form of each field name that is not an integer ("name:class"
+  // pairs; see filterText).
+  var TYPES = Object.create(null);
+  (tree.getAttribute("data-types") || "").split(" ").forEach(function (t) {
+    var k = t.lastIndexOf(":");
+    if (k > 0) TYPES[t.slice(0, k)] = t.slice(k + 1);
+  });
   var nodes = [];                       // tree nodes in document order
   var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
   var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
@@ -307,7 +305,7 @@
     var v = showOf(n);
     // A byte string the page has only in part.
     if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
-    return filterText(name, el.getAttribute("data-t"), v);
+    return filterText(name, TYPES[name], v);
   }
 
   // ---- byte view --------------------------------------------------------
@@ -503,7 +501,7 @@
   // ---- bodies the dissectors left as bytes -------------------------------
   function addJson(anchor, text) {
     var j = parseJson(text), off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
-    var an = a.el.getAttribute("data-f"), at = a.el.getAttribute("data-t");
+    var an = a.el.getAttribute("data-f"), at = an ? TYPES[an] : "";
     var wrap = doc.createElement("details"), sum = doc.createElement("summary");
     wrap.className = "jv"; wrap.open = true;
     sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";

@@ -21,7 +21,8 @@
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
-    xmlns:ft="urn:pkt2html:field-types" exclude-result-prefixes="ft">
+    xmlns:ft="urn:pkt2html:field-types" xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common"
+    exclude-result-prefixes="ft set exsl">
   <!-- ASCII output: every other character becomes a character reference.
        Chromium decodes an all-ASCII page into 8-bit strings throughout; one
        non-Latin-1 character (tshark's "..." marker on a cut label, say)
@@ -65,15 +66,16 @@
 
   <!-- Field types, for the display filters the page offers: the table at
        the end of this file (stylesheet/field_types.xml, put in by the
-       build). Each field with a value gets data-t, the form its filter
-       takes, unless it is an integer (see stylesheet/make_field_types.py):
-       s string, b bytes, a bare value, n bare name (also for a field the
-       table does not know). Types changed between tshark versions, so the
-       entries of such fields hold one class per version, and the page
-       reads the one of the tshark that wrote the PDML. -->
-  <xsl:key name="ftype" match="ft:s | ft:b | ft:a | ft:n | ft:x" use="@n"/>
-  <xsl:key name="fprefix" match="ft:p" use="@n"/>
-  <xsl:variable name="types" select="document('')/*/ft:types"/>
+       build). The tree's data-types lists "name:class" for every field
+       name with a value on the page that is not an integer (see
+       make_field_types.py): s string, b bytes, a bare value, n bare name
+       (also for a name the table does not cover). Types changed between
+       tshark versions, so for such names the page takes the class of the
+       tshark that wrote the PDML. Each name is looked up once (set:distinct,
+       EXSLT, which xsltproc has), by a scan of the few prefix entries and a
+       search of that prefix's lists. The table is a variable rather than
+       read with document(''), which makes libxslt parse this file again. -->
+  <xsl:variable name="types" select="exsl:node-set($field-types)/ft:types"/>
   <xsl:variable name="tshark" select="substring-after(/pdml/@creator, '/')"/>
   <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
   <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
@@ -254,6 +256,7 @@
     <main class="mn">
       <section class="tp" aria-label="Packet details">
         <div id="t" class="t" data-len="{$caplen}">
+          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']//field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
           </xsl:apply-templates>
@@ -346,7 +349,6 @@
           <xsl:when test="$kids">
             <details data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
-              <xsl:call-template name="type"/>
               <xsl:if test="$o &gt; 0 or $chain"><xsl:attribute name="open"/></xsl:if>
               <summary><xsl:value-of select="@showname"/></summary>
               <xsl:apply-templates select="$kids">
@@ -359,7 +361,6 @@
           <xsl:otherwise>
             <div data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
-              <xsl:call-template name="type"/>
               <xsl:value-of select="@showname"/>
             </div>
           </xsl:otherwise>
@@ -463,7 +464,6 @@
     <xsl:param name="show-in-label"/>
     <xsl:param name="quoted"/>
     <xsl:param name="hex"/>
-    <xsl:if test="string(@show) != ''"><xsl:call-template name="type"/></xsl:if>
     <xsl:if test="@name = '_ws.expert'">
       <xsl:variable name="sev" select="string(field[@name='_ws.expert.severity']/@show)"/>
       <xsl:attribute name="class">
@@ -482,28 +482,26 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- data-t of the field in context, from the field type table: none for
-       an integer (a field under a covered prefix with no entry), the
-       entry's class otherwise, "n" for a name the table does not cover. -->
+  <!-- "name:class " for the field name in context (an attribute node),
+       nothing for an integer. -->
   <xsl:template name="type">
-    <xsl:variable name="name" select="string(@name)"/>
-    <xsl:for-each select="$types[$name != '']">
-      <xsl:variable name="e" select="key('ftype', $name)"/>
+    <xsl:variable name="name" select="string(.)"/>
+    <xsl:variable name="p" select="$types/ft:p[@name = substring-before(concat($name, '.'), '.')]"/>
+    <xsl:variable name="t" select="concat(' ', substring-after($name, '.'), ' ')"/>
+    <xsl:variable name="c">
       <xsl:choose>
-        <xsl:when test="not($e)">
-          <xsl:if test="not(key('fprefix', substring-before(concat($name, '.'), '.')))">
-            <xsl:attribute name="data-t">n</xsl:attribute>
-          </xsl:if>
+        <xsl:when test="not($p) or not(contains($name, '.'))">n</xsl:when>
+        <xsl:when test="contains($p/@s, $t)">s</xsl:when>
+        <xsl:when test="contains($p/@b, $t)">b</xsl:when>
+        <xsl:when test="contains($p/@a, $t)">a</xsl:when>
+        <xsl:when test="contains($p/@n, $t)">n</xsl:when>
+        <xsl:when test="contains($p/@x, concat(' ', substring-after($name, '.'), '='))">
+          <xsl:variable name="v" select="substring(substring-after($p/@x, concat(' ', substring-after($name, '.'), '=')), $type-col, 1)"/>
+          <xsl:value-of select="concat($v, substring('n', 1, $v = ''))"/>
         </xsl:when>
-        <xsl:when test="$e/self::ft:x">
-          <xsl:variable name="c" select="substring($e/@c, $type-col, 1)"/>
-          <xsl:if test="$c != 'i'">
-            <xsl:attribute name="data-t"><xsl:value-of select="concat($c, substring('n', 1, $c = ''))"/></xsl:attribute>
-          </xsl:if>
-        </xsl:when>
-        <xsl:otherwise><xsl:attribute name="data-t"><xsl:value-of select="local-name($e)"/></xsl:attribute></xsl:otherwise>
       </xsl:choose>
-    </xsl:for-each>
+    </xsl:variable>
+    <xsl:if test="$c != '' and $c != 'i'"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
   </xsl:template>
 
   <!-- The page's style and script: stylesheet/page.css and page.js, put
@@ -517,5 +515,5 @@
   </xsl:template>
 
   <!-- The field type table (stylesheet/field_types.xml), put in by the build. -->
-  @FIELD_TYPES@
+  <xsl:variable name="field-types">@FIELD_TYPES@</xsl:variable>
 </xsl:stylesheet>
