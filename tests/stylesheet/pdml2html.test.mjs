@@ -171,7 +171,10 @@ describe('field data for the page script', () => {
           assert.equal(showFromPage(h, ownLabel(h), frame), p.attrs.show ?? '', `${at}: show value`);
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
           const got = fullHex(h, frame);
-          if (away && !('data-h' in h.attrs)) {
+          if (GENINFO.has(p.attrs.name) && p.attrs.pos === '0') {
+            // General information values are numbers and times, not bytes.
+            assert.ok(!('data-v' in h.attrs), `${at}: no bytes for a record property`);
+          } else if (away && !('data-h' in h.attrs)) {
             assert.ok(!('data-v' in h.attrs), `${at}: no bytes inside a node past the frame`);
           } else if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
