@@ -51,6 +51,15 @@
       default: return name;
     }
   }
+  // A string's exact text. tshark 4.0 writes tabs, CRs and LFs into PDML
+  // attributes unescaped, and XML reading turns each into a space (a CR LF
+  // pair into one): when the field's bytes, read the same way, give the
+  // show value, the bytes are the text.
+  function exactText(show, hex) {
+    var t = hex ? utf8(hexBytes(hex) || new Uint8Array(0)) : null;
+    if (t === null || t === show || !/[\t\n\r]/.test(t)) return show;
+    return t.replace(/\r\n?/g, "\n").replace(/[\t\n]/g, " ") === show ? t : show;
+  }
   // For a member of a JSON body the page decoded itself tshark has no
   // json fields; the field holding the body contains the member's text.
   function containsFilter(name, type, text) {
@@ -114,7 +123,7 @@
   // ---- test hook: lets node's require() load the helpers above ------------
   if (typeof document === "undefined" && typeof module === "object") {
     module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
-      filterText: filterText, containsFilter: containsFilter, utf8Offsets: utf8Offsets, parseJson: parseJson };
+      filterText: filterText, exactText: exactText, containsFilter: containsFilter, utf8Offsets: utf8Offsets, parseJson: parseJson };
     return;
   }
   // ---- end of test hook ----------------------------------------------------
@@ -305,7 +314,8 @@
     var v = showOf(n);
     // A byte string the page has only in part.
     if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
-    return filterText(name, TYPES[name], v);
+    var type = TYPES[name];
+    return filterText(name, type, type === "s" && n.full ? exactText(v, n.hex) : v);
   }
 
   // ---- byte view --------------------------------------------------------

@@ -46,6 +46,21 @@ test('display filters take the form of the field type, never a guess from the va
   for (const [name, type, value, want] of cases) assert.equal(page.filterText(name, type, value), want, `${type} ${value.slice(0, 40)}`);
 });
 
+test('a string whose tabs and line ends the PDML lost is taken whole from its bytes', () => {
+  const hex = (t) => Buffer.from(t).toString('hex');
+  const magic = 'PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n';
+  assert.equal(page.exactText('PRI * HTTP/2.0  SM  ', hex(magic)), magic);
+  assert.equal(page.filterText('http2.magic', 's', page.exactText('PRI * HTTP/2.0  SM  ', hex(magic))),
+    'http2.magic == "PRI * HTTP/2.0\\x0d\\x0a\\x0d\\x0aSM\\x0d\\x0a\\x0d\\x0a"');
+  assert.equal(page.exactText('a\tb', hex('a\tb')), 'a\tb');
+  // Bytes that are not this text (another encoding, a terminator) leave
+  // the show value as it is.
+  assert.equal(page.exactText('a b', hex('a\tc')), 'a b');
+  assert.equal(page.exactText('ab', hex('ab\0')), 'ab');
+  assert.equal(page.exactText('ab', 'ff'), 'ab');
+  assert.equal(page.exactText('ab', null), 'ab');
+});
+
 test('JSON members the page decoded: the body field contains their text, else nothing', () => {
   assert.equal(page.containsFilter('http2.data.data', 'b', '"a": "\\"x\\""'), 'http2.data.data contains "\\"a\\": \\"\\\\\\"x\\\\\\"\\""');
   assert.equal(page.containsFilter('data.data', 'b', '"k":\n{'), 'data.data contains "\\"k\\":\\x0a{"');
