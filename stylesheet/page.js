@@ -315,7 +315,7 @@
     // A byte string the page has only in part.
     if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
     var type = TYPES[name];
-    return filterText(name, type, type === "s" && n.full ? exactText(v, n.hex) : v);
+    return filterText(name, type, type === "s" ? exactText(v, fullHex(n)) : v);
   }
 
   // ---- byte view --------------------------------------------------------
