@@ -10,8 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { requireStylesheet, pcapBytes } from './lib/pipeline.mjs';
-import { allRows } from './lib/packets.mjs';
+import { requireStylesheet } from './lib/pipeline.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
@@ -19,7 +18,6 @@ const stylesheet = requireStylesheet();
 // A stylesheet that takes the frame file shows every byte of the frame.
 const readsFrameFile = /<xsl:param\s+name="frame-file"/.test(fs.readFileSync(stylesheet, 'utf8'));
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-fixtures-'));
-const packets = new Map(allRows().all.map((row) => [row.name, row]));
 let browser;
 
 before(async () => {
@@ -30,18 +28,15 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-// The bytes of the record tshark read: from the frame file when the fixture
-// has one, else rebuilt from the packet the fixture was made from (the
-// cooked header pkt2html writes, then the datagram). null for hand-written
-// PDML.
+// The bytes of the record tshark read, from the fixture's frame file; null
+// for hand-written PDML, which has none.
 function frameBytes(fx) {
   if (fx.frame) {
     const m = /<frame [^>]*>([0-9a-f]*)<\/frame>/.exec(fs.readFileSync(fx.frame, 'ascii'));
     assert.ok(m, `${fx.frame}: frame element`);
     return Buffer.from(m[1], 'hex');
   }
-  const row = packets.get(fx.name);
-  return row ? pcapBytes(row.hex).subarray(40) : null;
+  return null;
 }
 
 function render(fx) {

@@ -47,7 +47,10 @@ function ownLabel(el) {
   const lab = el.tag === 'details' ? el.children[0] : el;
   return lab.children.filter((c) => c.text !== undefined).map((c) => c.text).join('');
 }
+// General information rows (geninfo) carry their value in the label.
+const GENINFO = new Set(['num', 'len', 'caplen', 'timestamp']);
 function expectedLabel(p) {
+  if (GENINFO.has(p.attrs.name) && p.attrs.show && !p.attrs.showname.includes(': ')) return `${p.attrs.showname}: ${p.attrs.show}`;
   if (p.attrs.showname) return p.attrs.showname;
   if (p.attrs.show) return p.attrs.show;
   return p.attrs.name ?? '';
@@ -179,7 +182,10 @@ describe('field data for the page script', () => {
           assert.equal(showFromPage(h, ownLabel(h), frame), p.attrs.show ?? '', `${at}: show value`);
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
           const got = fullHex(h, frame);
-          if (away && !('data-h' in h.attrs)) {
+          if (GENINFO.has(p.attrs.name) && p.attrs.pos === '0') {
+            // General information values are numbers and times, not bytes.
+            assert.ok(!('data-v' in h.attrs), `${at}: no bytes for a record property`);
+          } else if (away && !('data-h' in h.attrs)) {
             assert.ok(!('data-v' in h.attrs), `${at}: no bytes inside a node past the frame`);
           } else if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
