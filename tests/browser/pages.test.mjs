@@ -55,25 +55,48 @@ for (const row of rows) {
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
         return;
       }
-      // Compare the hex column with the frame tshark read: the SLL header
-      // the tool adds, then the datagram.
+      // The byte view is the frame tshark read, every byte known: the
+      // cooked header the tool adds on a row of its own, then the datagram
+      // as passed, its rows numbered from its first byte.
       const frame = pcapBytes(row.hex).subarray(40);
       const view = await byteView(page);
-      const hex = view.rows;
-      const shown = hex.flat();
+      const shown = view.rows.flat();
       assert.equal(shown.length, frame.length, 'one cell per frame byte');
-      const wrong = shown.map((h, i) => (h === '??' || parseInt(h, 16) === frame[i] ? null : i)).filter((i) => i !== null);
-      assert.deepEqual(wrong, [], 'bytes that differ from the frame');
-      // Only a malformed packet has bytes no visible field accounts for.
-      if (row.name !== 'ngap-malformed') assert.equal(shown.filter((h) => h === '??').length, 0, 'bytes no field covers');
-      assert.ok(hex.slice(0, -1).every((r) => r.length === 16), '16 bytes a row');
-      const printable = [...frame].map((b, i) => (shown[i] === '??' ? '?' : b >= 32 && b < 127 ? String.fromCharCode(b) : '.'));
+      assert.equal(shown.filter((h) => h === '??').length, 0, 'unknown bytes');
+      assert.equal(shown.join(''), frame.toString('hex'));
+      assert.equal(view.head, 1, 'the cooked header has its own row');
+      assert.deepEqual(view.rows[0], [...frame.subarray(0, 16)].map((b) => b.toString(16).padStart(2, '0')));
+      const datagram = view.rows.slice(view.head);
+      assert.equal(datagram.flat().join(''), row.hex.toLowerCase());
+      assert.ok(datagram.slice(0, -1).every((r) => r.length === 16), '16 bytes a row');
+      assert.deepEqual(view.offsets, datagram.map((_, i) => (16 * i).toString(16).padStart(4, '0')), 'offsets from the datagram');
+      const printable = [...frame].map((b) => (b >= 32 && b < 127 ? String.fromCharCode(b) : '.'));
       assert.equal(view.texts.join(''), printable.join(''), 'text column');
     } finally {
       await page.close();
     }
   });
 }
+
+test('without the frame file the page rebuilds the frame from the fields, numbered the same way', async () => {
+  const row = rows.find((r) => r.name === 'pfcp-session-establishment-request');
+  const { html } = renderRow(row, tmp, 'no-frame-file', undefined, { frame: false });
+  const { page, log } = await open(browser.context, html);
+  try {
+    assert.equal(await page.locator('#fx').count(), 0, 'no frame on the page');
+    const frame = pcapBytes(row.hex).subarray(40);
+    const view = await byteView(page);
+    const shown = view.rows.flat();
+    assert.equal(shown.length, frame.length);
+    const wrong = shown.map((h, i) => (h === '??' || parseInt(h, 16) === frame[i] ? null : i)).filter((i) => i !== null);
+    assert.deepEqual(wrong, [], 'bytes that differ from the frame');
+    assert.equal(view.head, 1);
+    assert.equal(view.offsets[0], '0000');
+    assert.deepEqual(log.errors, []);
+  } finally {
+    await page.close();
+  }
+});
 
 test('screenshot for the README', async () => {
   const { page } = await open(browser.context, pages['pfcp-session-establishment-request'].html);

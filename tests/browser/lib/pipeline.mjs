@@ -73,19 +73,28 @@ export function xsltCommand(xsl, pdml, html) {
   return `xsltproc ${shQuote(xsl)} ${shQuote(pdml)} > ${shQuote(html)}`;
 }
 
-// Writes <dir>/<base>.pcap and decodes it into .pcap.pdml; returns both paths.
-export function writePdml(row, dir, base = row.name) {
+// The frame file pkt2html writes beside the capture: the pcap record's
+// data (cooked header, then the datagram) as hex.
+export function frameXml(hex) {
+  const data = pcapBytes(hex).subarray(40).toString('hex');
+  return `<?xml version="1.0" encoding="US-ASCII"?>\n<frame link-header="16" length="${data.length / 2}">${data}</frame>\n`;
+}
+
+// Writes <dir>/<base>.pcap (and, unless frame is false, the frame file
+// beside it) and decodes it into .pcap.pdml; returns the paths.
+export function writePdml(row, dir, base = row.name, { frame = true } = {}) {
   fs.mkdirSync(dir, { recursive: true });
   const pcap = path.join(dir, `${base}.pcap`);
   const pdml = `${pcap}.pdml`;
   fs.writeFileSync(pcap, pcapBytes(row.hex));
+  if (frame) fs.writeFileSync(`${pcap}.frame.xml`, frameXml(row.hex));
   execFileSync('sh', ['-c', pdmlCommand(row.iface, row.port, pcap, pdml)], { stdio: ['ignore', 'ignore', 'pipe'] });
   return { pcap, pdml };
 }
 
 // Writes <dir>/<base>.pcap, .pcap.pdml and .html; returns their paths.
-export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
-  const { pcap, pdml } = writePdml(row, dir, base);
+export function renderRow(row, dir, base = row.name, xsl = stylesheet, opts = {}) {
+  const { pcap, pdml } = writePdml(row, dir, base, opts);
   const html = path.join(dir, `${base}.html`);
   transform(pdml, html, xsl);
   return { pcap, pdml, html };
