@@ -213,20 +213,60 @@
         <xsl:choose>
           <xsl:when test="$pkt"><xsl:apply-templates select="$pkt"/></xsl:when>
           <xsl:otherwise>
-            <header class="hd">
-              <h1>No packet matched</h1>
-              <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
-                or the capture was empty. Check the interface type and port given for this packet
-                (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
-              <xsl:if test="/pdml/@creator">
-                <dl class="kv"><div><dt>Decoder</dt><dd><xsl:value-of select="/pdml/@creator"/></dd></div></dl>
-              </xsl:if>
-            </header>
+            <xsl:call-template name="no-packet"/>
           </xsl:otherwise>
         </xsl:choose>
         <xsl:call-template name="script"/>
       </body>
     </html>
+  </xsl:template>
+
+  <!-- The page when tshark's display filter kept no packet: which route
+       pkt2html took (told by the capture's name, /tmp/ng*, /tmp/pf* or
+       /tmp/hp*) and the packet's bytes when the frame file has them. -->
+  <xsl:variable name="capture-name">
+    <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="string(/pdml/@capture_file)"/></xsl:call-template>
+  </xsl:variable>
+  <xsl:variable name="route" select="concat(
+      substring('NGAP, display filter ngap (interfaces N1 and N2)', 1, $all * starts-with($capture-name, 'ng')),
+      substring('PFCP, display filter pfcp (interface N4)', 1, $all * starts-with($capture-name, 'pf')),
+      substring('HTTP/2 on the given TCP port, display filter http2 (every other interface)', 1, $all * starts-with($capture-name, 'hp')))"/>
+
+  <xsl:template name="after-last-slash">
+    <xsl:param name="s"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, '/')">
+        <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="substring-after($s, '/')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="no-packet">
+    <header class="hd">
+      <h1>No packet matched</h1>
+      <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
+        or the capture was empty. Check the interface type and port given for this packet
+        (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
+      <dl class="kv">
+        <div><dt>Route tried</dt><dd id="rt">
+          <xsl:value-of select="$route"/>
+          <xsl:if test="$route = ''">unknown (the capture is not one pkt2html names)</xsl:if>
+        </dd></div>
+        <xsl:if test="/pdml/@capture_file"><div><dt>Capture</dt><dd><xsl:value-of select="/pdml/@capture_file"/></dd></div></xsl:if>
+        <xsl:if test="/pdml/@creator"><div><dt>Decoder</dt><dd><xsl:value-of select="/pdml/@creator"/></dd></div></xsl:if>
+        <xsl:if test="$framed">
+          <div><dt>Datagram</dt><dd><xsl:value-of select="$frame-el/@length - $link-len"/> bytes</dd></div>
+        </xsl:if>
+      </dl>
+    </header>
+    <xsl:if test="$framed">
+      <section class="bp" aria-label="Packet bytes">
+        <div id="hx" class="hx" data-link="{$link-len}"></div>
+        <code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code>
+        <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
+      </section>
+    </xsl:if>
   </xsl:template>
 
   <xsl:template match="packet">

@@ -98,6 +98,25 @@ test('without the frame file the page rebuilds the frame from the fields, number
   }
 });
 
+test('no packet: the page names the route tried and shows the packet\'s bytes', async () => {
+  // A PFCP datagram sent on N2 is decoded as NGAP, which finds nothing.
+  const row = { ...rows.find((r) => r.name === 'pfcp-session-establishment-request'), iface: 'N2' };
+  const { html } = renderRow(row, tmp, `ng${process.pid}`);
+  const { page, log } = await open(browser.context, html);
+  try {
+    assert.equal(await page.locator('h1').textContent(), 'No packet matched');
+    assert.equal(await page.locator('#rt').textContent(), 'NGAP, display filter ngap (interfaces N1 and N2)');
+    const view = await byteView(page);
+    assert.equal(view.head, 1, 'cooked header apart');
+    assert.equal(view.rows.slice(view.head).flat().join(''), row.hex.toLowerCase(), 'the datagram as passed');
+    assert.equal(view.offsets[0], '0000');
+    assert.deepEqual(log.errors, []);
+    assert.deepEqual(await log.csp(), []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('screenshot for the README', async () => {
   const { page } = await open(browser.context, pages['pfcp-session-establishment-request'].html);
   try {
