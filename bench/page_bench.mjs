@@ -7,7 +7,9 @@
 //     sh -c, and the xsltproc step (PDML -> HTML) with this tree's stylesheet,
 //     and the xsltproc time as a share of the tshark time (target <= 15%),
 //     beside two floors for it: xsltproc reading the PDML and writing
-//     nothing, and xsltproc writing a bare nested tree of the fields;
+//     nothing, and xsltproc writing a bare nested tree of the fields (label,
+//     filter name, position, value; target: the page's xsltproc step within
+//     1.3 times it);
 //   - HTML size against PDML size (target <= 100%);
 //   - in Chromium, the time from navigation until the page script reports
 //     the tree, search and byte view ready (target <= 200 ms).
@@ -46,14 +48,14 @@ const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bench-'));
 // For scale: xsltproc with a stylesheet that outputs nothing, i.e. the cost
 // of reading the PDML, which no stylesheet can avoid; and the thinnest page
 // a tree needs: one element per proto and field with its filter name,
-// position and label, nested, and nothing else.
+// position, value and label, nested, and nothing else.
 const empty = path.join(tmp, 'empty.xsl');
 fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
 const bare = path.join(tmp, 'bare.xsl');
 fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="US-ASCII" indent="no"/>
 <xsl:template match="/"><html><body><xsl:apply-templates select="pdml/packet[1]/proto"/></body></html></xsl:template>
-<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
+<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
 </xsl:stylesheet>`);
 const browser = await launch();
 try {
@@ -112,6 +114,9 @@ try {
     console.log(`  xsltproc / tshark       %  ${fmt((100 * median(xs)) / median(ts))}            target <= 15`);
     console.log(`  (reading the PDML alone ms ${fmt(median(fl))} ${fmt(min(fl))}   = ${((100 * median(fl)) / median(ts)).toFixed(1)}% of tshark)`);
     console.log(`  (a bare nested tree    ms ${fmt(median(br))} ${fmt(min(br))}   = ${((100 * median(br)) / median(ts)).toFixed(1)}% of tshark)`);
+    // Paired per run (the machine's load moves both alike), then the median.
+    const pair = median(xs.map((x, i) => x / br[i]));
+    console.log(`  xsltproc / bare tree    x  ${fmt(pair)}            median of paired runs, target <= 1.30`);
     console.log(`  HTML / PDML size        %  ${fmt((100 * htmlSize) / pdmlSize)}            ${htmlSize} / ${pdmlSize} bytes, target <= 100`);
     console.log(`  Chromium DOM parsed     ms ${fmt(median(parsed))} ${fmt(min(parsed))}`);
     console.log(`  Chromium page ready     ms ${fmt(median(ready))} ${fmt(min(ready))}   target <= 200 from navigation`);

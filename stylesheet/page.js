@@ -66,6 +66,19 @@
     if (!name || (type !== "b" && type !== "s") || text === "" || text.length > MAX_VALUE) return "";
     return name + " contains " + quote(text);
   }
+  // Where a field's bytes are, numbered from the datagram's first byte:
+  // the frame holds `base` bytes of cooked header first, which are shown
+  // apart and not counted.
+  function placeText(pos, size, base) {
+    if (!(size > 0) || pos < 0) return "none (generated field)";
+    var end = pos + size, many = size === 1 ? " byte" : " bytes";
+    if (pos >= base) return "offset " + (pos - base) + " (0x" + pad(pos - base, 4) + "), " + size + many;
+    if (end <= base) {
+      return "cooked header " + (size === 1 ? "byte " + pos : "bytes " + pos + "-" + (end - 1)) +
+        ", added by pkt2html (not part of the datagram)";
+    }
+    return "the " + base + "-byte cooked header and datagram offsets 0-" + (end - base - 1) + ", " + size + many;
+  }
   // Positions in JSON text that is UTF-8 in the frame: off[i] is the byte
   // offset of character i.
   function utf8Offsets(s) {
@@ -123,7 +136,8 @@
   // ---- test hook: lets node's require() load the helpers above ------------
   if (typeof document === "undefined" && typeof module === "object") {
     module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
-      filterText: filterText, exactText: exactText, containsFilter: containsFilter, utf8Offsets: utf8Offsets, parseJson: parseJson };
+      filterText: filterText, exactText: exactText, containsFilter: containsFilter, utf8Offsets: utf8Offsets,
+      parseJson: parseJson, placeText: placeText };
     return;
   }
   // ---- end of test hook ----------------------------------------------------
@@ -131,13 +145,18 @@
   var doc = document, root = doc.documentElement;
   root.classList.add("js");
   var tree = doc.getElementById("t");
-  if (!tree) { root.dataset.ready = performance.now().toFixed(1); return; }
+  // The frame's bytes as lower-case hex, when the stylesheet had them.
+  var fx = doc.getElementById("fx"), framed = !!fx;
+  var box = tree || doc.getElementById("hx");
+  if (!box) { root.dataset.ready = performance.now().toFixed(1); return; }
 
-  var L = parseInt(tree.getAttribute("data-len"), 10) || 0;
+  var L = framed ? fx.textContent.length >> 1 : parseInt(box.getAttribute("data-len"), 10) || 0;
+  // Bytes in front of the datagram (the cooked header pkt2html adds).
+  var base = Math.min(L, parseInt(box.getAttribute("data-link"), 10) || 0);
   // Filter form of each field name that is not an integer ("name:class"
   // pairs; see filterText).
   var TYPES = Object.create(null);
-  (tree.getAttribute("data-types") || "").split(" ").forEach(function (t) {
+  ((tree && tree.getAttribute("data-types")) || "").split(" ").forEach(function (t) {
     var k = t.lastIndexOf(":");
     if (k > 0) TYPES[t.slice(0, k)] = t.slice(k + 1);
   });
@@ -145,7 +164,7 @@
   var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
   var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
   var current = null, focused = null;
-  var fh = "";                          // the frame as hex, once rebuilt (frameHex)
+  var fh = framed ? fx.textContent : ""; // the frame as hex (frameHex)
 
   function isBranch(n) { return n.el.tagName === "DETAILS"; }
   function labelText(n) {
@@ -174,13 +193,15 @@
     // Inside a node that ends past the frame: decoded from another buffer
     // (the stylesheet writes no values there either).
     n.inAway = !!parent && (parent.inAway || parent.pos >= 0 && parent.pos + parent.size > L);
+    n.meta = parent ? parent.meta : el.getAttribute("data-f") === "geninfo";
     var v = el.getAttribute("data-v"), x = n.lab.lastElementChild;
     if (x && x.className === "x") v = x.textContent;
     n.hex = v || null;
-    // Values are complete when they span the field; a 32-digit value on a
-    // longer field is the leading 16 bytes the stylesheet kept.
+    // Values are complete when they span the field; a shorter one is the
+    // leading bytes the stylesheet kept (16 without the frame on the page,
+    // 8 with it).
     n.full = !!v && v.length === 2 * n.size;
-    n.prefix = !!v && !n.full && v.length === 32 && n.size > 16;
+    n.prefix = !!v && !n.full && v.length === (framed ? 16 : 32) && 2 * n.size > v.length;
     el.pnode = n;
     nodes.push(n);
     return n;
@@ -223,6 +244,10 @@
       }
     }
   }
+  // The frame's bytes from the page itself.
+  function readFrame() {
+    for (var i = 0; i < L; i++) bytes[i] = hexVal(fh, 2 * i);
+  }
   // The frame as lower-case hex, "??" for unknown bytes: a field lies in
   // the frame when its value is this text at twice its offset.
   function frameHex() {
@@ -258,12 +283,47 @@
       if (n.size > 0 && !n.nif && !(n.full || n.prefix) && n.bad > 0 && n.ok * 8 < n.bad) n.nif = true;
     }
   }
-  // The deepest in-frame field covering byte i (ties go to the later one).
+  // With the frame on the page a field is highlighted by its offset and
+  // length. It is "not in frame" only when it was decoded from other bytes:
+  // it ends past the frame or sits inside a node that does (a reassembled
+  // body), or its value differs from the frame at its offset and it lies
+  // outside the bytes of its nearest ancestor that has any (HPACK's
+  // decompressed headers, the bits PER takes out into a buffer of their
+  // own), or a sibling is such a field and its own value differs too, or
+  // it is a header field of HPACK whose value differs (the decompressed
+  // header block, whose offsets can fall anywhere in the frame's range).
+  // Everything inside such a field is not in frame either. Bit-aligned
+  // values inside their parent (PER integers and bit strings) stay in.
+  function markFramed() {
+    var i, n, a;
+    for (i = 0; i < nodes.length; i++) {
+      n = nodes[i]; n.nif = false; n.foreign = false;
+      if (n.parent && (n.parent.foreign || n.parent.gone)) { n.nif = n.gone = true; continue; }
+      if (n.size <= 0 || n.pos < 0) continue;
+      if (n.inAway || n.pos + n.size > L) { n.nif = true; continue; }
+      if (!differs(n)) continue;
+      for (a = n.parent; a && !(a.size > 0 && a.pos >= 0); a = a.parent);
+      if (a && !within(a, n) || n.parent && n.parent.el.getAttribute("data-f") === "http2.header") {
+        n.nif = n.foreign = true;
+        if (n.parent) n.parent.foreignKids = true;
+      }
+    }
+    for (i = 0; i < nodes.length; i++) {
+      n = nodes[i];
+      if (!n.nif && n.parent && n.parent.foreignKids && n.size > 0 && differs(n)) n.nif = n.foreign = true;
+      else if (n.parent && (n.parent.foreign || n.parent.gone)) n.nif = n.gone = true;
+    }
+  }
+  function differs(n) {
+    return !!n.hex && (n.full || n.prefix) && !matchesFrame(n);
+  }
+  // The deepest in-frame field covering byte i (ties go to the later one);
+  // General information, which spans the whole frame, never.
   function ownerOf(i) {
     var best = null;
     for (var k = 0; k < nodes.length; k++) {
       var n = nodes[k];
-      if (!n.nif && n.size > 0 && n.pos <= i && i < n.pos + n.size && (!best || n.depth >= best.depth)) best = n;
+      if (!n.nif && !n.meta && n.size > 0 && n.pos <= i && i < n.pos + n.size && (!best || n.depth >= best.depth)) best = n;
     }
     return best;
   }
@@ -319,9 +379,11 @@
   }
 
   // ---- byte view --------------------------------------------------------
-  // One row per 16 bytes: its offset in data-o, shown by the style sheet,
-  // and one line of text holding the hex column (48 characters,
-  // "xx xx ... xx  xx ... xx") and the text column.
+  // The cooked header comes first, dimmed and apart, on rows of its own;
+  // then the datagram, 16 bytes a row, its offsets counted from its first
+  // byte. A row's offset is in data-o, shown by the style sheet; its text
+  // holds the hex column (48 characters, "xx xx ... xx  xx ... xx") and
+  // the text column.
   // Runs of bytes in a special state (unknown, highlighted, clicked) get an
   // <i> each; a plain row is a single text node, which keeps big frames
   // cheap to draw.
@@ -334,21 +396,26 @@
   // The frame's hex spaced out and its text column, made once in a few
   // string calls (buildHex); plain rows are cut from them.
   var spaced = "", ftext = "";
+  // The row holding byte i.
+  function rowOf(i) {
+    var head = Math.ceil(base / 16);
+    return i < base ? i >> 4 : head + ((i - base) >> 4);
+  }
   // The row's text when none of its bytes is in a special state, else null.
-  function plainRow(r) {
-    var start = r * 16, n = Math.min(16, L - start);
+  function plainRow(row) {
+    var start = row.start, n = row.n;
     if (start < lit[1] && start + n > lit[0] || (mark >= start && mark < start + n)) return null;
-    var h = spaced.substr(48 * r, 3 * n - 1);
+    var h = spaced.substr(3 * start, 3 * n - 1);
     if (h.indexOf("?") >= 0) return null;
     if (n > 8) h = h.slice(0, 24) + " " + h.slice(24);
     return h + SPACES.slice(0, HEXW - h.length + GAP) + ftext.substr(start, n);
   }
   function drawRow(r) {
-    var row = rows[r], start = r * 16, end = Math.min(start + 16, L), segs = [], i, c, k;
-    var plain = plainRow(r);
-    while (row.firstChild) row.removeChild(row.firstChild);
+    var row = rows[r], start = row.start, end = start + row.n, segs = [], i, c, k;
+    var plain = plainRow(row), el = row.el;
+    while (el.firstChild) el.removeChild(el.firstChild);
     if (plain !== null) {
-      row.appendChild(doc.createTextNode(plain));
+      el.appendChild(doc.createTextNode(plain));
       return;
     }
     function add(cls, text) {
@@ -367,49 +434,62 @@
       add(byteCls(i), b < 0 ? "?" : CHR[b]);
     }
     for (i = 0; i < segs.length; i++) {
-      if (!segs[i].c) { row.appendChild(doc.createTextNode(segs[i].t)); continue; }
+      if (!segs[i].c) { el.appendChild(doc.createTextNode(segs[i].t)); continue; }
       var e = doc.createElement("i");
       e.className = CLS[segs[i].c]; e.textContent = segs[i].t;
-      row.appendChild(e);
+      el.appendChild(e);
     }
   }
-  // The offset of each row is an attribute the style sheet shows.
   function buildHex() {
-    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r, parts = [];
+    var frag = doc.createDocumentFragment(), w = L - base > 0xffff ? 6 : 4, i, parts = [];
     for (i = 0; i < L; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(L, i + 8192))));
     ftext = parts.join("").replace(/[^\x20-\x7e]/g, ".");
     spaced = fh.replace(/../g, "$& ");
-    for (r = 0; r * 16 < L; r++) {
-      var row = doc.createElement("div");
-      row.className = "r";
-      row.setAttribute("data-o", pad(r * 16, w));
-      row.rowIndex = r;
-      rows.push(row); frag.appendChild(row);
-      drawRow(r);
+    function addRow(start, n, cls, label) {
+      var el = doc.createElement("div");
+      el.className = cls;
+      el.setAttribute("data-o", label);
+      el.rowIndex = rows.length;
+      rows.push({ el: el, start: start, n: n });
+      frag.appendChild(el);
+      drawRow(rows.length - 1);
     }
+    if (base > 0) {
+      var cap = doc.createElement("p");
+      cap.className = "lc";
+      cap.textContent = "Cooked header (" + base + " bytes), added by pkt2html, not part of the datagram:";
+      frag.appendChild(cap);
+      for (i = 0; i < base; i += 16) addRow(i, Math.min(16, base - i), "r lh", SPACES.slice(0, w));
+      cap = doc.createElement("p");
+      cap.className = "lc";
+      cap.textContent = "Datagram (" + (L - base) + " bytes):";
+      frag.appendChild(cap);
+    }
+    for (i = base; i < L; i += 16) addRow(i, Math.min(16, L - i), "r", pad(i - base, w));
+    hx.setAttribute("data-base", base);
     hx.appendChild(frag);
   }
   function redraw(a0, a1, b0, b1) {
     var seen = {};
     [[a0, a1], [b0, b1]].forEach(function (g) {
       if (g[1] <= g[0]) return;
-      for (var r = Math.max(0, g[0]) >> 4; r <= (g[1] - 1) >> 4 && r < rows.length; r++) if (!seen[r]) { seen[r] = 1; drawRow(r); }
+      for (var r = rowOf(Math.max(0, g[0])); r <= rowOf(Math.min(L, g[1]) - 1) && r < rows.length; r++) if (!seen[r]) { seen[r] = 1; drawRow(r); }
     });
   }
   function highlight(n) {
     var old = lit.slice();
     lit = (n && !n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) ? [n.pos, n.pos + n.size] : [0, 0];
     redraw(old[0], old[1], lit[0], lit[1]);
-    if (lit[1] > lit[0]) rows[lit[0] >> 4].scrollIntoView({ block: "nearest" });
+    if (lit[1] > lit[0]) rows[rowOf(lit[0])].el.scrollIntoView({ block: "nearest" });
   }
   // Which byte a click landed on: the character under the pointer, counted
   // from the start of the row's text and mapped through the row layout.
   function byteAt(x, y) {
     var cr = doc.caretRangeFromPoint ? doc.caretRangeFromPoint(x, y) : null;
     if (!cr || cr.startContainer.nodeType !== 3) return -1;
-    var t = cr.startContainer, row = t.parentNode;
-    if (row.tagName === "I") row = row.parentNode;
-    if (!row || row.className !== "r") return -1;
+    var t = cr.startContainer, el = t.parentNode;
+    if (el.tagName === "I") el = el.parentNode;
+    if (!el || !el.classList.contains("r")) return -1;
     // The caret sits between characters: take the character whose box
     // holds the pointer, the one after the caret or the one before it.
     var rg = doc.createRange(), at = -1;
@@ -421,17 +501,24 @@
       if (x >= b.left && x < b.right) at = o;
     }
     if (at < 0) return -1;
-    for (var n = row.firstChild; n; n = n.nextSibling) {
+    for (var n = el.firstChild; n; n = n.nextSibling) {
       var tn = n.nodeType === 3 ? n : n.firstChild;
       if (tn === t) break;
       at += n.textContent.length;
     }
-    var k;
+    var k, row = rows[el.rowIndex];
     if (at < HEXW) { if ((at < 24 ? at % 3 : (at - 1) % 3) === 2 || at === 23) return -1; k = at < 24 ? Math.floor(at / 3) : Math.floor((at - 1) / 3); }
     else if (at >= HEXW + GAP) k = at - HEXW - GAP;
     else return -1;
-    var idx = row.rowIndex * 16 + k;
-    return k < 16 && idx < L ? idx : -1;
+    return k < row.n ? row.start + k : -1;
+  }
+
+  // A page without a packet shows the frame's bytes, when it has them, and
+  // nothing else.
+  if (!tree) {
+    if (framed) { readFrame(); buildHex(); }
+    root.dataset.ready = performance.now().toFixed(1);
+    return;
   }
 
   // ---- accessibility, prepared as nodes become visible -----------------
@@ -485,10 +572,11 @@
     P.sx.textContent = filterOf(n);
     P.cv.disabled = P.sv.textContent === "";
     P.cf.disabled = P.sx.textContent === "";
-    var where = n.size > 0 && n.pos >= 0
-      ? "offset " + n.pos + " (0x" + pad(n.pos, 4) + "), " + n.size + " byte" + (n.size === 1 ? "" : "s")
-      : "none (generated field)";
-    if (n.nif) where += " \u2014 not in frame: the value is not the frame's bytes at this offset (decompressed or reassembled data, or a bit-aligned value), so no bytes are highlighted";
+    // A field decoded from other bytes has its offset in those bytes.
+    var where = n.nif && n.size > 0 && n.pos >= 0
+      ? "offset " + n.pos + " in the bytes it was decoded from, " + n.size + " byte" + (n.size === 1 ? "" : "s")
+      : placeText(n.pos, n.size, base);
+    if (n.nif) where += " \u2014 not in frame: decoded from other bytes than the frame's at this offset (decompressed or reassembled data, or bits copied out of the frame), so no bytes are highlighted";
     P.sb.textContent = where;
     P.cs.textContent = "";
     highlight(n);
@@ -756,9 +844,14 @@
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree();
-  fillBytes();
-  fh = frameHex();
-  markFrame();
+  if (framed) {
+    readFrame();
+    markFramed();
+  } else {
+    fillBytes();
+    fh = frameHex();
+    markFrame();
+  }
   decodeBodies();
   carryExpert();
   buildHex();

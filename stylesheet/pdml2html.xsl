@@ -39,6 +39,10 @@
 
   <xsl:variable name="pkt" select="/pdml/packet[1]"/>
 
+  <!-- Idiom: substring(x, 1, $all * c) is x when c holds and '' when it
+       does not (XSLT 1.0 has no conditional expression). -->
+  <xsl:variable name="all" select="1000000000"/>
+
   <!-- Lower layers that never count as the protocol of interest. -->
   <xsl:variable name="plumbing"> geninfo frame sll eth ethertype vlan ip ipv6 sctp udp tcp data _ws.malformed _ws.short _ws.unreassembled _ws.expert </xsl:variable>
   <xsl:variable name="focus"
@@ -53,15 +57,52 @@
   <xsl:variable name="payload-pos" select="number($payload/@pos)"/>
   <xsl:variable name="payload-hex" select="string($payload/@value)"/>
 
-  <!-- Longest data-v written: with the payload carried whole, 16 bytes
-       are enough to place a field (see the field template). -->
-  <xsl:variable name="value-max" select="32 + 1000000000 * not($carried)"/>
-
   <!-- Bytes captured (the byte view cannot show more), else the length. -->
   <xsl:variable name="caplen-field" select="string(($pkt/proto[@name='geninfo']/field[@name='caplen'] | $pkt/proto[@name='frame']/field[@name='frame.cap_len'])[1]/@show)"/>
-  <xsl:variable name="caplen" select="concat($caplen-field, substring($pkt/proto[@name='geninfo']/field[@name='len']/@show, 1, 1000 * ($caplen-field = '')))"/>
+  <xsl:variable name="caplen" select="concat($caplen-field, substring($pkt/proto[@name='geninfo']/field[@name='len']/@show, 1, $all * ($caplen-field = '')))"/>
   <xsl:variable name="frame-len" select="number($caplen)"/>
 
+  <!-- The frame's bytes, from the file pkt2html writes beside the capture
+       (<frame link-header="16" length="L">hex</frame>, the link header
+       followed by the datagram). Only an absolute path is read: the name
+       comes from the PDML, and anything else (a relative name, a URL)
+       reads document(''), this stylesheet, which has no <frame>. Without
+       a usable file the page rebuilds the frame from the fields' values. -->
+  <xsl:param name="frame-file" select="concat(/pdml/@capture_file, '.frame.xml')"/>
+  <xsl:variable name="frame-el" select="document(substring($frame-file, 1, $all * starts-with($frame-file, '/')))/frame"/>
+  <xsl:variable name="frame-raw" select="string($frame-el)"/>
+  <!-- The file is used only when it is well formed and is this packet's:
+       lower-case hex of the stated length, a link header inside it, the
+       captured length, and the IPv4 header fields' bytes where PDML puts
+       them (a file left from another packet fails these). -->
+  <xsl:variable name="framed" select="boolean($frame-el)
+      and string-length($frame-raw) = 2 * $frame-el/@length
+      and translate($frame-raw, '0123456789abcdef', '') = ''
+      and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
+      and (not($pkt) or $frame-el/@length = $frame-len
+           and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
+                            [substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
+  <xsl:variable name="frame-hex" select="substring($frame-raw, 1, $all * $framed)"/>
+  <!-- Bytes in front of the datagram (the cooked header pkt2html adds):
+       the file says; without it, a Linux cooked header at the start. -->
+  <xsl:variable name="link-len" select="sum($frame-el[$framed]/@link-header)
+      + not($framed) * sum($pkt/proto[@name='sll'][@pos = 0]/@size)"/>
+
+  <!-- Longest data-v written: with the payload carried whole, 16 bytes
+       are enough to place a field (see the field template); with the frame
+       on the page, 8 bytes tell whether a field lies in it. -->
+  <xsl:variable name="frame-value-max" select="16"/>
+  <xsl:variable name="value-max" select="$framed * $frame-value-max + not($framed) * (32 + $all * not($carried))"/>
+
+  <!-- Expert severities as tshark writes them, and the class each gets
+       (also looked up by the word in an expert item's label). -->
+  <xsl:variable name="sev-error" select="'8388608'"/>
+  <xsl:variable name="sev-warning" select="'6291456'"/>
+  <xsl:variable name="sev-note" select="'4194304'"/>
+  <xsl:variable name="sev-chat" select="'2097152'"/>
+  <xsl:variable name="sev-comment" select="'1048576'"/>
+  <xsl:variable name="severity-classes" select="concat(' ', $sev-error, '=se ', $sev-warning, '=sw ', $sev-note, '=sn ',
+      $sev-chat, '=sc ', $sev-comment, '=sc Error=se Warning=sw Note=sn Chat=sc Comment=sc ')"/>
   <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
 
   <!-- Field types, for the display filters the page offers: the table at
@@ -139,7 +180,7 @@
       </xsl:when>
       <xsl:when test="$focus != ''">
         <xsl:for-each select="$pkt/proto[@name=$focus][last()]">
-          <xsl:value-of select="concat(@showname, substring(@name, 1, 1000000000 * (string(@showname) = '')))"/>
+          <xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
         </xsl:for-each>
       </xsl:when>
       <xsl:otherwise>Packet</xsl:otherwise>
@@ -190,15 +231,7 @@
         <xsl:choose>
           <xsl:when test="$pkt"><xsl:apply-templates select="$pkt"/></xsl:when>
           <xsl:otherwise>
-            <header class="hd">
-              <h1>No packet matched</h1>
-              <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
-                or the capture was empty. Check the interface type and port given for this packet
-                (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
-              <xsl:if test="/pdml/@creator">
-                <dl class="kv"><div><dt>Decoder</dt><dd><xsl:value-of select="/pdml/@creator"/></dd></div></dl>
-              </xsl:if>
-            </header>
+            <xsl:call-template name="no-packet"/>
           </xsl:otherwise>
         </xsl:choose>
         <xsl:call-template name="script"/>
@@ -206,12 +239,60 @@
     </html>
   </xsl:template>
 
+  <!-- The page when tshark's display filter kept no packet: which route
+       pkt2html took (told by the capture's name, /tmp/ng*, /tmp/pf* or
+       /tmp/hp*) and the packet's bytes when the frame file has them. -->
+  <xsl:variable name="capture-name">
+    <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="string(/pdml/@capture_file)"/></xsl:call-template>
+  </xsl:variable>
+  <xsl:variable name="route" select="concat(
+      substring('NGAP, display filter ngap (interfaces N1 and N2)', 1, $all * starts-with($capture-name, 'ng')),
+      substring('PFCP, display filter pfcp (interface N4)', 1, $all * starts-with($capture-name, 'pf')),
+      substring('HTTP/2 on the given TCP port, display filter http2 (every other interface)', 1, $all * starts-with($capture-name, 'hp')))"/>
+
+  <xsl:template name="after-last-slash">
+    <xsl:param name="s"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, '/')">
+        <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="substring-after($s, '/')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="no-packet">
+    <header class="hd">
+      <h1>No packet matched</h1>
+      <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
+        or the capture was empty. Check the interface type and port given for this packet
+        (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
+      <dl class="kv">
+        <div><dt>Route tried</dt><dd id="rt">
+          <xsl:value-of select="$route"/>
+          <xsl:if test="$route = ''">unknown (the capture is not one pkt2html names)</xsl:if>
+        </dd></div>
+        <xsl:if test="/pdml/@capture_file"><div><dt>Capture</dt><dd><xsl:value-of select="/pdml/@capture_file"/></dd></div></xsl:if>
+        <xsl:if test="/pdml/@creator"><div><dt>Decoder</dt><dd><xsl:value-of select="/pdml/@creator"/></dd></div></xsl:if>
+        <xsl:if test="$framed">
+          <div><dt>Datagram</dt><dd><xsl:value-of select="$frame-el/@length - $link-len"/> bytes</dd></div>
+        </xsl:if>
+      </dl>
+    </header>
+    <xsl:if test="$framed">
+      <section class="bp" aria-label="Packet bytes">
+        <div id="hx" class="hx" data-link="{$link-len}"></div>
+        <code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code>
+        <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
+      </section>
+    </xsl:if>
+  </xsl:template>
+
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <xsl:variable name="n-err" select="count(key('severity', '8388608'))"/>
-    <xsl:variable name="n-warn" select="count(key('severity', '6291456'))"/>
-    <xsl:variable name="n-note" select="count(key('severity', '4194304'))"/>
-    <xsl:variable name="n-chat" select="count(key('severity', '2097152') | key('severity', '1048576'))"/>
+    <xsl:variable name="n-err" select="count(key('severity', $sev-error))"/>
+    <xsl:variable name="n-warn" select="count(key('severity', $sev-warning))"/>
+    <xsl:variable name="n-note" select="count(key('severity', $sev-note))"/>
+    <xsl:variable name="n-chat" select="count(key('severity', $sev-chat) | key('severity', $sev-comment))"/>
     <header class="hd">
       <h1><xsl:value-of select="$summary"/></h1>
       <xsl:for-each select=".//proto[@name='_ws.malformed'][not(@hide='yes')][1]">
@@ -261,7 +342,7 @@
     </div>
     <main class="mn">
       <section class="tp" aria-label="Packet details">
-        <div id="t" class="t" data-len="{$caplen}">
+        <div id="t" class="t" data-len="{$caplen}" data-link="{$link-len}">
           <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']//field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
@@ -281,6 +362,7 @@
         </section>
         <section class="bp" aria-label="Packet bytes">
           <div id="hx" class="hx"></div>
+          <xsl:if test="$framed"><code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code></xsl:if>
           <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
         </section>
       </aside>
@@ -296,20 +378,25 @@
        never be the frame's bytes, and their fields carry no data-v beyond
        what a hex show value needs.
 
+       The proto and field templates work out what differs between kinds of
+       node and hand it to the one writer, the "node" template.
+
        Attributes the page script reads:
        data-f  filter name ("" for text items)
        data-p  "offset length" of the bytes in the frame (length 0: none)
        data-v  hex of the bytes (the unmasked bytes for bit fields); absent
-               when there are none. When the
+               when there are none. With the frame on the page, its first
+               8 bytes only: enough to tell whether the field lies in the
+               frame, whose bytes the page reads. Without it, when the
                transport carries its payload whole, values over 16 bytes
-               whose show is not the bytes keep their first 16 bytes only:
-               enough to tell whether they lie in the frame.
+               whose show is not the bytes keep their first 16 bytes only.
        data-s  show value; absent when the label ends in ": <show>", or
                when a double quote in it sends it to a hidden <i class="s">
                (so every data-* attribute stays double-quoted)
        data-h  show value is the colon-separated hex of the bytes; when
-               they are over 32 bytes the whole hex is in a hidden
-               <i class="x"> at the end of the label
+               they are over 32 bytes and the page cannot read them from
+               the frame, the whole hex is in a hidden <i class="x"> at the
+               end of the label
 
        Written with attribute value templates and select expressions only:
        xsl:attribute with content and variables with content build result
@@ -319,65 +406,39 @@
     <xsl:param name="o" select="0"/>
     <xsl:param name="chain" select="false()"/>
     <xsl:param name="away" select="false()"/>
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="lvl" select="$o * (not(parent::packet) or @name = $focus)"/>
-    <xsl:variable name="open" select="$lvl &gt; 0 or $chain"/>
-    <xsl:variable name="label" select="concat(@showname, substring(@name, 1, 1000000000 * (string(@showname) = '')))"/>
-    <xsl:choose>
-      <xsl:when test="$kids">
-        <details class="p" data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="@name = 'geninfo'"><xsl:attribute name="data-x"/></xsl:if>
-          <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
-          <summary><xsl:value-of select="$label"/></summary>
-          <xsl:apply-templates select="$kids">
-            <xsl:with-param name="o" select="$lvl - 1"/>
-            <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
-            <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
-          </xsl:apply-templates>
-        </details>
-      </xsl:when>
-      <xsl:otherwise>
-        <div class="p" data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="$label"/></div>
-      </xsl:otherwise>
-    </xsl:choose>
+    <xsl:call-template name="node">
+      <!-- Of the top-level protocols only the protocol of interest opens. -->
+      <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus)"/>
+      <xsl:with-param name="chain" select="$chain"/>
+      <xsl:with-param name="away" select="$away"/>
+      <xsl:with-param name="class" select="'p'"/>
+      <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+      <!-- General information is no display filter field. -->
+      <xsl:with-param name="no-filter" select="@name = 'geninfo'"/>
+    </xsl:call-template>
   </xsl:template>
 
   <xsl:template match="field">
     <xsl:param name="o" select="0"/>
     <xsl:param name="chain" select="false()"/>
     <xsl:param name="away" select="false()"/>
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
       <!-- The common case, kept to a few expressions: the label ends in
            ": <show>" and the value is plain bytes. -->
       <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
-        <xsl:choose>
-          <xsl:when test="$kids">
-            <details data-f="{@name}" data-p="{@pos} {@size}">
-              <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
-              <xsl:if test="$o &gt; 0 or $chain"><xsl:attribute name="open"/></xsl:if>
-              <summary><xsl:value-of select="@showname"/></summary>
-              <xsl:apply-templates select="$kids">
-                <xsl:with-param name="o" select="$o - 1"/>
-                <xsl:with-param name="chain" select="($o &gt; 0 or $chain) and count($kids[*[not(@hide='yes')]]) = 1"/>
-                <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
-              </xsl:apply-templates>
-            </details>
-          </xsl:when>
-          <xsl:otherwise>
-            <div data-f="{@name}" data-p="{@pos} {@size}">
-              <xsl:if test="not($away) and string(@value) != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max)"/></xsl:attribute></xsl:if>
-              <xsl:value-of select="@showname"/>
-            </div>
-          </xsl:otherwise>
-        </xsl:choose>
+        <xsl:call-template name="node">
+          <xsl:with-param name="o" select="$o"/>
+          <xsl:with-param name="chain" select="$chain"/>
+          <xsl:with-param name="away" select="$away"/>
+          <xsl:with-param name="label" select="@showname"/>
+          <xsl:with-param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+        </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="field-other">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="chain" select="$chain"/>
           <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="kids" select="$kids"/>
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
@@ -410,37 +471,85 @@
     <xsl:param name="o"/>
     <xsl:param name="chain"/>
     <xsl:param name="away"/>
-    <xsl:param name="kids"/>
-    <xsl:variable name="open" select="$o &gt; 0 or $chain"/>
     <!-- Label: showname, else show, else the filter name. -->
     <xsl:variable name="label" select="concat(@showname,
-        substring(@show, 1, 1000000000 * (string(@showname) = '')),
-        substring(@name, 1, 1000000000 * (string(@showname) = '' and string(@show) = '')))"/>
-    <xsl:variable name="v" select="concat(@unmaskedvalue, substring(@value, 1, 1000000000 * not(@unmaskedvalue)))"/>
+        substring(@show, 1, $all * (string(@showname) = '')),
+        substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
+    <xsl:variable name="v" select="concat(@unmaskedvalue, substring(@value, 1, $all * not(@unmaskedvalue)))"/>
     <xsl:variable name="show-in-label" select="string(@show) != '' and substring-after(@showname, ': ') = @show"/>
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
     <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and string-length($v) &gt;= 4
         and string-length(@show) = string-length($v) * 1.5 - 1 and translate(@show, ':', '') = $v"/>
+    <!-- Where the page can read the field's bytes from the frame it gets
+         a prefix of the value only. -->
+    <xsl:variable name="in-frame" select="$framed and not($away)"/>
     <!-- Long byte strings shown as hex (payloads, bodies) keep their first
          16 bytes in data-v. When they are the transport payload's bytes at
          their offset (an HTTP/2 DATA frame, say) the page reads the rest
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
-    <xsl:variable name="long" select="$hex and string-length($v) &gt; 64"/>
+    <xsl:variable name="long" select="$hex and string-length($v) &gt; 64 and not($in-frame)"/>
     <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
         and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, string-length($v)) = $v)"/>
-    <xsl:variable name="data-v" select="substring($v, 1, (32 + 1000000000 * ((not($carried) or $hex) and not($long))) * (not($away) or $hex))"/>
+    <!-- How many hex digits of the value go in data-v: a prefix where the
+         page reads the bytes from the frame; otherwise as described above,
+         and inside a node past the frame only a hex show value's. -->
+    <xsl:variable name="value-room" select="$in-frame * $frame-value-max
+        + not($in-frame) * (32 + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
+    <!-- Expert items carry their severity as a class: from the severity
+         field, else from the "(Error/...)" in the label. -->
+    <xsl:variable name="severity" select="string(field[@name='_ws.expert.severity']/@show)"/>
+    <xsl:variable name="severity-word" select="substring-before(substring-after(@showname, '('), '/')"/>
+    <xsl:variable name="class" select="substring(concat(
+        substring-before(substring-after($severity-classes, concat(' ', $severity, '=')), ' '),
+        substring-before(substring-after($severity-classes, concat(' ', $severity-word, '=')), ' '),
+        'sc'), 1, 2 * (@name = '_ws.expert'))"/>
+    <xsl:call-template name="node">
+      <xsl:with-param name="o" select="$o"/>
+      <xsl:with-param name="chain" select="$chain"/>
+      <xsl:with-param name="away" select="$away"/>
+      <xsl:with-param name="label" select="$label"/>
+      <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
+      <xsl:with-param name="class" select="$class"/>
+      <!-- data-h for a hex show value, data-s for a show value the label
+           does not end in (and that has no quote). -->
+      <xsl:with-param name="show" select="concat(substring('h', 1, $all * $hex),
+          substring('s', 1, $all * not($hex or $show-in-label or $quoted)))"/>
+      <xsl:with-param name="quoted" select="$quoted"/>
+      <xsl:with-param name="whole-hex" select="substring($v, 1, $all * $long-hex)"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- The one node writer. $class: class attribute ("p" for protocols, an
+       expert severity); $data-v: hex for data-v; $show: "s" writes the show
+       value in data-s, "h" marks a hex show value with data-h; $quoted puts
+       the show value in a hidden <i class="s">; $whole-hex, when not
+       empty, goes in a hidden <i class="x">; $no-filter writes an empty
+       data-x, so the page offers no display filter for the node. -->
+  <xsl:template name="node">
+    <xsl:param name="o"/>
+    <xsl:param name="chain"/>
+    <xsl:param name="away"/>
+    <xsl:param name="label"/>
+    <xsl:param name="class" select="''"/>
+    <xsl:param name="data-v" select="''"/>
+    <xsl:param name="show" select="''"/>
+    <xsl:param name="quoted" select="false()"/>
+    <xsl:param name="whole-hex" select="''"/>
+    <xsl:param name="no-filter" select="false()"/>
+    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
+    <xsl:variable name="open" select="$o &gt; 0 or $chain"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
-          <xsl:call-template name="field-attrs">
-            <xsl:with-param name="show-in-label" select="$show-in-label"/>
-            <xsl:with-param name="quoted" select="$quoted"/>
-            <xsl:with-param name="hex" select="$hex"/>
+          <xsl:call-template name="node-attributes">
+            <xsl:with-param name="class" select="$class"/>
+            <xsl:with-param name="data-v" select="$data-v"/>
+            <xsl:with-param name="show" select="$show"/>
+            <xsl:with-param name="no-filter" select="$no-filter"/>
           </xsl:call-template>
-          <summary><xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if></summary>
+          <summary><xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if></summary>
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$o - 1"/>
             <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
@@ -450,42 +559,39 @@
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <xsl:call-template name="field-attrs">
-            <xsl:with-param name="show-in-label" select="$show-in-label"/>
-            <xsl:with-param name="quoted" select="$quoted"/>
-            <xsl:with-param name="hex" select="$hex"/>
+          <xsl:call-template name="node-attributes">
+            <xsl:with-param name="class" select="$class"/>
+            <xsl:with-param name="data-v" select="$data-v"/>
+            <xsl:with-param name="show" select="$show"/>
+            <xsl:with-param name="no-filter" select="$no-filter"/>
           </xsl:call-template>
-          <xsl:value-of select="$label"/>
-          <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
-          <xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
+          <xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if>
         </div>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
-  <!-- The attributes only some fields need: expert severity class, data-s
-       and data-h. -->
-  <xsl:template name="field-attrs">
-    <xsl:param name="show-in-label"/>
-    <xsl:param name="quoted"/>
-    <xsl:param name="hex"/>
-    <xsl:if test="@name = '_ws.expert'">
-      <xsl:variable name="sev" select="string(field[@name='_ws.expert.severity']/@show)"/>
-      <xsl:attribute name="class">
-        <xsl:choose>
-          <xsl:when test="$sev = '8388608' or contains(@showname, '(Error/')">se</xsl:when>
-          <xsl:when test="$sev = '6291456' or contains(@showname, '(Warning/')">sw</xsl:when>
-          <xsl:when test="$sev = '4194304' or contains(@showname, '(Note/')">sn</xsl:when>
-          <xsl:otherwise>sc</xsl:otherwise>
-        </xsl:choose>
-      </xsl:attribute>
-    </xsl:if>
-    <xsl:choose>
-      <xsl:when test="$show-in-label or $quoted"/>
-      <xsl:when test="$hex"><xsl:attribute name="data-h"/></xsl:when>
-      <xsl:otherwise><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:otherwise>
-    </xsl:choose>
+  <!-- The attributes only some nodes need. -->
+  <xsl:template name="node-attributes">
+    <xsl:param name="class"/>
+    <xsl:param name="data-v"/>
+    <xsl:param name="show"/>
+    <xsl:param name="no-filter"/>
+    <xsl:if test="$no-filter"><xsl:attribute name="data-x"/></xsl:if>
+    <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+    <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+    <xsl:if test="$show = 'h'"><xsl:attribute name="data-h"/></xsl:if>
+    <xsl:if test="$show = 's'"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
+  </xsl:template>
+
+  <!-- Anything else in a packet, proto or field: tshark writes no such
+       element today. Shown, not dropped, so the page never hides part of
+       what the decoder said. -->
+  <xsl:template match="*">
+    <div class="uk" data-f="" data-p="">
+      <xsl:value-of select="concat('Unexpected PDML element &lt;', name(), '&gt;')"/>
+      <xsl:for-each select="@*"><xsl:value-of select="concat(' ', name(), '=&quot;', ., '&quot;')"/></xsl:for-each>
+    </div>
   </xsl:template>
 
   <!-- "name:class " for the field name in context (an attribute node),

@@ -7,18 +7,19 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
+import { renderRow, frameOf } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, bytePoint, byteView } from './lib/browser.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-ui-'));
 const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
 const files = {};
+const captures = {};
 let browser;
 
 before(async () => {
   for (const name of ['ngap-ng-setup-request', 'pfcp-session-establishment-request', 'http2-post-json', 'http2-large-json', 'http2-data-only', 'ngap-malformed']) {
-    files[name] = renderRow(rows[name], tmp).html;
+    ({ html: files[name], pcap: captures[name] } = renderRow(rows[name], tmp));
   }
   browser = await launch();
   await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
@@ -111,7 +112,7 @@ describe('selection', () => {
     assert.equal(p.sf, 'pfcp.seqno');
     assert.equal(p.sv, '1');
     assert.equal(p.sx, 'pfcp.seqno == 1');
-    assert.match(p.sb, /^offset 56 \(0x0038\), 3 bytes$/);
+    assert.match(p.sb, /^offset 40 \(0x0028\), 3 bytes$/, 'counted from the datagram, past the 16-byte cooked header');
     assert.equal(await litBytes(page), '000001');
     assert.equal((await byteView(page)).text, '...');
   }));
@@ -132,10 +133,49 @@ describe('selection', () => {
     }
   }));
 
+  test('every byte selects the innermost field on it, never General information; the cooked header is apart', () => withPage('ngap-ng-setup-request', async (page) => {
+    await page.click('#ea');
+    const len = Number(await page.locator('#t').getAttribute('data-len'));
+    const owners = [];
+    for (let i = 0; i < len; i++) {
+      const pt = await bytePoint(page, i);
+      await page.mouse.click(pt.x, pt.y);
+      owners.push(await page.evaluate((i) => {
+        const sel = document.querySelector('#t .sel');
+        const covers = (e) => { const [p, n] = e.getAttribute('data-p').split(' ').map(Number); return n > 0 && p <= i && i < p + n; };
+        const inGeninfo = !!sel.closest('[data-f="geninfo"]');
+        const deeper = [...sel.querySelectorAll('[data-p]')].filter((e) => !e.classList.contains('nf') && covers(e)).map((e) => e.getAttribute('data-f'));
+        return { f: sel.getAttribute('data-f'), covers: covers(sel), inGeninfo, deeper, where: document.getElementById('sb').textContent };
+      }, i));
+    }
+    assert.deepEqual(owners.filter((o) => o.inGeninfo).map((o) => o.f), [], 'General information never selected');
+    assert.deepEqual(owners.filter((o) => !o.covers).map((o) => o.f), [], 'the selected field covers the byte');
+    assert.deepEqual(owners.filter((o) => o.deeper.length).map((o) => `${o.f} > ${o.deeper}`), [], 'no visible field inside it covers the byte');
+    assert.ok(owners.slice(0, 16).every((o) => o.f.startsWith('sll.')), owners.slice(0, 16).map((o) => o.f).join());
+    assert.match(owners[14].where, /^cooked header bytes 14-15, added by pkt2html \(not part of the datagram\)$/);
+    assert.match(owners[16].where, /^offset 0 \(0x0000\), /, 'the first datagram byte is offset 0');
+  }));
+
+  test('bit-aligned NGAP fields inside their IE light their bytes; bits copied out are not in frame', () => withPage('ngap-ng-setup-request', async (page) => {
+    await page.click('#ea');
+    const frame = frameOf(captures['ngap-ng-setup-request']);
+    for (const f of ['ngap.gNB_ID', 'ngap.sST', 'ngap.GlobalRANNodeID']) {
+      assert.equal(await node(page, f).evaluate((e) => e.classList.contains('nf')), false, `${f} is in frame`);
+      await label(page, f).click();
+      const [pos, size] = (await node(page, f).getAttribute('data-p')).split(' ').map(Number);
+      assert.equal(await litBytes(page), frame.subarray(pos, pos + size).toString('hex'), f);
+      assert.equal((await panel(page)).sb, `offset ${pos - 16} (0x${(pos - 16).toString(16).padStart(4, '0')}), ${size} byte${size === 1 ? '' : 's'}`);
+    }
+  }));
+
   test('a field whose value is not the frame bytes is marked, and lights nothing', () => withPage('http2-post-json', async (page) => {
     await page.click('#ea');
     const name = label(page, 'http2.header.name');
     assert.equal(await node(page, 'http2.header.name').evaluate((e) => e.classList.contains('nf')), true);
+    // Every field of a decompressed header, wherever its offset falls.
+    const headerFields = await page.evaluate(() => [...document.querySelectorAll('#t [data-f^="http2.header.name"], #t [data-f^="http2.header.value"], #t [data-f="http2.header.unescaped"], #t [data-f^="http2.headers."]')]
+      .filter((e) => !e.classList.contains('nf')).map((e) => `${e.getAttribute('data-f')}@${e.getAttribute('data-p')}`));
+    assert.deepEqual(headerFields, [], 'decompressed header fields marked not in frame');
     await name.click();
     assert.match((await panel(page)).sb, /not in frame/);
     assert.equal(await litBytes(page), '');
@@ -152,7 +192,7 @@ describe('selection', () => {
     await value.evaluate((e) => { for (let d = e.parentElement; d.id !== 't'; d = d.parentElement) if (d.tagName === 'DETAILS') d.open = true; });
     assert.equal(await value.evaluate((e) => e.classList.contains('nf')), true);
     await value.click();
-    assert.match((await panel(page)).sb, /^offset 16 .*not in frame/);
+    assert.match((await panel(page)).sb, /^offset 16 in the bytes it was decoded from, \d+ bytes .*not in frame/);
     assert.equal(await litBytes(page), '');
   }));
 

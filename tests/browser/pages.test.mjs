@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
+import { renderRow, frameOf } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
 import { scene, stage } from './screenshot.mjs';
@@ -57,25 +57,67 @@ for (const row of rows) {
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
         return;
       }
-      // Compare the hex column with the frame tshark read: the capture's
-      // one record after the file and record headers (24 and 16 bytes).
-      const frame = fs.readFileSync(pages[row.name].pcap).subarray(40);
+      // The byte view is the frame tshark read, every byte known: the
+      // cooked header the tool adds on a row of its own, then the datagram
+      // as passed, its rows numbered from its first byte.
+      const frame = frameOf(pages[row.name].pcap);
       const view = await byteView(page);
-      const hex = view.rows;
-      const shown = hex.flat();
+      const shown = view.rows.flat();
       assert.equal(shown.length, frame.length, 'one cell per frame byte');
-      const wrong = shown.map((h, i) => (h === '??' || parseInt(h, 16) === frame[i] ? null : i)).filter((i) => i !== null);
-      assert.deepEqual(wrong, [], 'bytes that differ from the frame');
-      // Only a malformed packet has bytes no visible field accounts for.
-      if (row.name !== 'ngap-malformed') assert.equal(shown.filter((h) => h === '??').length, 0, 'bytes no field covers');
-      assert.ok(hex.slice(0, -1).every((r) => r.length === 16), '16 bytes a row');
-      const printable = [...frame].map((b, i) => (shown[i] === '??' ? '?' : b >= 32 && b < 127 ? String.fromCharCode(b) : '.'));
+      assert.equal(shown.filter((h) => h === '??').length, 0, 'unknown bytes');
+      assert.equal(shown.join(''), frame.toString('hex'));
+      assert.equal(view.head, 1, 'the cooked header has its own row');
+      assert.deepEqual(view.rows[0], [...frame.subarray(0, 16)].map((b) => b.toString(16).padStart(2, '0')));
+      const datagram = view.rows.slice(view.head);
+      assert.equal(datagram.flat().join(''), row.hex.toLowerCase());
+      assert.ok(datagram.slice(0, -1).every((r) => r.length === 16), '16 bytes a row');
+      assert.deepEqual(view.offsets, datagram.map((_, i) => (16 * i).toString(16).padStart(4, '0')), 'offsets from the datagram');
+      const printable = [...frame].map((b) => (b >= 32 && b < 127 ? String.fromCharCode(b) : '.'));
       assert.equal(view.texts.join(''), printable.join(''), 'text column');
     } finally {
       await page.close();
     }
   });
 }
+
+test('without the frame file the page rebuilds the frame from the fields, numbered the same way', async () => {
+  const row = rows.find((r) => r.name === 'pfcp-session-establishment-request');
+  const { html, pcap } = renderRow(row, tmp, 'no-frame-file', undefined, { frame: false });
+  const { page, log } = await open(browser.context, html);
+  try {
+    assert.equal(await page.locator('#fx').count(), 0, 'no frame on the page');
+    const frame = frameOf(pcap);
+    const view = await byteView(page);
+    const shown = view.rows.flat();
+    assert.equal(shown.length, frame.length);
+    const wrong = shown.map((h, i) => (h === '??' || parseInt(h, 16) === frame[i] ? null : i)).filter((i) => i !== null);
+    assert.deepEqual(wrong, [], 'bytes that differ from the frame');
+    assert.equal(view.head, 1);
+    assert.equal(view.offsets[0], '0000');
+    assert.deepEqual(log.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('no packet: the page names the route tried and shows the packet\'s bytes', async () => {
+  // A PFCP datagram sent on N2 is decoded as NGAP, which finds nothing.
+  const row = { ...rows.find((r) => r.name === 'pfcp-session-establishment-request'), iface: 'N2' };
+  const { html } = renderRow(row, tmp, `ng${process.pid}`);
+  const { page, log } = await open(browser.context, html);
+  try {
+    assert.equal(await page.locator('h1').textContent(), 'No packet matched');
+    assert.equal(await page.locator('#rt').textContent(), 'NGAP, display filter ngap (interfaces N1 and N2)');
+    const view = await byteView(page);
+    assert.equal(view.head, 1, 'cooked header apart');
+    assert.equal(view.rows.slice(view.head).flat().join(''), row.hex.toLowerCase(), 'the datagram as passed');
+    assert.equal(view.offsets[0], '0000');
+    assert.deepEqual(log.errors, []);
+    assert.deepEqual(await log.csp(), []);
+  } finally {
+    await page.close();
+  }
+});
 
 test('README picture: the selected field, its bytes and the panel are all in view', async () => {
   const { page, log } = await open(browser.context, pages[scene.packet].html);

@@ -5,9 +5,10 @@
 // the installed one).
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parsePdml, parseHtml, elements, textOf, byId, visibleNodes as visible } from './lib/markup.mjs';
@@ -389,4 +390,76 @@ describe('content security', () => {
       assert.doesNotMatch(script, sink);
     }
   });
+});
+
+// The frame file pkt2html writes beside the capture, read with document().
+describe('frame file', () => {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-frame-'));
+  const fx = fixture('ngap-ng-setup-request', versions[0]);
+  const pdml = fx.pdml;
+  // The frame file pkt2html wrote when the fixture was made.
+  const frameHex = /<frame [^>]*>([0-9a-f]*)<\/frame>/.exec(fs.readFileSync(fx.frame, 'ascii'))[1];
+  const write = (name, body) => { const f = path.join(tmp, name); fs.writeFileSync(f, body); return f; };
+  const xml = (hex, link = 16, len = hex.length / 2) => `<?xml version="1.0" encoding="US-ASCII"?>\n<frame link-header="${link}" length="${len}">${hex}</frame>\n`;
+  const run = (frameFile, file = pdml) => {
+    const args = frameFile === undefined ? [xsl, file] : ['--stringparam', 'frame-file', frameFile, xsl, file];
+    const r = spawnSync('xsltproc', args, { encoding: 'utf8', maxBuffer: 64 << 20 });
+    const doc = parseHtml(r.stdout);
+    return { status: r.status, stderr: r.stderr, fx: byId(doc, 'fx'), tree: byId(doc, 't'), doc };
+  };
+  const stale = frameHex.slice(0, 2 * 28) + 'c0000299' + frameHex.slice(2 * 32); // another source address
+
+  const cases = [
+    ['a matching file is put on the page', () => write('ok.xml', xml(frameHex)), true],
+    ['a missing file falls back, and xsltproc still succeeds', () => path.join(tmp, 'missing.xml'), false],
+    ['a relative path is never read', () => path.relative(path.dirname(xsl), write('rel.xml', xml(frameHex))), false],
+    ['upper-case or non-hex digits are refused', () => write('upper.xml', xml(frameHex.toUpperCase())), false],
+    ['a length that is not the packet\'s is refused', () => write('short.xml', xml(frameHex.slice(0, -2))), false],
+    ['a stated length that is not the hex\'s is refused', () => write('len.xml', xml(frameHex, 16, 135)), false],
+    ['a file left by another packet (its IPv4 header differs) is refused', () => write('stale.xml', xml(stale)), false],
+    ['a link header longer than the frame is refused', () => write('link.xml', xml(frameHex, 999)), false],
+    ['a file that is not XML is refused', () => write('bad.xml', '<frame'), false],
+  ];
+  for (const [what, make, used] of cases) {
+    test(what, () => {
+      const r = run(make());
+      assert.equal(r.status, 0, r.stderr);
+      assert.ok(r.tree, 'the page has its tree');
+      if (used) assert.equal(textOf(r.fx), frameHex);
+      else assert.equal(r.fx, null, 'no frame on the page');
+      assert.equal(r.tree.attrs['data-link'], '16', 'the cooked header is known either way');
+    });
+  }
+
+  test('with the frame, values keep 8 bytes at most; without it, whole', () => {
+    const longest = (doc) => Math.max(...[...elements(byId(doc, 't'))].map((e) => (e.attrs['data-v'] || '').length));
+    assert.equal(longest(run(write('ok2.xml', xml(frameHex))).doc), 16);
+    assert.ok(longest(run().doc) > 100);
+  });
+
+  test('no packet: the route told by the capture name, the bytes from the frame file', () => {
+    const empty = (name) => write(`${name}.pdml`, `<?xml version="1.0"?>\n<pdml version="0" creator="wireshark/4.0" capture_file="/tmp/${name}.pcap">\n</pdml>\n`);
+    const routes = [['ng5', /^NGAP, display filter ngap /], ['pf5', /^PFCP, display filter pfcp /], ['hp5', /^HTTP\/2 on the given TCP port, display filter http2 /], ['xy5', /^unknown/]];
+    for (const [name, route] of routes) {
+      const r = run(write(`${name}.xml`, xml(frameHex)), empty(name));
+      assert.match(textOf(byId(r.doc, 'rt')).trim(), route, name);
+      assert.equal(textOf(r.fx), frameHex, 'the bytes go on the page');
+      assert.equal(byId(r.doc, 'hx').attrs['data-link'], '16');
+    }
+    assert.equal(run(path.join(tmp, 'none.xml'), empty('ng6')).fx, null);
+  });
+});
+
+test('an element PDML does not define is shown, not dropped', () => {
+  const file = path.join(os.tmpdir(), `pkt2html-odd-${process.pid}.pdml`);
+  const src = fs.readFileSync(fixture('synthetic').pdml, 'utf8');
+  fs.writeFileSync(file, src.replace('</proto>', '<oddity kind="new"/></proto>'));
+  try {
+    const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
+    const odd = [...elements(byId(doc, 't'))].filter((e) => e.attrs.class === 'uk');
+    assert.equal(odd.length, 1);
+    assert.equal(textOf(odd[0]), 'Unexpected PDML element <oddity> kind="new"');
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
 });

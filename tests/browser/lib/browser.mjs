@@ -54,16 +54,21 @@ export async function open(context, file, { waitReady = true } = {}) {
 
 // The byte view's rows as the page draws them (the offset is drawn by the
 // style sheet, outside the text): 48 characters of hex
-// ("xx xx ... xx  xx ..."), two spaces, the text column.
+// ("xx xx ... xx  xx ..."), two spaces, the text column. Rows of the
+// cooked header (class lh) come first, then the datagram's, 16 bytes each
+// from its first byte.
 export const HEX_WIDTH = 48;
 export const TEXT_START = 50;
 
-// Screen position of byte i in the byte view (hex column, or the text
+// Screen position of the frame's byte i (counted from the start of the
+// cooked header, as PDML counts) in the byte view (hex column, or the text
 // column with column: 'a'), found from the row's text layout.
 export async function bytePoint(page, i, column = 'h') {
   return page.evaluate(([i, column, textStart]) => {
-    const row = document.querySelectorAll('#hx .r')[i >> 4];
-    const k = i & 15;
+    const head = Number(document.getElementById('hx').dataset.base);
+    const j = i < head ? i : i - head;
+    const row = document.querySelectorAll(i < head ? '#hx .r.lh' : '#hx .r:not(.lh)')[j >> 4];
+    const k = j & 15;
     const at = column === 'a' ? textStart + k : 3 * k + (k >= 8 ? 1 : 0);
     row.scrollIntoView({ block: 'center' });
     let base = 0;
@@ -84,16 +89,22 @@ export async function bytePoint(page, i, column = 'h') {
 
 // Hex cells and text column of every row, and the hex and text of the
 // highlighted bytes.
+// rows and texts cover the whole frame; head is the number of cooked
+// header rows at their start; offsets are the datagram rows' offsets.
 export function byteView(page) {
   return page.evaluate(([hexWidth, textStart]) => {
     const rows = [];
     const texts = [];
+    const offsets = [];
+    let head = 0;
     let hex = '';
     let text = '';
     for (const row of document.querySelectorAll('#hx .r')) {
       const body = row.textContent;
       rows.push(body.slice(0, hexWidth).trim().split(/\s+/));
       texts.push(body.slice(textStart));
+      if (row.classList.contains('lh')) head++;
+      else offsets.push(row.dataset.o);
       let at = 0;
       for (let n = row.firstChild; n; n = n.nextSibling) {
         const len = n.textContent.length;
@@ -104,6 +115,6 @@ export function byteView(page) {
         at += len;
       }
     }
-    return { rows, texts, hex, text };
+    return { rows, texts, head, offsets, hex, text };
   }, [HEX_WIDTH, TEXT_START]);
 }

@@ -82,10 +82,20 @@ export function writePdml(row, dir, base = row.name) {
   return { pcap, pdml };
 }
 
+// The frame tshark reads from pkt2html's capture: its one record's data
+// (the cooked header, then the datagram), after the 24-byte file header
+// and the 16-byte record header.
+export function frameOf(pcap) {
+  return fs.readFileSync(pcap).subarray(40);
+}
+
 // pkt2html's capture and PDML of `row`, and the page <dir>/<base>.html that
-// the stylesheet under test makes of the PDML; returns their paths.
-export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
+// the stylesheet under test makes of the PDML; returns their paths. With
+// `frame: false` the frame file pkt2html wrote beside the capture is removed
+// first, so the page is made as from someone else's PDML.
+export function renderRow(row, dir, base = row.name, xsl = stylesheet, { frame = true } = {}) {
   const { pcap, pdml } = convert(row, dir, base);
+  if (!frame) fs.rmSync(`${pcap}.frame.xml`, { force: true });
   const html = path.join(dir, `${base}.html`);
   transform(pdml, html, xsl);
   return { pcap, pdml, html };
