@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "cli/request.h"
 #include "render/commands.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace pkt2html::e2e {
 
@@ -80,6 +82,23 @@ class TmpFiles {
 
  private:
   std::string capture_;
+};
+
+inline const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
+
+// A directory put first on PATH, holding fake programs under real names.
+class FakeBin {
+ public:
+  FakeBin& Add(const std::string& fake, const std::string& as) {
+    std::filesystem::copy_file(kFakes + "/" + fake, dir_.Join(as));
+    return *this;
+  }
+  std::string Path() const { return "PATH=" + dir_.path() + ":" + std::getenv("PATH"); }
+  // Lets other users in, for runs as another user.
+  void OpenToAll() const { std::filesystem::permissions(dir_.path(), std::filesystem::perms::all); }
+
+ private:
+  testing_support::TempDir dir_;
 };
 
 }  // namespace pkt2html::e2e

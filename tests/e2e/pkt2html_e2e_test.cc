@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/hex.h"
+#include "pcapfile/pcap_file.h"
 #include "render/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
@@ -23,8 +25,6 @@ using pkt2html::testing_support::RunProgram;
 using pkt2html::testing_support::TempDir;
 using pkt2html::testing_support::WriteTextFile;
 
-const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
-
 // Runs pkt2html with `args` under `env` (NAME=VALUE words), from `cwd`, with
 // standard input that never reaches end-of-file.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
@@ -37,19 +37,6 @@ RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<s
   options.endless_stdin = true;
   return RunProgram(argv, options);
 }
-
-// A directory put first on PATH, holding fake programs under real names.
-class FakeBin {
- public:
-  FakeBin& Add(const std::string& fake, const std::string& as) {
-    std::filesystem::copy_file(kFakes + "/" + fake, dir_.Join(as));
-    return *this;
-  }
-  std::string Path() const { return "PATH=" + dir_.path() + ":" + std::getenv("PATH"); }
-
- private:
-  TempDir dir_;
-};
 
 struct SampleCase {
   std::string name;
@@ -74,6 +61,9 @@ TEST_P(SamplesTest, ConvertsToAPage) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(Exists(files.capture()));
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(DecodeHex(p.hex, &bytes).ok());
+  EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(bytes));
   const std::string page = ReadFile(html);
   EXPECT_NE(page.find("<html"), std::string::npos);
   EXPECT_NE(page.find(GetParam().shown), std::string::npos) << "page does not show the message";
