@@ -200,13 +200,18 @@ TEST_P(PlantedEntryTest, RunSucceedsWithItsOwnPageOrFailsWithOneLine) {
       const std::string page = ReadFile(html);
       EXPECT_NE(page.find("NGSetupRequest"), std::string::npos) << "not its own page";
       EXPECT_EQ(page.find("FORGED"), std::string::npos);
-      struct stat st;
+      bool all_regular = true;
       for (const std::string& made : {files.capture(), files.frame(), files.pdml()}) {
-        ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+        struct stat st = {};
+        EXPECT_EQ(::lstat(made.c_str(), &st), 0) << made;
         EXPECT_TRUE(S_ISREG(st.st_mode)) << made;
         EXPECT_EQ(st.st_uid, runner.uid) << made;
+        all_regular = all_regular && S_ISREG(st.st_mode);
       }
-      EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(Bytes(p.hex)));
+      // (Reading a FIFO left in place would block the test.)
+      if (all_regular) {
+        EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(Bytes(p.hex)));
+      }
     } else {
       const std::string reason = !c.run_as_root ? "remove " + name + ": operation not permitted"
                                                 : "open " + name + ": is a directory";
