@@ -112,19 +112,14 @@ bool DrainSome(int fd) {
   return n > 0;
 }
 
-constexpr std::string_view kHugeTlbTunable = "glibc.malloc.hugetlb";
-
-// Our environment with PATH cut down to its absolute entries and the
-// children's tunables added.
+// Our environment with PATH cut down to its absolute entries. The strings
+// live in the returned vector; ChildEnvp points into it.
 std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) {
-      env.emplace_back(*e);
-    }
+    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
   }
   if (const char* path = std::getenv("PATH")) env.push_back("PATH=" + AbsolutePathEntries(path));
-  env.push_back("GLIBC_TUNABLES=" + ChildTunables(std::getenv("GLIBC_TUNABLES")));
   return env;
 }
 
@@ -193,20 +188,6 @@ std::string AbsolutePathEntries(std::string_view path_list) {
     path_list.remove_prefix(colon + 1);
   }
   return kept;
-}
-
-std::string ChildTunables(const char* ours) {
-  const std::string added = std::string(kHugeTlbTunable) + "=1";
-  if (ours == nullptr || *ours == '\0') return added;
-  std::string_view rest = ours;
-  while (true) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view entry = rest.substr(0, colon);
-    if (entry.substr(0, entry.find('=')) == kHugeTlbTunable) return ours;
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return std::string(ours) + ":" + added;
 }
 
 Status RunProcess(const std::string& program, const std::vector<std::string>& args,

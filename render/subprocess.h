@@ -24,15 +24,6 @@ Status LookPath(const std::string& name, const char* path_list, std::string* fou
 // only. "relt::/usr/bin:.:/bin" -> "/usr/bin:/bin".
 std::string AbsolutePathEntries(std::string_view path_list);
 
-// The GLIBC_TUNABLES value a child gets, given ours (null when unset): ours
-// with glibc.malloc.hugetlb=1 added, unless ours sets that tunable already.
-// Transparent huge pages for the children's heaps save page faults, the
-// largest part of tshark's and xsltproc's time on hosts where they are slow
-// (bench/tunables_bench.py); the output is byte for byte the same.
-// null -> "glibc.malloc.hugetlb=1"; "glibc.malloc.arena_max=2" ->
-// "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"; "glibc.malloc.hugetlb=0" -> itself.
-std::string ChildTunables(const char* ours);
-
 // Where the child's standard output goes.
 enum class ChildStdout {
   kDropped,  // a pipe that is read and dropped, like standard error
@@ -44,7 +35,7 @@ enum class ChildStdout {
 // signal blocked, the signals this process changed (ChangedSignals()) at
 // their default action and every other disposition inherited, the working
 // directory and the environment inherited except PATH (AbsolutePathEntries
-// of ours) and GLIBC_TUNABLES (ChildTunables of ours), and no descriptor of ours but its standard streams. Reads its
+// of ours), and no descriptor of ours but its standard streams. Reads its
 // standard error (and standard output when kDropped) until both are closed,
 // dropping what arrives, so a child filling one cannot block on the other;
 // then waits for it. Retries every call interrupted by a signal.

@@ -207,29 +207,6 @@ TEST(RunShellTest, ChildPathHoldsAbsoluteEntriesOnly) {
   EXPECT_EQ(ReadFile(dir.Join("path")), AbsolutePathEntries(path) + "\n");
 }
 
-TEST(ChildTunablesTest, AddsHugePagesUnlessTheCallerChose) {
-  struct Case {
-    const char* ours;
-    std::string child;
-  };
-  for (const Case& c : std::vector<Case>{
-           {nullptr, "glibc.malloc.hugetlb=1"},
-           {"", "glibc.malloc.hugetlb=1"},
-           {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-           {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-           {"glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2", "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2"},
-           {"a=1:glibc.malloc.hugetlb=0", "a=1:glibc.malloc.hugetlb=0"},
-           {"glibc.malloc.hugetlbx=1", "glibc.malloc.hugetlbx=1:glibc.malloc.hugetlb=1"},
-       }) {
-    EXPECT_EQ(ChildTunables(c.ours), c.child) << (c.ours ? c.ours : "(unset)");
-  }
-  // What the child finds in its environment.
-  TempDir dir;
-  ScopedEnv env("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
-  ASSERT_TRUE(RunShell("echo \"$GLIBC_TUNABLES\" > " + dir.Join("t"), ChildStdout::kDropped).ok());
-  EXPECT_EQ(ReadFile(dir.Join("t")), "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1\n");
-}
-
 TEST(AbsolutePathEntriesTest, LeavesOutRelativeAndEmptyEntries) {
   struct Case {
     std::string in, out;
