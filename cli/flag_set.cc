@@ -9,11 +9,11 @@
 namespace pkt2html {
 
 void FlagSet::String(std::string name, std::string* target, std::string usage) {
-  flags_.push_back(Flag{std::move(name), std::move(usage), target, nullptr, 0});
+  flags_.push_back(Flag{std::move(name), std::move(usage), target, nullptr});
 }
 
-void FlagSet::Int(std::string name, std::int64_t* target, int bits, std::string usage) {
-  flags_.push_back(Flag{std::move(name), std::move(usage), nullptr, target, bits});
+void FlagSet::Int(std::string name, std::int64_t* target, std::string usage) {
+  flags_.push_back(Flag{std::move(name), std::move(usage), nullptr, target});
 }
 
 const FlagSet::Flag* FlagSet::Find(std::string_view name) const {
@@ -28,7 +28,7 @@ std::string FlagSet::Set(const Flag& flag, std::string_view value) const {
     flag.string_target->assign(value);
     return {};
   }
-  IntParseResult r = ParseInt(value, flag.bits);
+  IntParseResult r = ParseInt(value);
   switch (r.error) {
     case IntParseError::kNone:
       *flag.int_target = r.value;

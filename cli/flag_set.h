@@ -26,7 +26,7 @@ class FlagSet {
   // Declare options. Every option takes a value. The targets keep their
   // current values as defaults and must outlive Parse().
   void String(std::string name, std::string* target, std::string usage);
-  void Int(std::string name, std::int64_t* target, int bits, std::string usage);
+  void Int(std::string name, std::int64_t* target, std::string usage);
 
   // Parses `args` (without the program name). Diagnostics, if any, are
   // appended to *diagnostics exactly as they should reach standard error.
@@ -44,7 +44,6 @@ class FlagSet {
     std::string usage;
     std::string* string_target = nullptr;
     std::int64_t* int_target = nullptr;
-    int bits = 64;
   };
 
   const Flag* Find(std::string_view name) const;

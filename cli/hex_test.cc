@@ -46,7 +46,7 @@ TEST(DecodeHexTest, SaysWhatIsWrongAndWhere) {
            {"'", "'\\'' at offset 0 is not a hex digit"},
            {std::string("45\0", 3), "'\\x00' at offset 2 is not a hex digit"},
        }) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes = {0x99, 0x98};  // what a caller held before
     Status s = DecodeHex(c.text, &bytes);
     EXPECT_FALSE(s.ok()) << c.text;
     EXPECT_EQ(s.message(), c.message);

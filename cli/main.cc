@@ -1,7 +1,9 @@
 // pkt2html: one captured IPv4 datagram in, one HTML decode page out.
-// Exit status: 0 on success or after -h; 1 when the capture write, tshark or
-// xsltproc failed (one line on standard output says which); 2 for bad options
-// or packet text that is not hexadecimal (standard error says why).
+// Exit status: 0 on success or after -h; 1 when the files under /tmp, tshark
+// or xsltproc failed (one line on standard output says which); 2 for bad
+// options, a refused port or page path, or packet text that is not
+// hexadecimal (standard error says why). Stopped by SIGTERM, SIGINT, SIGHUP or
+// SIGPIPE, it kills its children and then dies of that signal.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "cli/hex.h"
 #include "cli/options.h"
 #include "cli/request.h"
+#include "render/stop_signals.h"
 
 namespace {
 
@@ -33,9 +36,9 @@ void OpenMissingStandardDescriptors() {
   }
 }
 
-void WriteStderr(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+void Write(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
@@ -55,21 +58,36 @@ int main(int argc, char** argv) {
     case pkt2html::FlagSet::Outcome::kOk:
       break;
     case pkt2html::FlagSet::Outcome::kHelp:
-      WriteStderr(diagnostics);
+      Write(stderr, diagnostics);
       return kExitOk;
     case pkt2html::FlagSet::Outcome::kError:
-      WriteStderr(diagnostics);
+      Write(stderr, diagnostics);
       return kExitUsage;
   }
 
+  if (pkt2html::Status s = pkt2html::CheckRequest(options.html_path, options.interface_type,
+                                                  options.port);
+      !s.ok()) {
+    Write(stderr, s.message() + "\n");
+    return kExitUsage;
+  }
   std::vector<std::uint8_t> packet;
   if (pkt2html::Status s = pkt2html::DecodeHex(options.packet_hex, &packet); !s.ok()) {
-    WriteStderr("invalid packet data: " + s.message() + "\n");
+    Write(stderr, "invalid packet data: " + s.message() + "\n");
     return kExitUsage;
   }
 
-  pkt2html::Status handled =
-      pkt2html::ipDataHandle(options.html_path, options.interface_type, options.port,
-                             options.timestamp, packet);
-  return handled.ok() ? kExitOk : kExitFailed;
+  pkt2html::Status handled = pkt2html::InstallStopSignals();
+  if (handled.ok()) {
+    handled = pkt2html::ipDataHandle(options.html_path, options.interface_type, options.port,
+                                     options.timestamp, packet);
+  } else {
+    handled = pkt2html::Status::Error("tshark failed with " + handled.message());
+  }
+  // A stop signal ends the run without a line: the children are already gone.
+  if (int sig = pkt2html::StopSignal(); sig != 0) pkt2html::DieOfSignal(sig);
+  if (handled.ok()) return kExitOk;
+  Write(stdout, handled.message() + "\n");
+  if (int sig = pkt2html::StopSignal(); sig != 0) pkt2html::DieOfSignal(sig);  // SIGPIPE
+  return kExitFailed;
 }

@@ -5,9 +5,9 @@
 namespace pkt2html {
 
 void DeclareOptions(FlagSet* flags, Options* options) {
-  flags->Int("t", &options->timestamp, 64, "timestamp");
+  flags->Int("t", &options->timestamp, "timestamp");
   flags->String("i", &options->interface_type, "interface type");
-  flags->Int("p", &options->port, 64, "data port");
+  flags->Int("p", &options->port, "data port");
   flags->String("d", &options->packet_hex, "ip packet data");
   flags->String("f", &options->html_path, "html file path");
 }

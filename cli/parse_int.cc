@@ -41,7 +41,7 @@ struct UnsignedResult {
   IntParseError error = IntParseError::kNone;
 };
 
-UnsignedResult ParseUnsigned(std::string_view s, int bits) {
+UnsignedResult ParseUnsigned(std::string_view s) {
   if (s.empty()) return {0, IntParseError::kSyntax};
   const std::string_view whole = s;
   unsigned base = 10;
@@ -61,7 +61,6 @@ UnsignedResult ParseUnsigned(std::string_view s, int bits) {
     }
   }
 
-  const std::uint64_t max = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
   const std::uint64_t cutoff = UINT64_MAX / base + 1;  // first n for which n*base overflows
   std::uint64_t n = 0;
   bool underscores = false;
@@ -78,10 +77,10 @@ UnsignedResult ParseUnsigned(std::string_view s, int bits) {
       return {0, IntParseError::kSyntax};
     }
     if (d >= base) return {0, IntParseError::kSyntax};
-    if (n >= cutoff) return {max, IntParseError::kRange};
+    if (n >= cutoff) return {0, IntParseError::kRange};
     n *= base;
     std::uint64_t next = n + d;
-    if (next < n || next > max) return {max, IntParseError::kRange};
+    if (next < n) return {0, IntParseError::kRange};
     n = next;
   }
   if (underscores && !UnderscoresOk(whole)) return {0, IntParseError::kSyntax};
@@ -90,7 +89,7 @@ UnsignedResult ParseUnsigned(std::string_view s, int bits) {
 
 }  // namespace
 
-IntParseResult ParseInt(std::string_view text, int bits) {
+IntParseResult ParseInt(std::string_view text) {
   if (text.empty()) return {0, IntParseError::kSyntax};
   bool negative = false;
   if (text[0] == '+') {
@@ -99,17 +98,11 @@ IntParseResult ParseInt(std::string_view text, int bits) {
     negative = true;
     text.remove_prefix(1);
   }
-  UnsignedResult u = ParseUnsigned(text, bits);
-  if (u.error == IntParseError::kSyntax) return {0, IntParseError::kSyntax};
+  UnsignedResult u = ParseUnsigned(text);
+  if (u.error != IntParseError::kNone) return {0, u.error};
 
-  const std::uint64_t limit = std::uint64_t{1} << (bits - 1);  // |minimum|
-  if (!negative && u.value >= limit) {
-    return {static_cast<std::int64_t>(limit - 1), IntParseError::kRange};
-  }
-  if (negative && u.value > limit) {
-    return {static_cast<std::int64_t>(-static_cast<std::int64_t>(limit - 1) - 1),
-            IntParseError::kRange};
-  }
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;  // |INT64_MIN|
+  if (negative ? u.value > kLimit : u.value >= kLimit) return {0, IntParseError::kRange};
   // Negate in unsigned arithmetic so that the minimum value does not overflow.
   std::uint64_t bitsValue = negative ? (~u.value + 1) : u.value;
   return {static_cast<std::int64_t>(bitsValue), IntParseError::kNone};

@@ -117,6 +117,12 @@ std::string QuoteString(std::string_view text) {
   return out;
 }
 
+TextChar ScanChar(std::string_view text) {
+  std::size_t length;
+  const char32_t r = DecodeRune(text, &length);
+  return {length, r != kInvalid && IsPrintable(r)};
+}
+
 std::string QuoteChar(std::string_view text, std::size_t* length) {
   std::string out = "'";
   AppendQuoted(&out, text, '\'', length);

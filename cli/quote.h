@@ -19,6 +19,16 @@ std::string QuoteString(std::string_view text);
 // Sets *length to the number of bytes it covers. Requires a non-empty text.
 std::string QuoteChar(std::string_view text, std::size_t* length);
 
+// The character that starts `text` as the two functions above see it: its
+// length in bytes (one UTF-8 sequence, or one byte if invalid) and whether it
+// is shown as it is (false for control characters, invalid bytes and the
+// other classes the escapes above cover). Requires a non-empty text.
+struct TextChar {
+  std::size_t length;
+  bool printable;
+};
+TextChar ScanChar(std::string_view text);
+
 }  // namespace pkt2html
 
 #endif  // PKT2HTML_CLI_QUOTE_H_

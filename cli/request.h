@@ -1,5 +1,6 @@
-// Handling of one packet: routing by interface type, then the capture file,
-// the dissection and the rendering.
+// Handling of one packet: routing by interface type, the checks made before
+// anything is written, then the files under /tmp, the dissection and the
+// rendering.
 #ifndef PKT2HTML_CLI_REQUEST_H_
 #define PKT2HTML_CLI_REQUEST_H_
 
@@ -25,9 +26,27 @@ Route RouteFor(std::string_view interface_type);
 // "/tmp/" + prefix + timestamp in decimal + ".pcap", e.g. "/tmp/ng-7.pcap".
 std::string CapturePath(const Route& route, std::int64_t timestamp);
 
-// Writes the capture file for `packet`, then dissects and renders it into
-// `html_path`. Every failure is printed as one line on standard output before
-// it is returned; a failed capture write reads "tshark failed with TEXT".
+// The frame file beside the capture: CAP.frame.xml.
+std::string FramePath(std::string_view capture_path);
+
+// Refuses, before anything is written or run, a call that would do harm.
+// Returns the one line for standard error (without its newline):
+//   on the HTTP/2 route, a port outside 0-65535:
+//     invalid value "65536" for flag -p: not a TCP port (0 to 65535)
+//   a page path that is the installed stylesheet (the same file, however the
+//   path is spelled; while no stylesheet is installed, a path to its name in
+//   its directory):
+//     invalid value "/usr/local/vux/etc/schema/pdml2html.xsl" for flag -f: that is the stylesheet
+// The port is not used on the N1, N2 and N4 routes and any value passes there.
+Status CheckRequest(const std::string& html_path, std::string_view interface_type,
+                    std::int64_t port);
+
+// Writes the capture file for `packet`, the frame file and an empty PDML file
+// (each a fresh file of this run: what was at its name is removed first,
+// never followed or opened), then dissects and renders it into `html_path`.
+// On failure returns the one line to print on standard output (without its
+// newline); a file that cannot be made reads "tshark failed with TEXT", as a
+// failed dissection does.
 Status ipDataHandle(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port, std::int64_t timestamp,
                     std::span<const std::uint8_t> packet);

@@ -81,7 +81,7 @@ void CompareWithFromChars(std::string_view text) {
   auto [end, ec] = std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(),
                                    expected, base);
   if (end != signed_text.data() + signed_text.size()) return;  // not all digits
-  const pkt2html::IntParseResult r = pkt2html::ParseInt(text, 64);
+  const pkt2html::IntParseResult r = pkt2html::ParseInt(text);
   if (ec == std::errc::result_out_of_range) {
     Check(r.error == pkt2html::IntParseError::kRange, "overflow agrees with std::from_chars");
   } else if (ec == std::errc()) {

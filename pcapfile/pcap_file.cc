@@ -3,6 +3,7 @@
 #include "pcapfile/pcap_file.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "util/file_io.h"
 
@@ -61,7 +62,30 @@ std::vector<std::uint8_t> BuildPcapImage(std::int64_t timestamp, std::size_t pac
 
 Status WriteEmptyPcap(const std::string& path, std::int64_t timestamp, std::size_t packet_length,
                       std::span<const std::uint8_t> packet) {
-  return WriteWholeFile(path, BuildPcapImage(timestamp, packet_length, packet), 0644);
+  return CreateFreshFile(path, BuildPcapImage(timestamp, packet_length, packet), 0644);
+}
+
+std::string BuildFrameXml(std::span<const std::uint8_t> packet) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n";
+  std::string xml(kDeclaration);
+  xml.append("<frame link-header=\"").append(std::to_string(kSllHeaderSize));
+  xml.append("\" length=\"").append(std::to_string(kSllHeaderSize + packet.size())).append("\">");
+  xml.reserve(xml.size() + 2 * (kSllHeaderSize + packet.size()) + 10);
+  auto append_hex = [&xml](std::uint8_t b) {
+    xml.push_back(kDigits[b >> 4]);
+    xml.push_back(kDigits[b & 0xF]);
+  };
+  for (std::uint8_t b : kSllHeader) append_hex(b);
+  for (std::uint8_t b : packet) append_hex(b);
+  xml.append("</frame>\n");
+  return xml;
+}
+
+Status WriteFrameFile(const std::string& path, std::span<const std::uint8_t> packet) {
+  const std::string xml = BuildFrameXml(packet);
+  return CreateFreshFile(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), 0644);
 }
 
 }  // namespace pkt2html

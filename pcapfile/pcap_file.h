@@ -24,11 +24,23 @@ inline constexpr std::size_t kPcapPrefixSize = 56;
 std::vector<std::uint8_t> BuildPcapImage(std::int64_t timestamp, std::size_t packet_length,
                                          std::span<const std::uint8_t> packet);
 
-// Writes BuildPcapImage(...) to `path` in one operation: created with mode
-// 0644 less the umask, or truncated if it exists. On failure returns the
-// write's error, e.g. "open /tmp/pf7.pcap: is a directory".
+// Writes BuildPcapImage(...) to `path` as a fresh file of this run (mode 0644
+// less the umask), as CreateFreshFile does: what was at `path` is removed,
+// never followed or opened. On failure returns its error, e.g.
+// "open /tmp/pf7.pcap: is a directory".
 Status WriteEmptyPcap(const std::string& path, std::int64_t timestamp, std::size_t packet_length,
                       std::span<const std::uint8_t> packet);
+
+// The frame file: the bytes of the capture record's data (the SLL header, then
+// `packet`) for the page's bytes pane, in which PDML positions count from the
+// SLL header's first byte. Exactly, with L = 16 + packet.size() and HEX those
+// L bytes in lower-case hex without separators:
+//   <?xml version="1.0" encoding="US-ASCII"?>\n<frame link-header="16" length="L">HEX</frame>\n
+std::string BuildFrameXml(std::span<const std::uint8_t> packet);
+
+// Writes BuildFrameXml(packet) to `path` the way WriteEmptyPcap writes the
+// capture, with the same errors ("open /tmp/pf7.pcap.frame.xml: ...").
+Status WriteFrameFile(const std::string& path, std::span<const std::uint8_t> packet);
 
 }  // namespace pkt2html
 

@@ -85,7 +85,7 @@ TEST(WriteEmptyPcapTest, WritesImageWith0644LessUmask) {
   }
 }
 
-TEST(WriteEmptyPcapTest, TruncatesALongerExistingFile) {
+TEST(WriteEmptyPcapTest, ReplacesALongerExistingFile) {
   TempDir dir;
   std::string path = dir.Join("pf1.pcap");
   testing_support::WriteTextFile(path, std::string(5000, 'x'));
@@ -113,10 +113,29 @@ TEST(WriteEmptyPcapTest, ErrorNamesOperationPathAndReason) {
   }
 }
 
-TEST(WriteEmptyPcapTest, ReportsAFullDevice) {
-  // /dev/full accepts the open and fails every write with ENOSPC.
-  Status s = WriteEmptyPcap("/dev/full", 1, 0, {});
-  EXPECT_EQ(s.message(), "write /dev/full: no space left on device");
+TEST(BuildFrameXmlTest, HoldsTheRecordDataAsHex) {
+  EXPECT_EQ(BuildFrameXml(Bytes{0x45, 0x00, 0xAB, 0xff}),
+            "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"
+            "<frame link-header=\"16\" length=\"20\">"
+            "00000304000600000000000000000800"
+            "4500abff"
+            "</frame>\n");
+  EXPECT_EQ(BuildFrameXml({}),
+            "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"
+            "<frame link-header=\"16\" length=\"16\">00000304000600000000000000000800</frame>\n");
+}
+
+TEST(WriteFrameFileTest, WritesTheXmlOrSaysWhyNot) {
+  TempDir dir;
+  const Bytes packet = {0x45, 0x00, 0x00, 0x14};
+  const std::string path = dir.Join("pf1.pcap.frame.xml");
+  testing_support::WriteTextFile(path, std::string(5000, 'x'));
+  ASSERT_TRUE(WriteFrameFile(path, packet).ok());
+  EXPECT_EQ(ReadFile(path), BuildFrameXml(packet));
+
+  const std::string directory = dir.Join("pf2.pcap.frame.xml");
+  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+  EXPECT_EQ(WriteFrameFile(directory, packet).message(), "open " + directory + ": is a directory");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Command-line text for the two child runs.
 #include "render/commands.h"
 
+#include "cli/quote.h"
+
 namespace pkt2html {
 
 std::string ShellQuote(std::string_view text) {
@@ -18,6 +20,51 @@ std::string ShellQuote(std::string_view text) {
   return out;
 }
 
+std::string VisibleShellQuote(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (text.empty()) return "''";
+  std::string out;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    // A run of printable characters, single-quoted as ShellQuote does.
+    std::size_t plain = 0;
+    while (plain < rest.size()) {
+      const TextChar c = ScanChar(rest.substr(plain));
+      if (!c.printable) break;
+      plain += c.length;
+    }
+    if (plain > 0) out.append(ShellQuote(rest.substr(0, plain)));
+    rest.remove_prefix(plain);
+    if (rest.empty()) break;
+
+    // Then a run of the others, byte by byte inside $'...'.
+    out.append("$'");
+    while (!rest.empty()) {
+      const TextChar c = ScanChar(rest);
+      if (c.printable) break;
+      for (std::size_t i = 0; i < c.length; ++i) {
+        const auto b = static_cast<unsigned char>(rest[i]);
+        switch (b) {
+          case '\a': out.append("\\a"); break;
+          case '\b': out.append("\\b"); break;
+          case '\f': out.append("\\f"); break;
+          case '\n': out.append("\\n"); break;
+          case '\r': out.append("\\r"); break;
+          case '\t': out.append("\\t"); break;
+          case '\v': out.append("\\v"); break;
+          default:
+            out.append("\\x");
+            out.push_back(kDigits[b >> 4]);
+            out.push_back(kDigits[b & 0xF]);
+        }
+      }
+      rest.remove_prefix(c.length);
+    }
+    out.push_back('\'');
+  }
+  return out;
+}
+
 std::string DissectionCommand(std::string_view capture_path, std::string_view protocol,
                               std::int64_t port) {
   std::string line = "tshark -r ";
@@ -26,7 +73,7 @@ std::string DissectionCommand(std::string_view capture_path, std::string_view pr
     // The double space before -Y is part of the established command line.
     line.append(" -d tcp.port==").append(std::to_string(port)).append(",http2 ");
   }
-  line.append(" -Y \"").append(protocol).append("\" > ").append(capture_path).append(".pdml");
+  line.append(" -Y \"").append(protocol).append("\" > ").append(PdmlPath(capture_path));
   return line;
 }
 
@@ -34,11 +81,23 @@ std::string PdmlPath(std::string_view capture_path) {
   return std::string(capture_path) + ".pdml";
 }
 
-std::string RenderingCommand(std::string_view pdml_path, std::string_view html_path) {
+namespace {
+
+std::string RenderingCommandWith(std::string_view pdml_path, std::string quoted_html_path) {
   std::string line = "xsltproc ";
   line.append(kStylesheetPath).append(" ").append(pdml_path).append(" > ");
-  line.append(ShellQuote(html_path));
+  line.append(quoted_html_path);
   return line;
+}
+
+}  // namespace
+
+std::string RenderingCommand(std::string_view pdml_path, std::string_view html_path) {
+  return RenderingCommandWith(pdml_path, ShellQuote(html_path));
+}
+
+std::string VisibleRenderingCommand(std::string_view pdml_path, std::string_view html_path) {
+  return RenderingCommandWith(pdml_path, VisibleShellQuote(html_path));
 }
 
 }  // namespace pkt2html

@@ -15,6 +15,14 @@ inline constexpr std::string_view kStylesheetPath = "/usr/local/vux/etc/schema/p
 // quotes, each single quote inside written as '\''. "it's" -> 'it'\''s'.
 std::string ShellQuote(std::string_view text);
 
+// ShellQuote's word with every character that is not printable (cli/quote.h:
+// control characters, invalid UTF-8, invisible and bidi controls) written as
+// bash's ANSI-C quoting does, one $'...' part per run of them between the
+// single-quoted parts: \a \b \f \n \r \t \v, any other byte as \xNN.
+// "a\nb" -> 'a'$'\n''b'; "\x1b[1m" -> $'\x1b''[1m'. One line whatever `text`
+// holds, and in bash the same word as ShellQuote(text).
+std::string VisibleShellQuote(std::string_view text);
+
 // For "http2":
 //   tshark -r CAP -T pdml -d tcp.port==PORT,http2  -Y "http2" > CAP.pdml
 // for any other protocol name:
@@ -28,6 +36,10 @@ std::string PdmlPath(std::string_view capture_path);
 
 // xsltproc STYLESHEET PDML > 'HTML', with the HTML path shell-quoted.
 std::string RenderingCommand(std::string_view pdml_path, std::string_view html_path);
+
+// RenderingCommand as a failure line shows it: the HTML path in its
+// VisibleShellQuote form.
+std::string VisibleRenderingCommand(std::string_view pdml_path, std::string_view html_path);
 
 }  // namespace pkt2html
 

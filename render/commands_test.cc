@@ -64,11 +64,57 @@ TEST(ShellQuoteTest, HostileNamesReachTheShellAsOneLiteralWord) {
     TempDir dir;
     // printf keeps the content check independent of xsltproc.
     std::string line = "cd " + ShellQuote(dir.path()) + " && printf ok > " + ShellQuote(name);
-    ProcessResult r = RunShell(line, StderrMode::kSeparate);
-    ASSERT_TRUE(r.status.ok()) << name << ": " << r.status.message() << " " << r.error;
+    Status s = RunShell(line, ChildStdout::kDropped);
+    ASSERT_TRUE(s.ok()) << name << ": " << s.message();
     EXPECT_EQ(dir.Entries(), std::set<std::string>{name}) << name;
     EXPECT_EQ(ReadFile(dir.Join(name)), "ok") << name;
   }
+}
+
+TEST(VisibleShellQuoteTest, WritesWhatIsNotPrintableInBashQuoting) {
+  struct Case {
+    std::string text, quoted;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", "''"},
+           {"/var/www/p 1.html", "'/var/www/p 1.html'"},
+           {"it's", "'it'\\''s'"},
+           {"new\nline", "'new'$'\\n''line'"},
+           {"\r\n", "$'\\r\\n'"},
+           {"\x1b[31mred", "$'\\x1b''[31mred'"},
+           {"a\a\b\f\t\v\x7f", "'a'$'\\a\\b\\f\\t\\v\\x7f'"},
+           {"caf\xc3\xa9", "'caf\xc3\xa9'"},  // printable UTF-8 stays as it is
+           {"\xff.html", "$'\\xff''.html'"},
+           {"\xe2\x80\xae" "lmth.exe", "$'\\xe2\\x80\\xae''lmth.exe'"},  // right-to-left override
+           {"x\xc2\x85y", "'x'$'\\xc2\\x85''y'"},                     // C1 next-line
+       }) {
+    EXPECT_EQ(VisibleShellQuote(c.text), c.quoted);
+  }
+}
+
+// What the visible form promises: one line, and, read by bash, the very name
+// that the plain form names.
+TEST(VisibleShellQuoteTest, BashReadsItAsTheSameWord) {
+  for (const std::string& name : std::vector<std::string>{
+           "line\nbreak.html", "cr\rhere", "\x1b]0;title\x07.html", "tab\there'q", "\xff\xfe",
+           "\xe2\x80\xae" "lmth.exe", "$(touch pwned)\n"}) {
+    const std::string visible = VisibleShellQuote(name);
+    EXPECT_EQ(visible.find('\n'), std::string::npos) << visible;
+    EXPECT_EQ(visible.find('\r'), std::string::npos) << visible;
+    EXPECT_EQ(visible.find('\x1b'), std::string::npos) << visible;
+    TempDir dir;
+    Status s = RunProcess("bash", {"bash", "-c", "cd " + ShellQuote(dir.path()) + " && printf ok > " + visible},
+                          ChildStdout::kDropped);
+    ASSERT_TRUE(s.ok()) << visible << ": " << s.message();
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{name}) << visible;
+  }
+}
+
+TEST(CommandsTest, VisibleRenderingLineDiffersOnlyInThePagePath) {
+  EXPECT_EQ(VisibleRenderingCommand("/tmp/pf42.pcap.pdml", "/var/www/p 1.html"),
+            RenderingCommand("/tmp/pf42.pcap.pdml", "/var/www/p 1.html"));
+  EXPECT_EQ(VisibleRenderingCommand("/tmp/ng1.pcap.pdml", "a\nb.html"),
+            "xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/ng1.pcap.pdml > 'a'$'\\n''b.html'");
 }
 
 }  // namespace

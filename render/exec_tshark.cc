@@ -1,8 +1,6 @@
 // The two child runs, one after the other, each to its end.
 #include "render/exec_tshark.h"
 
-#include <cstdio>
-
 #include "render/commands.h"
 #include "render/subprocess.h"
 
@@ -10,20 +8,15 @@ namespace pkt2html {
 
 Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port) {
-  ProcessResult dissection =
-      RunShell(DissectionCommand(capture_path, protocol, port), StderrMode::kWithStdout);
-  if (!dissection.status.ok()) {
-    std::printf("tshark failed with %s\n", dissection.status.message().c_str());
-    std::fflush(stdout);
-    return dissection.status;
-  }
+  const Status dissection =
+      RunShell(DissectionCommand(capture_path, protocol, port), ChildStdout::kDropped);
+  if (!dissection.ok()) return Status::Error("tshark failed with " + dissection.message());
 
-  const std::string rendering_line = RenderingCommand(PdmlPath(capture_path), html_path);
-  ProcessResult rendering = RunShell(rendering_line, StderrMode::kSeparate);
-  if (!rendering.status.ok()) {
-    std::printf("Error: %s %s\n", rendering.status.message().c_str(), rendering_line.c_str());
-    std::fflush(stdout);
-    return rendering.status;
+  const std::string pdml_path = PdmlPath(capture_path);
+  const Status rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
+  if (!rendering.ok()) {
+    return Status::Error("Error: " + rendering.message() + " " +
+                         VisibleRenderingCommand(pdml_path, html_path));
   }
   return Status::Ok();
 }

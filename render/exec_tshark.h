@@ -10,10 +10,12 @@
 namespace pkt2html {
 
 // Runs the dissection line through `sh -c`, then, if it succeeded, the
-// rendering line. The children's output is gathered and dropped. On failure
-// prints exactly one line on standard output, "tshark failed with TEXT" or
-// "Error: TEXT RENDERING-LINE", and returns that TEXT as the error.
-// The capture and PDML files are left in place either way.
+// rendering line, whose standard output is this process's own (so a page
+// path naming standard output, /dev/stdout, writes the page there). What
+// else the children print is gathered and dropped. On failure returns the
+// one line to print, without its newline: "tshark failed with TEXT" or
+// "Error: TEXT RENDERING-LINE", the rendering line as VisibleRenderingCommand
+// shows it. The capture and PDML files are left in place either way.
 Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port);
 

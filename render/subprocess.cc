@@ -1,7 +1,9 @@
 // posix_spawn-based child runner. Every descriptor is created close-on-exec;
 // the child gets its pipes through dup2 file actions, which clear that flag on
 // the copies only. The parent closes its write ends right after spawning, so
-// end-of-file arrives when the child (and anything it started) is done.
+// end-of-file arrives when the child (and anything it started) is done. The
+// child leads a process group of its own, so that everything it starts can be
+// killed with it.
 #include "render/subprocess.h"
 
 #include <fcntl.h>
@@ -13,8 +15,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "render/stop_signals.h"
 #include "render/wait_status.h"
 
 extern char** environ;
@@ -40,7 +44,8 @@ class Fd {
   int fd_ = -1;
 };
 
-// Owns a started child and reaps it if the normal path did not.
+// Owns a started child. One that was not waited for (an early return) is
+// killed with its process group and reaped, so it never outlives the run.
 class Child {
  public:
   Child() = default;
@@ -48,21 +53,33 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() {
     if (pid_ > 0) {
-      int status;
-      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
+      KillGroup();
+      int ignored;
+      [[maybe_unused]] Status s = Wait(&ignored);
     }
   }
-  pid_t* pid_slot() { return &pid_; }
+
+  // posix_spawn's result: 0 or an errno value.
+  int Spawn(const char* path, const posix_spawn_file_actions_t* actions,
+            const posix_spawnattr_t* attr, char* const argv[], char* const envp[]) {
+    pid_t pid;
+    const int error = ::posix_spawn(&pid, path, actions, attr, argv, envp);
+    if (error == 0) pid_ = pid;
+    return error;
+  }
+
+  // The child is the leader of its group, so the group's id is its pid.
+  void KillGroup() { ::kill(-pid_, SIGKILL); }
+
   // Waits for the child; *wait_status receives waitpid's status word.
   Status Wait(int* wait_status) {
     pid_t r;
     do {
       r = ::waitpid(pid_, wait_status, 0);
     } while (r < 0 && errno == EINTR);
-    int err = errno;
+    const int err = errno;
     pid_ = -1;
-    if (r < 0) return Status::Error(std::string("wait: ") + ErrnoReason(err));
+    if (r < 0) return ErrnoStatus("wait", "", err);
     return Status::Ok();
   }
 
@@ -72,7 +89,7 @@ class Child {
 
 Status MakePipe(Fd* read_end, Fd* write_end) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Status::Error("pipe: " + ErrnoReason(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return ErrnoStatus("pipe", "", errno);
   read_end->Reset(fds[0]);
   write_end->Reset(fds[1]);
   return Status::Ok();
@@ -84,20 +101,34 @@ bool IsExecutableFile(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
-// Drains `fd` into *sink, keeping at most `limit` bytes. Returns false at
-// end-of-file or on a read error, after which the descriptor is of no more use.
-bool ReadSome(int fd, std::string* sink, std::size_t limit) {
+// Reads once from `fd` and drops what came. Returns false at end-of-file or on
+// a read error, after which the descriptor is of no more use.
+bool DrainSome(int fd) {
   char buf[65536];
   ssize_t n;
   do {
     n = ::read(fd, buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-  if (n <= 0) return false;
-  if (sink->size() < limit) {
-    sink->append(buf, std::min(static_cast<std::size_t>(n), limit - sink->size()));
+  return n > 0;
+}
+
+// Our environment with PATH cut down to its absolute entries. The strings
+// live in the returned vector; ChildEnvp points into it.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
   }
-  return true;
+  if (const char* path = std::getenv("PATH")) env.push_back("PATH=" + AbsolutePathEntries(path));
+  return env;
+}
+
+std::vector<char*> PointersTo(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 struct SpawnSetup {
@@ -114,6 +145,8 @@ struct SpawnSetup {
   SpawnSetup(const SpawnSetup&) = delete;
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
+
+Status Stopped() { return Status::Error("stopped by signal: " + SignalDescription(StopSignal())); }
 
 }  // namespace
 
@@ -142,105 +175,102 @@ Status LookPath(const std::string& name, const char* path_list, std::string* fou
   return Status::Error("exec: \"" + name + "\": executable file not found in $PATH");
 }
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         StderrMode stderr_mode, std::size_t capture_limit) {
-  ProcessResult result;
-  std::string path;
-  if (Status s = LookPath(program, ::getenv("PATH"), &path); !s.ok()) {
-    result.status = s;
-    return result;
+std::string AbsolutePathEntries(std::string_view path_list) {
+  std::string kept;
+  while (true) {
+    const std::size_t colon = path_list.find(':');
+    const std::string_view dir = path_list.substr(0, colon);
+    if (!dir.empty() && dir[0] == '/') {
+      if (!kept.empty()) kept.push_back(':');
+      kept.append(dir);
+    }
+    if (colon == std::string_view::npos) break;
+    path_list.remove_prefix(colon + 1);
   }
+  return kept;
+}
+
+Status RunProcess(const std::string& program, const std::vector<std::string>& args,
+                  ChildStdout child_stdout) {
+  if (StopSignal() != 0) return Stopped();
+  std::string path;
+  if (Status s = LookPath(program, ::getenv("PATH"), &path); !s.ok()) return s;
 
   // Declared before the pipes so that on every return the read ends close
   // first: a child blocked on a full pipe then ends (with SIGPIPE) before
   // Child's destructor waits for it.
   Child child;
   Fd out_read, out_write, err_read, err_write;
-  if (Status s = MakePipe(&out_read, &out_write); !s.ok()) {
-    result.status = s;
-    return result;
-  }
-  const bool separate = stderr_mode == StderrMode::kSeparate;
-  if (separate) {
-    if (Status s = MakePipe(&err_read, &err_write); !s.ok()) {
-      result.status = s;
-      return result;
-    }
+  if (Status s = MakePipe(&err_read, &err_write); !s.ok()) return s;
+  const bool drop_stdout = child_stdout == ChildStdout::kDropped;
+  if (drop_stdout) {
+    if (Status s = MakePipe(&out_read, &out_write); !s.ok()) return s;
   }
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&setup.actions, separate ? err_write.get() : out_write.get(),
-                                   STDERR_FILENO);
+  if (drop_stdout) posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&setup.actions, err_write.get(), STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   // Descriptors our own caller leaked to us without close-on-exec stop here.
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
 #endif
 
-  sigset_t no_signals, defaults;
+  // Only what this process changed goes back to the default: a signal our
+  // caller ignored (nohup's SIGHUP) stays ignored in the child, as exec keeps it.
+  sigset_t no_signals;
   sigemptyset(&no_signals);
-  sigemptyset(&defaults);
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP) sigaddset(&defaults, sig);
-  }
+  const sigset_t defaults = ChangedSignals();
   posix_spawnattr_setsigmask(&setup.attr, &no_signals);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawnattr_setflags(&setup.attr,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  int spawn_error =
-      ::posix_spawn(child.pid_slot(), path.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
-  if (spawn_error != 0) {
-    *child.pid_slot() = -1;
-    result.status = Status::Error("fork/exec " + path + ": " + ErrnoReason(spawn_error));
-    return result;
+  const std::vector<char*> argv = PointersTo(args);
+  const std::vector<std::string> env = ChildEnvironment();
+  const std::vector<char*> envp = PointersTo(env);
+  if (int error = child.Spawn(path.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
+      error != 0) {
+    return ErrnoStatus("fork/exec", path, error);
   }
   out_write.Reset();
   err_write.Reset();
 
-  struct pollfd fds[2];
-  std::string* sinks[2] = {&result.output, &result.error};
-  Fd* owners[2] = {&out_read, &err_read};
-  int open_count = separate ? 2 : 1;
+  Fd* pipes[2] = {&err_read, &out_read};
+  int open_count = drop_stdout ? 2 : 1;
   while (open_count > 0) {
+    struct pollfd fds[3];
+    Fd* polled[2];
     nfds_t n = 0;
-    std::size_t index[2];
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (owners[i]->get() < 0) continue;
-      fds[n] = {owners[i]->get(), POLLIN, 0};
-      index[n++] = i;
+    for (Fd* p : pipes) {
+      if (p->get() < 0) continue;
+      polled[n] = p;
+      fds[n++] = {p->get(), POLLIN, 0};
     }
-    if (::poll(fds, n, -1) < 0) {
+    const nfds_t pipe_count = n;
+    if (StopSignalFd() >= 0) fds[n++] = {StopSignalFd(), POLLIN, 0};
+    const int ready = ::poll(fds, n, -1);
+    if (StopSignal() != 0) return Stopped();  // ~Child kills the group and reaps
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      result.status = Status::Error("poll: " + ErrnoReason(errno));
-      return result;
+      return ErrnoStatus("poll", "", errno);
     }
-    for (nfds_t k = 0; k < n; ++k) {
-      if (fds[k].revents == 0) continue;
-      std::size_t i = index[k];
-      if (!ReadSome(owners[i]->get(), sinks[i], capture_limit)) {
-        owners[i]->Reset();
+    for (nfds_t k = 0; k < pipe_count; ++k) {
+      if (fds[k].revents != 0 && !DrainSome(polled[k]->get())) {
+        polled[k]->Reset();
         --open_count;
       }
     }
   }
 
   int wait_status = 0;
-  if (Status s = child.Wait(&wait_status); !s.ok()) {
-    result.status = s;
-    return result;
-  }
-  result.status = StatusFromWait(wait_status);
-  return result;
+  if (Status s = child.Wait(&wait_status); !s.ok()) return s;
+  return StatusFromWait(wait_status);
 }
 
-ProcessResult RunShell(const std::string& command_line, StderrMode stderr_mode) {
-  return RunProcess("sh", {"sh", "-c", command_line}, stderr_mode);
+Status RunShell(const std::string& command_line, ChildStdout child_stdout) {
+  return RunProcess("sh", {"sh", "-c", command_line}, child_stdout);
 }
 
 }  // namespace pkt2html

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 namespace pkt2html {
 namespace {
 
+using testing_support::ReadFile;
 using testing_support::TempDir;
 
 // Sets an environment variable for one scope.
@@ -58,22 +60,64 @@ TEST(RunShellTest, ReportsHowTheChildEnded) {
            {"kill -HUP $$", "signal: hangup"},
            {"ulimit -c 0; kill -SEGV $$", "signal: segmentation fault"},
            {"ulimit -c 0; kill -ABRT $$", "signal: aborted"},
+           // sh runs a last command with a redirection as a child of its own,
+           // so that command's death by a signal reaches us as 128+N.
+           {"sh -c 'kill -KILL $$' > /dev/null", "exit status 137"},
        }) {
-    ProcessResult r = RunShell(c.line, StderrMode::kSeparate);
-    EXPECT_EQ(r.status.ok(), c.text.empty()) << c.line;
-    EXPECT_EQ(r.status.message(), c.text) << c.line;
+    Status s = RunShell(c.line, ChildStdout::kDropped);
+    EXPECT_EQ(s.ok(), c.text.empty()) << c.line;
+    EXPECT_EQ(s.message(), c.text) << c.line;
   }
 }
 
-TEST(RunShellTest, GathersStreamsTogetherOrApart) {
-  const std::string line = "echo one; echo two >&2; echo three";
-  ProcessResult together = RunShell(line, StderrMode::kWithStdout);
-  EXPECT_EQ(together.output, "one\ntwo\nthree\n");
-  EXPECT_EQ(together.error, "");
+// Points descriptor 1 at a pipe for one scope, as a caller of pkt2html may,
+// and gives back what arrived there (at most what a pipe holds).
+class StdoutToPipe {
+ public:
+  StdoutToPipe() {
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    read_end_ = fds[0];
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[1]);
+  }
+  ~StdoutToPipe() { Restore(); }
+  std::string Take() {
+    Restore();
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(read_end_, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    ::close(read_end_);
+    read_end_ = -1;
+    return text;
+  }
 
-  ProcessResult apart = RunShell(line, StderrMode::kSeparate);
-  EXPECT_EQ(apart.output, "one\nthree\n");
-  EXPECT_EQ(apart.error, "two\n");
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+  int read_end_ = -1;
+};
+
+// With kOurs a child's standard output, and a redirection to /dev/stdout or
+// its other names, is ours; with kDropped it goes nowhere.
+TEST(RunShellTest, StandardOutputIsOursOrDropped) {
+  const std::string line =
+      "echo plain; echo dev > /dev/stdout; echo fd > /dev/fd/1; echo proc > /proc/self/fd/1; "
+      "echo err >&2";
+  StdoutToPipe ours;
+  ASSERT_TRUE(RunShell(line, ChildStdout::kOurs).ok());
+  EXPECT_EQ(ours.Take(), "plain\ndev\nfd\nproc\n");
+  StdoutToPipe dropped;
+  ASSERT_TRUE(RunShell(line, ChildStdout::kDropped).ok());
+  EXPECT_EQ(dropped.Take(), "");
 }
 
 // A parent that drained one pipe before the other would block forever here:
@@ -81,59 +125,104 @@ TEST(RunShellTest, GathersStreamsTogetherOrApart) {
 TEST(RunShellTest, ChildFloodingBothStreamsDoesNotDeadlock) {
   const std::string line =
       "head -c 8000000 /dev/zero >&2; head -c 8000000 /dev/zero; head -c 3000000 /dev/zero >&2";
-  ProcessResult r = RunProcess("sh", {"sh", "-c", line}, StderrMode::kSeparate, 1000);
-  EXPECT_TRUE(r.status.ok()) << r.status.message();
-  EXPECT_EQ(r.output.size(), 1000u);  // the rest was read and dropped
-  EXPECT_EQ(r.error.size(), 1000u);
-
-  ProcessResult all = RunShell(line, StderrMode::kWithStdout);
-  EXPECT_TRUE(all.status.ok());
-  EXPECT_EQ(all.output.size(), std::size_t{1} << 20);
+  ::alarm(60);  // a deadlock fails the test instead of hanging it
+  Status s = RunShell(line, ChildStdout::kDropped);
+  ::alarm(0);
+  EXPECT_TRUE(s.ok()) << s.message();
 }
 
 TEST(RunShellTest, StandardInputIsAtEndOfFile) {
-  ProcessResult r = RunShell("cat; echo done", StderrMode::kWithStdout);
-  EXPECT_TRUE(r.status.ok());
-  EXPECT_EQ(r.output, "done\n");
+  TempDir dir;
+  ASSERT_TRUE(RunShell("cat > " + dir.Join("in") + "; echo done >> " + dir.Join("in"),
+                       ChildStdout::kDropped)
+                  .ok());
+  EXPECT_EQ(ReadFile(dir.Join("in")), "done\n");
 }
 
 TEST(RunShellTest, ChildGetsNoDescriptorOfOurs) {
   // A descriptor without close-on-exec, as a careless caller of ours may leave.
   int leaked = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(leaked, 3);
-  ProcessResult r = RunShell("ls /proc/$$/fd", StderrMode::kSeparate);
+  StdoutToPipe out;
+  Status s = RunShell("ls /proc/$$/fd", ChildStdout::kOurs);
   ::close(leaked);
-  ASSERT_TRUE(r.status.ok()) << r.error;
-  EXPECT_EQ(r.output, "0\n1\n2\n");
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(out.Take(), "0\n1\n2\n");
 }
 
-TEST(RunShellTest, ChildStartsWithDefaultSignalsAndEmptyMask) {
+// The "Sig<kind>:" mask of /proc/<pid>/status; bit n-1 stands for signal n.
+// Signals 32 and up are the C library's own and are left out.
+std::uint64_t SignalMask(const std::string& status, const std::string& kind) {
+  const std::size_t at = status.find("Sig" + kind + ":\t");
+  if (at == std::string::npos) return ~std::uint64_t{0};
+  return std::stoull(status.substr(at + 8, 16), nullptr, 16) & 0x7FFFFFFF;
+}
+
+TEST(RunShellTest, ChildKeepsIgnoredSignalsAndGetsAnEmptyMask) {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction old_pipe, old_int;
-  sigaction(SIGPIPE, &ignore, &old_pipe);
+  struct sigaction old_hup, old_int;
+  sigaction(SIGHUP, &ignore, &old_hup);
   sigaction(SIGINT, &ignore, &old_int);
   sigset_t block, old_mask;
   sigemptyset(&block);
   sigaddset(&block, SIGTERM);
   sigprocmask(SIG_BLOCK, &block, &old_mask);
+  const std::string ours = ReadFile("/proc/self/status");
 
-  // The shell would otherwise fork grep and, while waiting for it, block every
-  // signal itself; exec makes grep the spawned process and lets it read its
-  // own mask, which exec leaves as the spawn set it (ignored signals included).
-  ProcessResult r =
-      RunShell("exec grep -E '^Sig(Blk|Ign)' /proc/self/status", StderrMode::kSeparate);
+  // The shell would otherwise fork cat and, while waiting for it, block every
+  // signal itself; exec makes cat the spawned process and lets it read its
+  // own masks, which exec leaves as the spawn set them.
+  TempDir dir;
+  Status s = RunShell("exec cat /proc/self/status > " + dir.Join("status"), ChildStdout::kDropped);
 
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGPIPE, &old_pipe, nullptr);
-  // Lines read "SigBlk:\t<hex mask>"; bit n-1 stands for signal n. Signals 32
-  // and up are the C library's own and cannot be changed from here.
-  ASSERT_EQ(r.output.size(), 2 * (8 + 16 + 1)) << r.output;
-  const std::uint64_t blocked = std::stoull(r.output.substr(8, 16), nullptr, 16);
-  const std::uint64_t ignored = std::stoull(r.output.substr(25 + 8, 16), nullptr, 16);
-  EXPECT_EQ(blocked & 0x7FFFFFFF, 0u);
-  EXPECT_EQ(ignored & 0x7FFFFFFF, 0u);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  ASSERT_TRUE(s.ok()) << s.message();
+  const std::string child = ReadFile(dir.Join("status"));
+  EXPECT_EQ(SignalMask(child, "Blk"), 0u);
+  // What the caller ignored (here nohup's SIGHUP and a background job's
+  // SIGINT) stays ignored; nothing else is.
+  EXPECT_EQ(SignalMask(child, "Ign"), SignalMask(ours, "Ign"));
+  EXPECT_NE(SignalMask(child, "Ign") & (1u << (SIGHUP - 1)), 0u);
+  EXPECT_NE(SignalMask(child, "Ign") & (1u << (SIGINT - 1)), 0u);
+}
+
+TEST(RunShellTest, ChildLeadsAProcessGroupOfItsOwn) {
+  TempDir dir;
+  ASSERT_TRUE(RunShell("cut -d' ' -f1,5 /proc/$$/stat > " + dir.Join("ids"), ChildStdout::kDropped).ok());
+  const std::string ids = ReadFile(dir.Join("ids"));
+  const std::size_t space = ids.find(' ');
+  ASSERT_NE(space, std::string::npos) << ids;
+  EXPECT_EQ(ids.substr(0, space) + "\n", ids.substr(space + 1)) << "pid and process group";
+  EXPECT_NE(std::stol(ids.substr(0, space)), static_cast<long>(::getpgrp()));
+}
+
+TEST(RunShellTest, ChildPathHoldsAbsoluteEntriesOnly) {
+  TempDir dir;
+  const std::string path = std::getenv("PATH");
+  ScopedEnv env("PATH", (":relt:" + path + ":.:").c_str());
+  ASSERT_TRUE(RunShell("echo \"$PATH\" > " + dir.Join("path"), ChildStdout::kDropped).ok());
+  EXPECT_EQ(ReadFile(dir.Join("path")), AbsolutePathEntries(path) + "\n");
+}
+
+TEST(AbsolutePathEntriesTest, LeavesOutRelativeAndEmptyEntries) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/usr/bin:/bin", "/usr/bin:/bin"},
+           {"relt::/usr/bin:.:/bin", "/usr/bin:/bin"},
+           {":/usr/bin", "/usr/bin"},
+           {"/usr/bin:", "/usr/bin"},
+           {"", ""},
+           {".", ""},
+           {"bin:./x:../y:~/z", ""},
+           {"/a b/c:/d", "/a b/c:/d"},
+       }) {
+    EXPECT_EQ(AbsolutePathEntries(c.in), c.out) << '"' << c.in << '"';
+  }
 }
 
 void OnAlarm(int) {}
@@ -146,25 +235,23 @@ TEST(RunShellTest, SurvivesInterruptingSignals) {
   struct itimerval every_ms = {{0, 1000}, {0, 1000}};
   setitimer(ITIMER_REAL, &every_ms, nullptr);
 
-  ProcessResult r = RunShell("sleep 0.3; echo out; echo err >&2; exit 4", StderrMode::kSeparate);
+  Status s = RunShell("sleep 0.3; echo out; echo err >&2; exit 4", ChildStdout::kDropped);
 
   struct itimerval off = {};
   setitimer(ITIMER_REAL, &off, nullptr);
   sigaction(SIGALRM, &old, nullptr);
-  EXPECT_EQ(r.status.message(), "exit status 4");
-  EXPECT_EQ(r.output, "out\n");
-  EXPECT_EQ(r.error, "err\n");
+  EXPECT_EQ(s.message(), "exit status 4");
 }
 
 TEST(RunProcessTest, MissingShellIsAStartFailure) {
   TempDir empty;
   for (const char* path : std::vector<const char*>{"", "/nonexistent", nullptr}) {
     ScopedEnv env("PATH", path);
-    ProcessResult r = RunShell("true", StderrMode::kWithStdout);
-    EXPECT_EQ(r.status.message(), "exec: \"sh\": executable file not found in $PATH");
+    EXPECT_EQ(RunShell("true", ChildStdout::kDropped).message(),
+              "exec: \"sh\": executable file not found in $PATH");
   }
   ScopedEnv env("PATH", empty.path().c_str());
-  EXPECT_EQ(RunShell("true", StderrMode::kWithStdout).status.message(),
+  EXPECT_EQ(RunShell("true", ChildStdout::kDropped).message(),
             "exec: \"sh\": executable file not found in $PATH");
 }
 

@@ -1,4 +1,4 @@
-// Writing a whole file in one operation.
+// Creating files at fixed names in a shared directory such as /tmp.
 #ifndef PKT2HTML_UTIL_FILE_IO_H_
 #define PKT2HTML_UTIL_FILE_IO_H_
 
@@ -12,11 +12,20 @@
 
 namespace pkt2html {
 
-// Creates `path` if absent or truncates it if present (permission bits `mode`
-// less the umask for a new file), writes all of `data`, and closes it.
-// On failure returns "<op> <path>: <reason>" with op one of open, write, close;
-// the file may then hold part of the data.
-Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data, mode_t mode);
+// Makes `path` a fresh regular file of this run holding `data`. Whatever is
+// at `path` first (an earlier run's file, a symbolic link, a FIFO, a device)
+// is removed, never opened or followed; a directory is left alone. The new
+// file is created exclusively, without following a link, with permission
+// bits `mode` less the umask, and closed again.
+// On failure returns "<op> <path>: <reason>" with op one of
+//   remove  the entry could not be removed ("remove /tmp/x: operation not
+//           permitted" for another user's entry in a sticky directory);
+//   open    a directory is in the way ("is a directory"), another entry
+//           reappeared at once each time it was removed ("file exists"), or
+//           the directory does not let us create;
+//   write, close  the data could not be stored (the file may hold part of it).
+// Nothing is written anywhere but a file this call created.
+Status CreateFreshFile(const std::string& path, std::span<const std::uint8_t> data, mode_t mode);
 
 }  // namespace pkt2html
 

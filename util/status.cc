@@ -19,7 +19,9 @@ std::string ErrnoReason(int err) {
 Status ErrnoStatus(std::string_view op, std::string_view path, int err) {
   std::string text;
   text.reserve(op.size() + path.size() + 64);
-  text.append(op).append(" ").append(path).append(": ").append(ErrnoReason(err));
+  text.append(op);
+  if (!path.empty()) text.append(" ").append(path);
+  text.append(": ").append(ErrnoReason(err));
   return Status::Error(std::move(text));
 }
 

@@ -36,7 +36,8 @@ class [[nodiscard]] Status {
 // ("no such file or directory", not glibc's "No such file or directory").
 std::string ErrnoReason(int err);
 
-// An error reading "<op> <path>: <reason>", e.g. "open /tmp/x.pcap: is a directory".
+// An error reading "<op> <path>: <reason>", e.g. "open /tmp/x.pcap: is a directory",
+// or "<op>: <reason>" when there is no path, e.g. "pipe: too many open files".
 Status ErrnoStatus(std::string_view op, std::string_view path, int err);
 
 }  // namespace pkt2html

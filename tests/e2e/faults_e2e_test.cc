@@ -4,9 +4,9 @@
 // next run, once the fault is put right, must succeed with the same timestamp
 // (so whatever the failed run left behind is in the way).
 //
-// pkt2html is started here without a shell in between (timeout, then env,
-// then the binary, each argument its own word), so that arguments near the
-// kernel's per-argument limit reach exec exactly as given.
+// pkt2html is started here without a shell in between, each argument its own
+// word, so that arguments near the kernel's per-argument limit reach exec
+// exactly as given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,14 +23,16 @@
 #include <vector>
 
 #include "render/commands.h"
-#include "render/subprocess.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace pkt2html::e2e {
 namespace {
 
 using pkt2html::testing_support::ReadFile;
+using pkt2html::testing_support::RunOptions;
+using pkt2html::testing_support::RunProgram;
 using pkt2html::testing_support::TempDir;
 
 // Linux's limit on one argument string, its terminating NUL included
@@ -38,23 +40,18 @@ using pkt2html::testing_support::TempDir;
 constexpr std::size_t kMaxArgStrlen = 131072;
 
 // Runs pkt2html (this tree's, unless `binary` names a copy) with `args`, with
-// `env` (NAME=VALUE) set through env(1), and inside `wrapper` (a command that
-// ends by running its arguments) if given.
+// `env` (NAME=VALUE) added to its environment, and inside `wrapper` (a
+// command that ends by running its arguments) if given.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args,
                        const std::vector<std::string>& env = {},
                        const std::vector<std::string>& wrapper = {},
                        const std::string& binary = kBinary) {
   std::vector<std::string> argv = wrapper;
-  for (const char* word : {"timeout", "100", "env"}) argv.emplace_back(word);
-  argv.insert(argv.end(), env.begin(), env.end());
   argv.push_back(binary);
   argv.insert(argv.end(), args.begin(), args.end());
-  ProcessResult r = RunProcess(argv[0], argv, StderrMode::kSeparate);
-  return {r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
-}
-
-std::string RenderingLine(const std::string& pdml, const std::string& html) {
-  return "xsltproc " + std::string(kStylesheetPath) + " " + pdml + " > '" + html + "'";
+  RunOptions options;
+  options.env = env;
+  return RunProgram(argv, options);
 }
 
 void ExpectPageNames(const std::string& html, const std::string& message) {
@@ -78,7 +75,7 @@ std::vector<std::string> WithTmpfsOver(const std::string& directory, const std::
   wrapper.insert(wrapper.end(), {"sh", "-c", mount_then_run, "sh"});
   std::vector<std::string> probe = wrapper;
   probe.insert(probe.end(), {"sh", "-c", "test -z \"$(ls -A " + directory + ")\""});
-  if (!RunProcess(probe[0], probe, StderrMode::kWithStdout).status.ok()) return {};
+  if (RunProgram(probe).exit != "exit status 0") return {};
   return wrapper;
 }
 
@@ -91,7 +88,7 @@ TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
   if (hidden.empty()) GTEST_SKIP() << "cannot hide " << kStylesheetPath << ": " << kNoNamespace;
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   TempDir out;
   const std::string html = out.Join("page.html");
   const std::vector<std::string> args = {"-t", ts, "-i", "N2", "-d", p.hex, "-f", html};
@@ -99,7 +96,7 @@ TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
   // xsltproc itself, finding no stylesheet, exits 4 ("cannot parse").
   RunOutcome r = RunPkt2Html(args, {}, hidden);
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 4 " + RenderingLine(files.pdml(), html) + "\n");
+  EXPECT_EQ(r.out, "Error: exit status 4 " + RenderingCommand(files.pdml(), html) + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos) << "tshark ran";
   EXPECT_TRUE(Exists(html) && ReadFile(html).empty()) << "the shell's redirection made it";
@@ -147,7 +144,7 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
     const std::vector<std::string> small_tmp = WithTmpfsOver("/tmp", "size=" + c.tmpfs_size);
     if (small_tmp.empty()) GTEST_SKIP() << "cannot make /tmp small: " << kNoNamespace;
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("hp", ts);
+    TmpFiles files("SBI", ts);
     TempDir out;
     const std::string html = out.Join("page.html");
     const std::vector<std::string> args = {"-t", ts, "-i", p.iface, "-p", p.port,
@@ -217,7 +214,7 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
        },
        [](const Scene& s) {
          // The shell cannot open the redirection target and exits 2.
-         return "Error: exit status 2 " + RenderingLine(s.files->pdml(), s.html);
+         return "Error: exit status 2 " + RenderingCommand(s.files->pdml(), s.html);
        },
        [](const Scene& s) {
          std::filesystem::create_directory(std::filesystem::path(s.html).parent_path());
@@ -226,7 +223,7 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("pf", ts);
+    TmpFiles files("N4", ts);
     TempDir out, bin;
     const Scene scene{&files, out.Join("pages/p.html"), bin.path()};
     const std::vector<std::string> args = {"-t", ts, "-i", "N4", "-d", p.hex, "-f", scene.html};
@@ -301,7 +298,7 @@ TEST(SizeLimitTest, LargestDatagramDecodesWhole) {
   const std::string hex = Hex(d.bytes.data(), d.bytes.size());
   ASSERT_EQ(hex.size(), 131070u);  // one character short of the argument limit
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("pf", ts);
+  TmpFiles files("N4", ts);
   TempDir out;
   const std::string html = out.Join("largest.html");
 
@@ -330,46 +327,47 @@ TEST(SizeLimitTest, LargestDatagramDecodesWhole) {
   ExpectPageNames(html, "Heartbeat Request");
 }
 
-// Around the kernel's limit for one argument. 131,071 characters plus the
-// NUL is the most exec takes: that text reaches pkt2html, which refuses it
-// as an odd count. One more and exec refuses the whole call with E2BIG, so
-// pkt2html never starts, prints nothing and writes nothing: only the
-// caller's own exec can report it. Written as "-d=HEX", the largest datagram
-// is already three characters over.
-TEST(SizeLimitTest, ArgumentsAtAndBeyondTheKernelLimit) {
+// Around the kernel's limit for one argument: 131,071 characters plus the
+// NUL is the most exec takes. That text reaches pkt2html as "-d HEX", which
+// refuses it as an odd count; as "-d=HEX" the three characters of "-d=" leave
+// room for 131,068 digits, a 65,534-byte datagram, which decodes whole (cut
+// from the largest datagram, it is a truncated one, but every byte of it is in
+// the capture).
+TEST(SizeLimitTest, ArgumentsAtTheKernelLimit) {
   const Datagram d = LargestPfcpDatagram();
   const std::string hex = Hex(d.bytes.data(), d.bytes.size());
   struct Case {
     std::string name;
     std::vector<std::string> data_args;
-    std::string exit;  // empty: the caller's exec fails with E2BIG
+    std::string exit;
     std::string err;
+    long capture_size;  // -1: none
   };
   for (const Case& c : std::vector<Case>{
-           {"at the limit", {"-d", hex + "0"}, "exit status 2",
-            "invalid packet data: odd number of hex digits (131071)\n"},
-           {"one beyond", {"-d", hex + "00"}, "", ""},
-           {"as -d=HEX", {"-d=" + hex}, "", ""},
+           {"as -d HEX, one digit over", {"-d", hex + "0"}, "exit status 2",
+            "invalid packet data: odd number of hex digits (131071)\n", -1},
+           {"as -d=HEX", {"-d=" + hex.substr(0, 131068)}, "exit status 0", "", 56 + 65534},
        }) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.data_args.back().size() + 1, kMaxArgStrlen);
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("pf", ts);
+    TmpFiles files("N4", ts);
     TempDir out;
     std::vector<std::string> args = {"-t", ts, "-i", "N4", "-f", out.Join("p.html")};
     args.insert(args.end(), c.data_args.begin(), c.data_args.end());
     RunOutcome r = RunPkt2Html(args);
-    if (c.exit.empty()) {
-      ASSERT_GT(c.data_args.back().size() + 1, kMaxArgStrlen);
-      EXPECT_EQ(r.exit.substr(0, 10), "fork/exec ") << r.exit;
-      EXPECT_EQ(r.exit.substr(r.exit.size() - 24), ": argument list too long") << r.exit;
-    } else {
-      ASSERT_EQ(c.data_args.back().size() + 1, kMaxArgStrlen);
-      EXPECT_EQ(r.exit, c.exit);
-    }
+    EXPECT_EQ(r.exit, c.exit);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
-    EXPECT_FALSE(Exists(files.capture()));
-    EXPECT_EQ(out.Entries(), std::set<std::string>{});
+    struct stat st;
+    if (c.capture_size < 0) {
+      EXPECT_FALSE(Exists(files.capture()));
+      EXPECT_EQ(out.Entries(), std::set<std::string>{});
+    } else {
+      ASSERT_EQ(::stat(files.capture().c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, c.capture_size);
+      EXPECT_NE(ReadFile(out.Join("p.html")).find("<html"), std::string::npos);
+    }
   }
 }
 

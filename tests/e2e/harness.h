@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/request.h"
+#include "render/commands.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
 namespace pkt2html::e2e {
 
-// How a run of pkt2html ended and what it printed.
-struct RunOutcome {
-  std::string exit;  // "exit status N", "signal: ...", or why it could not start
-  std::string out;
-  std::string err;
-};
+using testing_support::RunOutcome;
 
 inline const std::string kBinary = PKT2HTML_BINARY;
 inline const std::string kSourceDir = PKT2HTML_SOURCE_DIR;
@@ -71,25 +72,44 @@ inline bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The capture and PDML files of one run, removed when the test ends; the
-// program leaves them behind on purpose.
+// The capture, frame and PDML files of one run, named by the product's own
+// functions and removed when the test ends; the program leaves them behind on
+// purpose.
 class TmpFiles {
  public:
-  // prefix: "ng", "pf" or "hp".
-  TmpFiles(const std::string& prefix, const std::string& timestamp)
-      : capture_("/tmp/" + prefix + timestamp + ".pcap") {}
+  TmpFiles(const std::string& interface_type, const std::string& timestamp)
+      : capture_(CapturePath(RouteFor(interface_type), std::stoll(timestamp))) {}
   ~TmpFiles() {
     std::error_code ignored;
-    std::filesystem::remove_all(capture_, ignored);
-    std::filesystem::remove_all(pdml(), ignored);
+    for (const std::string& path : {capture_, frame(), pdml()}) {
+      std::filesystem::remove_all(path, ignored);
+    }
   }
   TmpFiles(const TmpFiles&) = delete;
   TmpFiles& operator=(const TmpFiles&) = delete;
   const std::string& capture() const { return capture_; }
-  std::string pdml() const { return capture_ + ".pdml"; }
+  std::string frame() const { return FramePath(capture_); }
+  std::string pdml() const { return PdmlPath(capture_); }
 
  private:
   std::string capture_;
+};
+
+inline const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
+
+// A directory put first on PATH, holding fake programs under real names.
+class FakeBin {
+ public:
+  FakeBin& Add(const std::string& fake, const std::string& as) {
+    std::filesystem::copy_file(kFakes + "/" + fake, dir_.Join(as));
+    return *this;
+  }
+  std::string Path() const { return "PATH=" + dir_.path() + ":" + std::getenv("PATH"); }
+  // Lets other users in, for runs as another user.
+  void OpenToAll() const { std::filesystem::permissions(dir_.path(), std::filesystem::perms::all); }
+
+ private:
+  testing_support::TempDir dir_;
 };
 
 }  // namespace pkt2html::e2e

@@ -9,47 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "cli/hex.h"
+#include "pcapfile/pcap_file.h"
 #include "render/commands.h"
-#include "render/subprocess.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace pkt2html::e2e {
 namespace {
 
 using pkt2html::testing_support::ReadFile;
+using pkt2html::testing_support::RunOptions;
+using pkt2html::testing_support::RunProgram;
 using pkt2html::testing_support::TempDir;
 using pkt2html::testing_support::WriteTextFile;
 
-const std::string kFakes = kSourceDir + "/tests/e2e/fakes";
-
-// Runs pkt2html with `args` under `env` (NAME=VALUE words, applied through
-// env(1)), from `cwd`, with standard input that never reaches end-of-file.
+// Runs pkt2html with `args` under `env` (NAME=VALUE words), from `cwd`, with
+// standard input that never reaches end-of-file.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                const std::string& cwd = "/tmp") {
-  std::string line = "cd " + ShellQuote(cwd) +
-                     " && rm -f stdin.fifo.$$ && mkfifo stdin.fifo.$$ && exec 0<>stdin.fifo.$$ && "
-                     "rm stdin.fifo.$$ && exec timeout 100 env";
-  for (const std::string& e : env) line += " " + ShellQuote(e);
-  line += " " + ShellQuote(kBinary);
-  for (const std::string& a : args) line += " " + ShellQuote(a);
-  ProcessResult r = RunShell(line, StderrMode::kSeparate);
-  RunOutcome run{r.status.ok() ? "exit status 0" : r.status.message(), r.output, r.error};
-  return run;
+                       const std::string& cwd = "/tmp") {
+  std::vector<std::string> argv = {kBinary};
+  argv.insert(argv.end(), args.begin(), args.end());
+  RunOptions options;
+  options.env = env;
+  options.cwd = cwd;
+  options.endless_stdin = true;
+  return RunProgram(argv, options);
 }
-
-// A directory put first on PATH, holding fake programs under real names.
-class FakeBin {
- public:
-  FakeBin& Add(const std::string& fake, const std::string& as) {
-    std::filesystem::copy_file(kFakes + "/" + fake, dir_.Join(as));
-    return *this;
-  }
-  std::string Path() const { return "PATH=" + dir_.path() + ":" + std::getenv("PATH"); }
-
- private:
-  TempDir dir_;
-};
 
 struct SampleCase {
   std::string name;
@@ -65,8 +52,7 @@ TEST_P(SamplesTest, ConvertsToAPage) {
   ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
   TempDir out;
   const std::string ts = UniqueTimestamp();
-  const std::string prefix = p.iface == "N2" ? "ng" : p.iface == "N4" ? "pf" : "hp";
-  TmpFiles files(prefix, ts);
+  TmpFiles files(p.iface, ts);
   const std::string html = out.Join("page.html");
 
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", html});
@@ -75,6 +61,9 @@ TEST_P(SamplesTest, ConvertsToAPage) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(Exists(files.capture()));
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(DecodeHex(p.hex, &bytes).ok());
+  EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(bytes));
   const std::string page = ReadFile(html);
   EXPECT_NE(page.find("<html"), std::string::npos);
   EXPECT_NE(page.find(GetParam().shown), std::string::npos) << "page does not show the message";
@@ -128,10 +117,10 @@ TEST(CommandLineTest, BadHexSaysWhereAndDoesNothing) {
            {"45 00", "invalid packet data: ' ' at offset 2 is not a hex digit\n"},
        }) {
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("pf", ts);
+    TmpFiles files("N4", ts);
     FakeBin fakes;
     TempDir marks;
-    fakes.Add("tshark-marks-run", "tshark").Add("tshark-marks-run", "xsltproc");
+    fakes.Add("tshark-marks-run", "tshark").Add("xsltproc-marks-run", "xsltproc");
     RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", c.hex, "-f", marks.Join("x.html")},
                         {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()});
     EXPECT_EQ(r.exit, "exit status 2");
@@ -143,11 +132,10 @@ TEST(CommandLineTest, BadHexSaysWhereAndDoesNothing) {
 }
 
 TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
-  TmpFiles files("hp", "0");
+  TmpFiles files("", "0");
   RunOutcome r = RunPkt2Html({});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc " + std::string(kStylesheetPath) +
-                       " /tmp/hp0.pcap.pdml > ''\n");
+  EXPECT_EQ(r.out, "Error: exit status 2 " + RenderingCommand(files.pdml(), "") + "\n");
   EXPECT_EQ(r.err, "");
   // The empty capture was written and dissected: no packet matched.
   EXPECT_EQ(ReadFile(files.capture()).size(), 56u);
@@ -157,7 +145,7 @@ TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
 TEST(CommandLineTest, NoPacketMatchedStillMakesAPage) {
   const Packet p = FindPacket("tests/fixtures/hostile.tsv", "http2-no-match");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("hp", ts);
+  TmpFiles files("SBI", ts);
   TempDir out;
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-p", p.port, "-d", p.hex, "-f", out.Join("p.html")});
   EXPECT_EQ(r.exit, "exit status 0") << r.out;
@@ -173,7 +161,7 @@ TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
            "'$HOME'\\'.html"}) {
     TempDir dir;
     const std::string ts = UniqueTimestamp();
-    TmpFiles files("pf", ts);
+    TmpFiles files("N4", ts);
     RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", name}, {}, dir.path());
     EXPECT_EQ(r.exit, "exit status 0") << name << ": " << r.out;
     EXPECT_EQ(dir.Entries(), std::set<std::string>{name});
@@ -183,7 +171,7 @@ TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
 
 TEST(FailureTest, TsharkExitStatusStopsTheRun) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   FakeBin fakes;
   fakes.Add("tshark-exit-3", "tshark").Add("xsltproc-exit-5", "xsltproc");
   TempDir out;
@@ -198,7 +186,7 @@ TEST(FailureTest, TsharkExitStatusStopsTheRun) {
 
 TEST(FailureTest, ShellKilledBySignal) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("hp", ts);
+  TmpFiles files("SBI", ts);
   FakeBin fakes;
   fakes.Add("sh-killed", "sh");
   RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {fakes.Path()});
@@ -208,7 +196,7 @@ TEST(FailureTest, ShellKilledBySignal) {
 
 TEST(FailureTest, NoShellOnPath) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("hp", ts);
+  TmpFiles files("SBI", ts);
   TempDir empty;
   RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {"PATH=" + empty.path()});
   EXPECT_EQ(r.exit, "exit status 1");
@@ -219,15 +207,14 @@ TEST(FailureTest, NoShellOnPath) {
 TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   FakeBin fakes;
   fakes.Add("xsltproc-exit-5", "xsltproc");
   TempDir out;
   const std::string html = out.Join("it's here.html");
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N1", "-d", p.hex, "-f", html}, {fakes.Path()});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 5 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
-                       files.pdml() + " > '" + out.path() + "/it'\\''s here.html'\n");
+  EXPECT_EQ(r.out, "Error: exit status 5 " + RenderingCommand(files.pdml(), html) + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);  // tshark ran for real
 }
@@ -235,18 +222,17 @@ TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
 TEST(FailureTest, HtmlPathInMissingDirectory) {
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   TempDir out;
   const std::string html = out.Join("missing/p.html");
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", html});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
-                       files.pdml() + " > '" + html + "'\n");
+  EXPECT_EQ(r.out, "Error: exit status 2 " + RenderingCommand(files.pdml(), html) + "\n");
 }
 
 TEST(FailureTest, UnwritableCapturePathRunsNothing) {
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("pf", ts);
+  TmpFiles files("N4", ts);
   ASSERT_EQ(::mkdir(files.capture().c_str(), 0755), 0);
   FakeBin fakes;
   TempDir marks;
@@ -258,16 +244,22 @@ TEST(FailureTest, UnwritableCapturePathRunsNothing) {
   EXPECT_EQ(marks.Entries(), std::set<std::string>{});
 }
 
+// Both shells flood both streams before running their line. The dissecting
+// shell's output is all dropped; the rendering shell's standard output is
+// pkt2html's own (where a page sent to /dev/stdout must arrive), so its 7 MB
+// of standard output arrive there, and only those.
 TEST(FailureTest, ChildrenFloodingBothStreamsDoNotBlockTheRun) {
   const Packet p = SamplePacket("pfcp-session-establishment-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("pf", ts);
+  TmpFiles files("N4", ts);
   FakeBin fakes;
   fakes.Add("sh-flood", "sh");
   TempDir out;
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", out.Join("p.html")}, {fakes.Path()});
-  EXPECT_EQ(r.exit, "exit status 0") << r.out;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit, "exit status 0");
+  EXPECT_EQ(r.out.size(), 7000000u);
+  EXPECT_EQ(r.out.find_first_not_of('\0'), std::string::npos);
+  EXPECT_EQ(r.err, "");
   EXPECT_NE(ReadFile(out.Join("p.html")).find("<html"), std::string::npos);
 }
 
@@ -276,7 +268,7 @@ TEST(FailureTest, ChildReadingStandardInputMeetsEndOfFile) {
   // inherited it would hang until the timeout kills the run.
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   FakeBin fakes;
   fakes.Add("tshark-reads-stdin", "tshark");
   TempDir out;
@@ -290,13 +282,12 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
   // take those numbers and be mixed up with the standard streams.
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   TempDir out;
   const std::string html = out.Join("p.html");
-  ProcessResult r = RunShell(ShellQuote(kBinary) + " -t " + ts + " -i N2 -d " + p.hex + " -f " +
-                                 ShellQuote(html) + " <&- >&- 2>&-",
-                             StderrMode::kSeparate);
-  EXPECT_TRUE(r.status.ok()) << r.status.message();
+  RunOutcome r = RunProgram({"sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", kBinary, "-t", ts, "-i",
+                             "N2", "-d", p.hex, "-f", html});
+  EXPECT_EQ(r.exit, "exit status 0");
   EXPECT_NE(ReadFile(html).find("<html"), std::string::npos);
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
 }
@@ -304,12 +295,14 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
 TEST(FailureTest, LeftoverPdmlIsReplacedNotAppended) {
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
-  TmpFiles files("ng", ts);
+  TmpFiles files("N2", ts);
   WriteTextFile(files.pdml(), std::string(200000, 'x'));
   TempDir out;
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", out.Join("p.html")});
   EXPECT_EQ(r.exit, "exit status 0") << r.out;
-  EXPECT_EQ(ReadFile(files.pdml()).find('x'), ReadFile(files.pdml()).find("xml"));
+  const std::string pdml = ReadFile(files.pdml());
+  EXPECT_EQ(pdml.substr(0, 6), "<?xml ") << "the leftover's bytes come first";
+  EXPECT_EQ(pdml.find("xxxx"), std::string::npos) << "the leftover's bytes remain";
 }
 
 }  // namespace
