@@ -512,7 +512,8 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- "Unknown (010)" gives "010": the digits as sent, leading zeros kept. -->
+  <!-- "Unknown (010)" gives "010": an MCC or MNC as sent, leading zeros
+       kept (the show value drops them). -->
   <xsl:template name="paren-tail">
     <xsl:param name="s" select="@showname"/>
     <xsl:choose>
@@ -580,10 +581,11 @@
         <dd>
           <xsl:for-each select="$suci">
             <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="scheme"><xsl:for-each select="field[@name='nas_5gs.mm.suci.scheme_id'][1]"><xsl:call-template name="id-value"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
-              <xsl:with-param name="text" select="concat('MCC ', field[@name='e212.mcc']/@show, ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
+              <xsl:with-param name="text" select="concat('MCC ', $mcc, ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
             </xsl:call-template>
             <xsl:for-each select="field[@name='nas_5gs.mm.suci.msin' or @name='nas_5gs.mm.suci.nai' or @name='nas_5gs.mm.suci.scheme_output'][not(@hide='yes')][1]">
               <xsl:text>, </xsl:text>
@@ -606,9 +608,10 @@
         <dd>
           <xsl:for-each select="$guti">
             <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.guami.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.guami.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
-              <xsl:with-param name="text" select="concat('MCC ', field[@name='e212.guami.mcc']/@show, ' MNC ', $mnc,
+              <xsl:with-param name="text" select="concat('MCC ', $mcc, ' MNC ', $mnc,
                   ', AMF Region ID ', field[@name='nas_5gs.amf_region_id']/@show, ', AMF Set ID ', field[@name='nas_5gs.amf_set_id']/@show,
                   ', AMF Pointer ', field[@name='nas_5gs.amf_pointer']/@show)"/>
             </xsl:call-template>
