@@ -1,40 +1,56 @@
 #!/usr/bin/env bash
-# Check the sample and hostile packets against the real tshark.
+# Check the catalogued packets by converting each with the built pkt2html and
+# asking the real tshark about the capture it wrote.
 #
 #   samples/check_samples.sh [TSV...]
 #
-# Without arguments it checks samples/packets.tsv and
-# tests/fixtures/hostile.tsv, after confirming that make_samples.py still
-# produces exactly those files (twice, so a nondeterministic build shows).
+# Without arguments it checks samples/packets.tsv, tests/fixtures/hostile.tsv
+# and the packets no table lists (make_samples.py --tsv), after confirming
+# that make_samples.py still produces exactly the two tables (twice, so a
+# nondeterministic build shows). TSV files are read by column name: name,
+# iface, port, expect, message, hex.
 #
-# For every row it wraps the datagram in a one-record pcap (Linux SLL,
-# link type 113), the way pkt2html does, and runs tshark with the same
-# decode-as rule and display filter.  A row passes when:
+# For every row pkt2html converts the datagram (-t T -i IFACE -p PORT -d HEX),
+# with a timestamp T of this run's own; its capture is the one
+# /tmp/<letters>T.pcap it leaves, its PDML that file's .pdml. A row passes
+# when:
 #   - the hex is lower-case, whole octets, and its length equals the IPv4
 #     Total Length (at most 65,535);
-#   - the PDML holds one <packet>, or none when message is "(no match)";
-#   - the Info column equals message; for a message "X [Malformed]" it is X
+#   - pkt2html exits 0 and prints nothing;
+#   - the PDML holds one <packet>, or none when expect is "no-match";
+#   - the Info column equals message; for expect "malformed" it is message
 #     followed by tshark's "[Malformed Packet]" mark;
 #   - no Malformed mark and no expert item of severity warning or error,
-#     except that a "[Malformed]" row must have both;
+#     except that a "malformed" row must have both;
 #   - the IPv4 and the SCTP (CRC32c) / UDP / TCP checksums are verified Good;
-#   - HTTP/2 rows that match carry a json proto; for http2-large-json it
-#     holds more than 3,000 fields.
+#   - rows whose message names JSON carry a json proto in the PDML; for
+#     http2-large-json it holds more than 3,000 fields.
+# The Info column, checksums and expert items come from tshark reading
+# pkt2html's capture unfiltered, with the row's port decoded as HTTP/2.
+#
+# PKT2HTML_BIN names the pkt2html to run (default: build/pkt2html in the
+# source tree); TSHARK= and PYTHON= override the other programs.
 # Exit status: 0 all good, 1 some check failed, 2 could not run.
 
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+pkt2html=${PKT2HTML_BIN:-$root/build/pkt2html}
 tshark=${TSHARK:-tshark}
 python=${PYTHON:-python3}
 min_large_json_fields=3000
 
+[[ -x $pkt2html ]] || { echo "check_samples: no pkt2html at $pkt2html (build it, or set PKT2HTML_BIN)" >&2; exit 2; }
 command -v "$tshark" >/dev/null 2>&1 || { echo "check_samples: $tshark not found" >&2; exit 2; }
 command -v "$python" >/dev/null 2>&1 || { echo "check_samples: $python not found" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/check_samples.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
+# Timestamps of this process's own (other test tools use other ranges), so
+# that the /tmp files of parallel runs never meet.
+next_ts=$((40000000000000 + $$ * 1000000))
+made=()   # /tmp files of our timestamps, removed at the end
+trap 'rm -rf "$work"; rm -f "${made[@]}"' EXIT
 
 failures=0
 fail() {
@@ -53,24 +69,9 @@ run_tshark() {
     fi
 }
 
-# One-record pcap: global header (magic written little-endian, v2.4,
-# snaplen 262144, link type 113), record header (ts 0, both lengths
-# len+16), Linux cooked header (unicast to us, ARPHRD 772, address length 6,
-# zero address, EtherType IPv4), then the datagram.
-write_pcap() {
-    "$python" - "$1" "$2" <<'EOF'
-import struct, sys
-datagram = bytes.fromhex(sys.argv[1])
-frame = bytes.fromhex("0000" "0304" "0006" "0000000000000000" "0800") + datagram
-with open(sys.argv[2], "wb") as out:
-    out.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 262144, 113))
-    out.write(struct.pack("<IIII", 0, 0, len(frame), len(frame)))
-    out.write(frame)
-EOF
-}
-
-# Prints "error" if the hex is not a sane IPv4 datagram, else its length.
-datagram_length() {
+# Prints "error: ..." if the hex is not a sane IPv4 datagram, else its
+# length and the transport's name as tshark's fields know it.
+datagram_facts() {
     "$python" - "$1" <<'EOF'
 import re, struct, sys
 h = sys.argv[1]
@@ -82,7 +83,10 @@ if len(d) < 20 or d[0] >> 4 != 4:
 total = struct.unpack("!H", d[2:4])[0]
 if total != len(d):
     print("error: IPv4 Total Length %d, datagram %d bytes" % (total, len(d))); sys.exit()
-print(len(d))
+transport = {6: "tcp", 17: "udp", 132: "sctp"}.get(d[9])
+if transport is None:
+    print("error: IP protocol %d is not TCP, UDP or SCTP" % d[9]); sys.exit()
+print(len(d), transport)
 EOF
 }
 
@@ -97,31 +101,52 @@ print(sum(len(list(p.iter("field"))) for p in tree.iter("proto")
 EOF
 }
 
+# The capture a run with timestamp $1 left: the one /tmp/<letters>T.pcap.
+capture_of() {
+    local f found=()
+    for f in /tmp/*"$1".pcap; do
+        [[ $f =~ ^/tmp/[a-z]+$1\.pcap$ ]] && found+=("$f")
+    done
+    ((${#found[@]} == 1)) && echo "${found[0]}"
+}
+
 check_row() {
-    local name=$1 iface=$2 port=$3 message=$4 hex=$5
-    local pcap="$work/$name.pcap" pdml="$work/$name.pdml"
-    local proto l4 decode=() expect_packets=1 malformed=0 problems=0
-
-    case $iface in
-        N1|N2) proto=ngap; l4=sctp ;;
-        N4) proto=pfcp; l4=udp ;;
-        *) proto=http2; l4=tcp; decode=(-d "tcp.port==$port,http2") ;;
+    local name=$1 iface=$2 port=$3 expect=$4 message=$5 hex=$6
+    local expect_packets=1 problems=0
+    case $expect in
+        match|malformed) ;;
+        no-match) expect_packets=0 ;;
+        *) fail "$name: expect is '$expect', not match, no-match or malformed"; return ;;
     esac
-    [[ $message == "(no match)" ]] && expect_packets=0
-    [[ $message == *" [Malformed]" ]] && malformed=1
 
-    local len
-    len=$(datagram_length "$hex")
-    if [[ $len == error* ]]; then
-        fail "$name: $len"
+    local facts len l4
+    facts=$(datagram_facts "$hex")
+    if [[ $facts == error* ]]; then
+        fail "$name: $facts"
         return
     fi
-    write_pcap "$hex" "$pcap" || { fail "$name: cannot write pcap"; return; }
+    read -r len l4 <<<"$facts"
 
-    if ! run_tshark "$pdml" -r "$pcap" -T pdml "${decode[@]}" -Y "$proto"; then
-        fail "$name: tshark -T pdml failed"
+    local ts=$((next_ts += 1)) out f
+    # Files of this timestamp are an earlier run's of ours (same pid).
+    for f in /tmp/*"$ts".pcap*; do
+        [[ $f =~ ^/tmp/[a-z]+$ts\.pcap ]] && rm -f "$f"
+    done
+    out=$("$pkt2html" -t "$ts" -i "$iface" -p "$port" -d "$hex" -f "$work/$name.html" 2>&1)
+    local status=$?
+    local pcap
+    pcap=$(capture_of "$ts")
+    [[ -n $pcap ]] && made+=("$pcap" "$pcap".*)
+    if ((status != 0)) || [[ -n $out ]]; then
+        fail "$name: pkt2html exited $status: $out"
         return
     fi
+    if [[ -z $pcap ]]; then
+        fail "$name: pkt2html left no single /tmp/<letters>$ts.pcap"
+        return
+    fi
+    local pdml=$pcap.pdml
+
     local packets
     packets=$(grep -c '<packet>' "$pdml")
     if [[ $packets != "$expect_packets" ]]; then
@@ -135,7 +160,7 @@ check_row() {
     # the expert summary follows.
     local prefs=(-o sctp.checksum:CRC-32c -o ip.check_checksum:TRUE
                  -o udp.check_checksum:TRUE -o tcp.check_checksum:TRUE)
-    if ! run_tshark "$work/fields" -r "$pcap" "${prefs[@]}" "${decode[@]}" -T fields \
+    if ! run_tshark "$work/fields" -r "$pcap" "${prefs[@]}" -d "tcp.port==$port,http2" -T fields \
             -e ip.checksum.status -e "$l4.checksum.status" -e _ws.col.Info \
             -z expert,warn; then
         fail "$name: tshark -T fields failed"
@@ -152,7 +177,9 @@ check_row() {
     grep -q '^Errors (' "$work/fields" && has_errors=1
     grep -q '^Warns (' "$work/fields" && has_warns=1
     grep -q '_ws.malformed' "$pdml" && has_malformed=1
-    if ((malformed)); then
+    local want=$message
+    if [[ $expect == malformed ]]; then
+        want="$message[Malformed Packet]"
         if ((!has_malformed || !has_errors)); then
             fail "$name: expected a Malformed Packet error, found none"
             problems=1
@@ -162,18 +189,13 @@ check_row() {
         sed -n '/^Errors (\|^Warns (/,/^$/p' "$work/fields"
         problems=1
     fi
-
-    if ((expect_packets)); then
-        local want=$message
-        ((malformed)) && want="${message% \[Malformed\]}[Malformed Packet]"
-        if [[ $info != "$want" ]]; then
-            fail "$name: Info is '$info', expected '$want'"
-            problems=1
-        fi
+    if [[ $info != "$want" ]]; then
+        fail "$name: Info is '$info', expected '$want'"
+        problems=1
     fi
 
     local extra=""
-    if [[ $proto == http2 ]] && ((expect_packets)); then
+    if [[ $message == *"JavaScript Object Notation"* ]] && ((expect_packets)); then
         local fields
         fields=$(json_field_count "$pdml")
         if ! grep -q '<proto name="json"' "$pdml"; then
@@ -189,25 +211,39 @@ check_row() {
     ((problems)) || echo "ok   $name ($iface port $port, $len bytes, $packets packet(s)$extra)"
 }
 
+columns=(name iface port expect message hex)
+
 check_tsv() {
-    local tsv=$1 header name iface port message hex rest
+    local tsv=$1 header
     if [[ ! -r $tsv ]]; then
         fail "$tsv: cannot read"
         return
     fi
+    # Column positions by name, so the order of the columns is free.
     IFS= read -r header <"$tsv"
-    if [[ $header != $'name\tiface\tport\tmessage\thex' ]]; then
-        fail "$tsv: unexpected header line"
-        return
-    fi
+    local -a head cells
+    local -A at=()
+    IFS=$'\t' read -r -a head <<<"$header"
+    local i c
+    for i in "${!head[@]}"; do at[${head[$i]}]=$i; done
+    for c in "${columns[@]}"; do
+        if [[ -z ${at[$c]:-} ]]; then
+            fail "$tsv: no '$c' column in the header line"
+            return
+        fi
+    done
     echo "# $tsv"
-    while IFS=$'\t' read -r name iface port message hex rest; do
-        [[ -n $name ]] || continue
-        if [[ -z $hex || -n $rest ]]; then
-            fail "$tsv: row '$name' does not have exactly five columns"
+    local line
+    while IFS= read -r line; do
+        [[ -n $line ]] || continue
+        IFS=$'\t' read -r -a cells <<<"$line"
+        if ((${#cells[@]} != ${#head[@]})); then
+            fail "$tsv: row '${cells[0]}' has ${#cells[@]} cells, the header ${#head[@]}"
             continue
         fi
-        check_row "$name" "$iface" "$port" "$message" "$hex"
+        local values=()
+        for c in "${columns[@]}"; do values+=("${cells[${at[$c]}]}"); done
+        check_row "${values[@]}"
     done < <(tail -n +2 "$tsv")
 }
 
@@ -226,7 +262,14 @@ if (($# == 0)); then
         cmp -s "$work/gen$run/hostile.tsv" "$hostile" ||
             fail "run $run of make_samples.py differs from $hostile (regenerate it)"
     done
+    # Packets no table lists (the largest datagram, e.g.).
+    mapfile -t untabled < <("$python" "$here/make_samples.py" --list | awk '$NF == "-" { print $1 }')
     set -- "$packets" "$hostile"
+    if ((${#untabled[@]})); then
+        "$python" "$here/make_samples.py" --tsv "${untabled[@]}" >"$work/untabled.tsv" ||
+            fail "make_samples.py --tsv failed"
+        set -- "$@" "$work/untabled.tsv"
+    fi
 fi
 
 for tsv in "$@"; do

@@ -1,0 +1,453 @@
+"""The catalogue: every packet the project's samples, tests and benchmarks
+use, with the values it carries and what tshark shows for it.
+
+Each entry is built once, on first use, from the encoders in encoders/.
+Values are fixed (no clock, no randomness), so a packet's bytes never change
+between runs. Addresses are documentation addresses, the PLMN is the test
+PLMN 001/01.
+
+    import catalogue
+    catalogue.packet("ngap-ng-setup-request").datagram
+"""
+
+import dataclasses
+import functools
+
+from encoders import http2, ngap, pfcp
+from encoders.inet import IPV4_MAX_TOTAL_LENGTH, PROTO_TCP, TCP_SYN, ip_addr, ipv4, tcp
+
+# What tshark makes of a packet under pkt2html's display filter.
+MATCH = "match"          # one packet; its Info column reads `message`
+NO_MATCH = "no-match"    # no packet passes the filter; `message` is the Info
+                         # column of the unfiltered frame
+MALFORMED = "malformed"  # one packet, Info `message` followed by tshark's
+                         # "[Malformed Packet]" mark and its expert error
+EXPECTS = (MATCH, NO_MATCH, MALFORMED)
+
+# The tables that list packets, relative to the repository root. A packet in
+# neither (too large to keep as text, e.g.) is had from make_samples.py --hex.
+SAMPLES = "samples/packets.tsv"
+TEST_PACKETS = "tests/fixtures/hostile.tsv"
+TABLES = (SAMPLES, TEST_PACKETS)
+
+
+@dataclasses.dataclass(frozen=True)
+class Packet:
+    name: str       # also used for file names
+    iface: str      # pkt2html's -i
+    port: int       # pkt2html's -p: the TCP port decoded as HTTP/2, else 0
+    expect: str     # one of EXPECTS
+    message: str    # tshark 4.0's Info column for the frame (see EXPECTS)
+    datagram: bytes
+    table: str      # one of TABLES, or None
+
+    @property
+    def hex(self):
+        return self.datagram.hex()
+
+
+_BUILDERS = {}
+
+
+def _entry(name, table):
+    """Registers a builder returning the packet's other fields as keywords."""
+    def register(build):
+        if name in _BUILDERS:
+            raise ValueError("two catalogue entries named %s" % name)
+        _BUILDERS[name] = lambda: Packet(name=name, table=table, **build())
+        return build
+    return register
+
+
+def names():
+    """Every catalogued packet's name, in catalogue order."""
+    return list(_BUILDERS)
+
+
+@functools.cache
+def packet(name):
+    """The packet called `name`, built on first use (KeyError if none)."""
+    return _BUILDERS[name]()
+
+
+def table_rows(table):
+    return [packet(n) for n in names() if packet(n).table == table]
+
+
+# ---------------------------------------------------------------------------
+# Parties
+# ---------------------------------------------------------------------------
+
+GNB_IP, AMF_IP = "192.0.2.10", "198.51.100.10"
+SMF_IP, UPF_IP = "198.51.100.20", "198.51.100.30"
+GNB_N3_IP, UPF_N3_IP = "192.0.2.10", "198.51.100.31"
+UE_IP = "203.0.113.7"
+AUSF_IP, UDM_IP, NRF_IP = "198.51.100.60", "198.51.100.40", "198.51.100.50"
+UDM_PORT, NRF_PORT = 29503, 29510
+CLIENT_PORT = 41000
+SUPI = "imsi-001010000000001"
+SUCI = "suci-0-001-01-0000-0-0-0000000001"
+AMF_INSTANCE = "2d7b7e1a-6a0f-4c3e-9a51-0a1b2c3d4e5f"
+AUSF_INSTANCE = "8c2f4b90-1d3e-4a5b-8c7d-9e0f1a2b3c4d"
+PLMN = ngap.plmn_identity("001", "01")
+
+JSON_INFO = "JavaScript Object Notation (application/json)"
+
+
+def h2_info(method, path, data_frames):
+    """tshark's Info column for HEADERS then DATA frames on stream 1."""
+    return ", ".join(["HEADERS[1]: %s %s" % (method, path)]
+                     + ["DATA[1]"] * data_frames + [JSON_INFO])
+
+
+# ---------------------------------------------------------------------------
+# NGAP
+# ---------------------------------------------------------------------------
+
+
+@functools.cache
+def ng_setup_request_pdu():
+    ies = [
+        (ngap.IE_GLOBAL_RAN_NODE_ID, ngap.CRIT_REJECT,
+         ngap.global_gnb_id(PLMN, 0x000001, 22)),
+        (ngap.IE_RAN_NODE_NAME, ngap.CRIT_IGNORE,
+         ngap.printable_string("gNB-pkt2html-sample")),
+        (ngap.IE_SUPPORTED_TA_LIST, ngap.CRIT_REJECT,
+         ngap.supported_ta_list(b"\x00\x00\x01", PLMN, 1, b"\x01\x02\x03")),
+        (ngap.IE_DEFAULT_PAGING_DRX, ngap.CRIT_IGNORE, ngap.paging_drx("v128")),
+    ]
+    return ngap.initiating_message(ngap.PROC_NG_SETUP, ngap.CRIT_REJECT,
+                                   ngap.protocol_ie_container(ies))
+
+
+def ngap_datagram(pdu, ident):
+    return ngap.datagram(GNB_IP, AMF_IP, pdu, ident, vtag=0x5A17C0DE, tsn=0x0000A001)
+
+
+@_entry("ngap-ng-setup-request", SAMPLES)
+def _ngap_ng_setup_request():
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupRequest",
+                datagram=ngap_datagram(ng_setup_request_pdu(), ident=0x0101))
+
+
+# ---------------------------------------------------------------------------
+# PFCP
+# ---------------------------------------------------------------------------
+
+
+def session_establishment_request(network_instance=b"internet"):
+    """Uplink and downlink PDR and FAR of one IPv4 PDU session."""
+    uplink_pdr = pfcp.grouped(
+        pfcp.IE_CREATE_PDR,
+        pfcp.ie(pfcp.IE_PDR_ID, (1).to_bytes(2, "big")),
+        pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
+        pfcp.grouped(
+            pfcp.IE_PDI,
+            pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
+            # V4: the UPF's N3 address and the uplink TEID.
+            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + (0x00000101).to_bytes(4, "big")
+                    + ip_addr(UPF_N3_IP)),
+            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+            # V4, S/D clear: the UE address is the source of uplink packets.
+            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(UE_IP)),
+        ),
+        pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
+        pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
+    )
+    downlink_pdr = pfcp.grouped(
+        pfcp.IE_CREATE_PDR,
+        pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big")),
+        pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
+        pfcp.grouped(
+            pfcp.IE_PDI,
+            pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_CORE])),
+            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+            # V4 and S/D set: the UE address is the destination.
+            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x06" + ip_addr(UE_IP)),
+        ),
+        pfcp.ie(pfcp.IE_FAR_ID, (2).to_bytes(4, "big")),
+    )
+    uplink_far = pfcp.grouped(
+        pfcp.IE_CREATE_FAR,
+        pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_APPLY_ACTION, bytes([pfcp.APPLY_FORW])),
+        pfcp.grouped(
+            pfcp.IE_FORWARDING_PARAMETERS,
+            pfcp.ie(pfcp.IE_DESTINATION_INTERFACE, bytes([pfcp.IFACE_CORE])),
+            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+        ),
+    )
+    downlink_far = pfcp.grouped(
+        pfcp.IE_CREATE_FAR,
+        pfcp.ie(pfcp.IE_FAR_ID, (2).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_APPLY_ACTION, bytes([pfcp.APPLY_FORW])),
+        pfcp.grouped(
+            pfcp.IE_FORWARDING_PARAMETERS,
+            pfcp.ie(pfcp.IE_DESTINATION_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
+            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+            # GTP-U/UDP/IPv4 towards the gNB with its downlink TEID.
+            pfcp.ie(pfcp.IE_OUTER_HEADER_CREATION, (0x0100).to_bytes(2, "big")
+                    + (0x00000201).to_bytes(4, "big") + ip_addr(GNB_N3_IP)),
+        ),
+    )
+    ies = [
+        pfcp.ie(pfcp.IE_NODE_ID, b"\x00" + ip_addr(SMF_IP)),           # IPv4 node ID
+        pfcp.ie(pfcp.IE_F_SEID, b"\x02" + (1).to_bytes(8, "big")
+                + ip_addr(SMF_IP)),                                   # V4
+        uplink_pdr,
+        downlink_pdr,
+        uplink_far,
+        downlink_far,
+        pfcp.ie(pfcp.IE_PDN_TYPE, b"\x01"),                           # IPv4
+    ]
+    # A new session has no UP-side SEID yet, so the header carries SEID 0.
+    return pfcp.session_message(pfcp.SESSION_ESTABLISHMENT_REQUEST, 0, 1, ies)
+
+
+@_entry("pfcp-session-establishment-request", SAMPLES)
+def _pfcp_session_establishment_request():
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(),
+                                       ident=0x0201))
+
+
+# ---------------------------------------------------------------------------
+# HTTP/2 on service-based interfaces
+# ---------------------------------------------------------------------------
+
+
+@functools.cache
+def generate_auth_data():
+    """AUSF asks the UDM for an authentication vector, with the
+    resynchronisation data a UE returned after an AUTS failure.
+    Returns the path, the header block and the body."""
+    path = "/nudm-ueau/v1/%s/security-information/generate-auth-data" % SUCI
+    body = http2.json_bytes({
+        "servingNetworkName": "5G:mnc001.mcc001.3gppnetwork.org",
+        "ausfInstanceId": AUSF_INSTANCE,
+        "resynchronizationInfo": {
+            "rand": "8f1e2d3c4b5a69788796a5b4c3d2e1f0",
+            "auts": "5c4d3e2f1a0b9c8d7e6f5a4b3c2d",
+        },
+    })
+    headers = http2.json_headers("POST", "%s:%d" % (UDM_IP, UDM_PORT), path, body,
+                                 user_agent="AUSF")
+    return path, headers, body
+
+
+@_entry("http2-post-json", SAMPLES)
+def _http2_post_json():
+    path, headers, body = generate_auth_data()
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message=h2_info("POST", path, http2.data_frame_count(body)),
+                datagram=http2.datagram(AUSF_IP, UDM_IP, CLIENT_PORT, UDM_PORT,
+                                        http2.request(headers, body), ident=0x0301))
+
+
+SERVICE_NAMES = ["namf-comm", "namf-evts", "namf-mt", "namf-loc"]
+
+
+def nf_profile(service_count):
+    """An AMF's NFProfile with many service instances, as registered at
+    the NRF; nested objects and arrays in every service."""
+    plmn = {"mcc": "001", "mnc": "01"}
+    snssais = [{"sst": 1, "sd": "010203"}, {"sst": 2, "sd": "000001"},
+               {"sst": 3}]
+    services = []
+    for i in range(service_count):
+        name = SERVICE_NAMES[i % len(SERVICE_NAMES)]
+        services.append({
+            "serviceInstanceId": "%s-%03d" % (name, i),
+            "serviceName": name,
+            "versions": [
+                {"apiVersionInUri": "v1", "apiFullVersion": "1.0.%d" % (i % 10),
+                 "expiry": "2030-01-01T00:00:00Z"},
+                {"apiVersionInUri": "v2", "apiFullVersion": "2.1.%d" % (i % 10)},
+            ],
+            "scheme": "http",
+            "nfServiceStatus": "REGISTERED",
+            "fqdn": "amf%d.5gc.mnc001.mcc001.3gppnetwork.org" % (i % 4),
+            "ipEndPoints": [
+                {"ipv4Address": "198.51.100.%d" % (10 + i % 5),
+                 "transport": "TCP", "port": 29518 + i % 3},
+                {"ipv4Address": "198.51.100.%d" % (100 + i % 5),
+                 "transport": "TCP", "port": 8080},
+            ],
+            "allowedPlmns": [plmn],
+            "allowedNfTypes": ["SMF", "AUSF", "UDM", "PCF", "NSSF"],
+            "allowedNssais": snssais,
+            "priority": i % 8,
+            "capacity": 100,
+            "load": (i * 7) % 100,
+            "supportedFeatures": "%x" % (0x10 + i),
+        })
+    return {
+        "nfInstanceId": AMF_INSTANCE,
+        "nfType": "AMF",
+        "nfStatus": "REGISTERED",
+        "heartBeatTimer": 10,
+        "plmnList": [plmn],
+        "sNssais": snssais,
+        "fqdn": "amf.5gc.mnc001.mcc001.3gppnetwork.org",
+        "ipv4Addresses": [AMF_IP],
+        "priority": 1,
+        "capacity": 100,
+        "load": 0,
+        "amfInfo": {
+            "amfSetId": "3f8",
+            "amfRegionId": "ca",
+            "guamiList": [{"plmnId": plmn, "amfId": "cafe00"}],
+            "taiList": [{"plmnId": plmn, "tac": "%06x" % tac}
+                        for tac in range(1, 17)],
+        },
+        "nfServices": services,
+    }
+
+
+# 24 services give a body of about 17 kB (two DATA frames) that tshark
+# decodes into some 5,000 JSON fields.
+LARGE_SERVICE_COUNT = 24
+
+
+@_entry("http2-large-json", SAMPLES)
+def _http2_large_json():
+    """AMF registers its profile at the NRF."""
+    path = "/nnrf-nfm/v1/nf-instances/%s" % AMF_INSTANCE
+    body = http2.json_bytes(nf_profile(LARGE_SERVICE_COUNT))
+    headers = http2.json_headers("PUT", "%s:%d" % (NRF_IP, NRF_PORT), path, body,
+                                 user_agent="AMF")
+    return dict(iface="SBI", port=NRF_PORT, expect=MATCH,
+                message=h2_info("PUT", path, http2.data_frame_count(body)),
+                datagram=http2.datagram(AMF_IP, NRF_IP, CLIENT_PORT + 1, NRF_PORT,
+                                        http2.request(headers, body), ident=0x0401))
+
+
+# ---------------------------------------------------------------------------
+# Test packets: hostile text, no match, malformed, a body on its own
+# ---------------------------------------------------------------------------
+
+RLO = "\u202e"     # RIGHT-TO-LEFT OVERRIDE, UTF-8 e2 80 ae
+XSS_SCRIPT = "</script><script>alert(1)</script>"
+XSS_IMG = "<img src=x onerror=alert(1)>"
+XSS_JS_URL = "javascript:alert(1)"
+
+
+def amf_registration_body():
+    """Amf3GppAccessRegistration as an AMF sends it to the UDM."""
+    return {
+        "amfInstanceId": AMF_INSTANCE,
+        "deregCallbackUri": "http://%s:29518/namf-callback/v1/%s/dereg-notify"
+                            % (AMF_IP, SUPI),
+        "guami": {"plmnId": {"mcc": "001", "mnc": "01"}, "amfId": "cafe00"},
+        "ratType": "NR",
+        "initialRegistrationInd": True,
+        "pei": "imeisv-4370816125816151",
+    }
+
+
+@_entry("http2-hostile-headers", TEST_PACKETS)
+def _http2_hostile_headers():
+    """Registration whose path, header values, one header name and JSON keys
+    and strings carry markup, script URLs, quotes, CDATA and comment
+    openers, entity-looking text and a right-to-left override."""
+    path = ("/nudm-uecm/v1/%s/registrations/amf-3gpp-access"
+            "?x=%s&y=%s" % (SUPI, XSS_SCRIPT, XSS_IMG))
+    body = amf_registration_body()
+    body.update({
+        "deregCallbackUri": XSS_JS_URL,
+        "pei": XSS_SCRIPT,
+        "supportedFeatures": XSS_IMG,
+        "note": "\"double\" 'single' ]]> <!-- &amp; " + RLO + "lmth.exe",
+        XSS_IMG: "key " + XSS_SCRIPT,
+    })
+    body = http2.json_bytes(body)
+    extra = [
+        ("x-script", XSS_SCRIPT),
+        ("x-img", XSS_IMG),
+        ("referer", XSS_JS_URL),
+        ("x-quotes", "\"double\" and 'single' \"><b x='"),
+        ("x-cdata", "]]> <!-- --> <![CDATA[ x ]]>"),
+        ("x-entity", "&amp; &lt;b&gt; &#x3c; &"),
+        ("x-rlo", "abc" + RLO + "fdp.exe"),
+        # Not a valid HTTP field name; HPACK carries any octets and tshark
+        # shows the name as it is, without an expert item.
+        ("x-<b>", "bold"),
+    ]
+    headers = http2.json_headers("PUT", "%s:%d" % (UDM_IP, UDM_PORT), path, body,
+                                 user_agent="AMF", extra=extra)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message=h2_info("PUT", path, http2.data_frame_count(body)),
+                datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 2, UDM_PORT,
+                                        http2.request(headers, body), ident=0x0501))
+
+
+@_entry("pfcp-hostile-network-instance", TEST_PACKETS)
+def _pfcp_hostile_network_instance():
+    name = ("<script>alert(1)</script>\"><img src=x onerror=alert(1)>"
+            + RLO + "tenretni").encode("utf-8")
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(name),
+                                       ident=0x0601))
+
+
+@_entry("http2-no-match", TEST_PACKETS)
+def _http2_no_match():
+    """Opening SYN of an SBI connection: TCP with no HTTP/2 in it."""
+    options = (b"\x02\x04\x05\xb4"           # MSS 1460
+               b"\x01\x03\x03\x07")          # NOP, window scale 7
+    segment = tcp(AMF_IP, UDM_IP, CLIENT_PORT + 3, UDM_PORT, 0x30000000, 0,
+                  TCP_SYN, options=options)
+    return dict(iface="SBI", port=UDM_PORT, expect=NO_MATCH,
+                message="41003 \u2192 29503 [SYN] Seq=0 Win=64240 Len=0 MSS=1460 WS=128",
+                datagram=ipv4(AMF_IP, UDM_IP, PROTO_TCP, segment, ident=0x0701))
+
+
+@_entry("ngap-malformed", TEST_PACKETS)
+def _ngap_malformed():
+    """NGSetupRequest with its last 14 octets dropped: the DefaultPagingDRX
+    IE and the back half of the SupportedTAList.  The PER lengths still
+    announce the whole message; SCTP, IP and their checksums describe the
+    shortened one, so only the NGAP decoder runs out of data."""
+    pdu = ng_setup_request_pdu()
+    return dict(iface="N2", port=0, expect=MALFORMED, message="NGSetupRequest",
+                datagram=ngap_datagram(pdu[:len(pdu) - 14], ident=0x0801))
+
+
+@_entry("http2-data-only", TEST_PACKETS)
+def _http2_data_only():
+    """The JSON POST's body in a segment of its own, the way SBI traffic
+    often arrives: DATA frames without the HEADERS frame that says the body
+    is JSON, so tshark shows it as raw bytes. Addresses, ports, sequence
+    numbers and IP identification are the POST's."""
+    _, headers, body = generate_auth_data()
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message=", ".join(["DATA[1]"] * http2.data_frame_count(body)),
+                datagram=http2.datagram(AUSF_IP, UDM_IP, CLIENT_PORT, UDM_PORT,
+                                        http2.data_frames(body), ident=0x0301))
+
+
+# ---------------------------------------------------------------------------
+# Size limits
+# ---------------------------------------------------------------------------
+
+# Where the filler of max-datagram starts: IPv4 (20) + UDP (8) + PFCP header
+# (8) + Recovery Time Stamp IE (8) + the enterprise IE's type, length and
+# enterprise ID (6).
+MAX_DATAGRAM_FILL_OFFSET = 50
+
+
+@_entry("max-datagram", None)
+def _max_datagram():
+    """The largest IPv4 datagram, 65,535 bytes: UDP to the PFCP port carrying
+    a Heartbeat Request (sequence 7) with a Recovery Time Stamp IE and one
+    enterprise-specific IE (type 32769, enterprise 65535) whose data,
+    bytes (7 * i) mod 256, fills the rest. Both checksums are right."""
+    fill = IPV4_MAX_TOTAL_LENGTH - MAX_DATAGRAM_FILL_OFFSET
+    message = pfcp.node_message(pfcp.HEARTBEAT_REQUEST, 7, [
+        pfcp.ie(pfcp.IE_RECOVERY_TIME_STAMP, (0xE8D4A510).to_bytes(4, "big")),
+        pfcp.enterprise_ie(0x8001, 65535, bytes((i * 7) & 0xFF for i in range(fill))),
+    ])
+    datagram = pfcp.datagram(SMF_IP, UPF_IP, message, ident=0x1234)
+    assert len(datagram) == IPV4_MAX_TOTAL_LENGTH
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Heartbeat Request",
+                datagram=datagram)

@@ -1,0 +1,110 @@
+"""NGAP in aligned PER: the PDU wrapper, the IE container and the IEs the
+catalogue uses; and NGAP's SCTP transport."""
+
+from encoders.inet import PROTO_SCTP, ipv4, sctp_data
+from encoders.per import PerWriter
+
+CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
+MAX_PROTOCOL_IES = 65535
+
+PROC_NG_SETUP = 21
+IE_DEFAULT_PAGING_DRX = 21
+IE_GLOBAL_RAN_NODE_ID = 27
+IE_RAN_NODE_NAME = 82
+IE_SUPPORTED_TA_LIST = 102
+PAGING_DRX = {"v32": 0, "v64": 1, "v128": 2, "v256": 3}
+
+SCTP_PORT = 38412
+PPID = 60
+
+
+def plmn_identity(mcc, mnc):
+    """PLMN identity as three BCD octets; a two-digit MNC fills with F."""
+    d = [int(c) for c in mcc]
+    m = [int(c) for c in mnc]
+    mnc3 = m[2] if len(m) == 3 else 0xF
+    return bytes([(d[1] << 4) | d[0], (mnc3 << 4) | d[2], (m[1] << 4) | m[0]])
+
+
+def protocol_ie_container(ies):
+    """Extensible SEQUENCE { protocolIEs ProtocolIE-Container, ... }.
+    `ies` holds (id, criticality, encoded value) triples."""
+    w = PerWriter()
+    w.bit(0)                                     # extension bit
+    w.constrained(len(ies), 0, MAX_PROTOCOL_IES)
+    for ie_id, criticality, value in ies:
+        w.constrained(ie_id, 0, 65535)
+        w.uint(criticality, 2)
+        w.open_type(value)
+    return w.tobytes()
+
+
+def initiating_message(procedure_code, criticality, value):
+    w = PerWriter()
+    w.bit(0)                 # NGAP-PDU CHOICE is extensible
+    w.uint(0, 2)             # initiatingMessage (of 3 root alternatives)
+    w.constrained(procedure_code, 0, 255)
+    w.uint(criticality, 2)
+    w.open_type(value)
+    return w.tobytes()
+
+
+def global_gnb_id(plmn, gnb_id, gnb_id_bits):
+    w = PerWriter()
+    w.uint(0, 2)                          # GlobalRANNodeID: globalGNB-ID
+    w.bit(0)                              # GlobalGNB-ID extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.bit(0)                              # GNB-ID: gNB-ID (of 2)
+    w.constrained(gnb_id_bits, 22, 32)    # BIT STRING (SIZE(22..32)) length
+    w.align()
+    w.uint(gnb_id, gnb_id_bits)
+    return w.tobytes()
+
+
+def printable_string(text, lower=1, upper=150):
+    """PrintableString (SIZE(lower..upper, ...)), 8 bits a character."""
+    w = PerWriter()
+    w.bit(0)                              # size within the root range
+    w.constrained(len(text), lower, upper)
+    w.align()
+    for ch in text.encode("ascii"):
+        w.uint(ch, 8)
+    return w.tobytes()
+
+
+def supported_ta_list(tac, plmn, sst, sd):
+    """One TA with one broadcast PLMN supporting one slice."""
+    w = PerWriter()
+    w.constrained(1, 1, 256)              # one SupportedTAItem
+    w.bit(0)                              # SupportedTAItem extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(tac)                         # TAC, OCTET STRING (SIZE(3))
+    w.constrained(1, 1, 12)               # BroadcastPLMNList, one item
+    w.bit(0)                              # BroadcastPLMNItem extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.constrained(1, 1, 1024)             # SliceSupportList, one item
+    w.bit(0)                              # SliceSupportItem extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.bit(0)                              # S-NSSAI extension bit
+    w.bit(1)                              # sD present
+    w.bit(0)                              # iE-Extensions absent
+    w.uint(sst, 8)                        # sST, OCTET STRING (SIZE(1))
+    w.octets(sd)                          # sD, OCTET STRING (SIZE(3))
+    return w.tobytes()
+
+
+def paging_drx(name):
+    w = PerWriter()
+    w.bit(0)
+    w.uint(PAGING_DRX[name], 2)
+    return w.tobytes()
+
+
+def datagram(src, dst, pdu, ident, vtag, tsn):
+    """The PDU in one SCTP DATA chunk on stream 0 (non-UE-associated
+    signalling), between the NGAP ports, in IPv4."""
+    sctp = sctp_data(sport=SCTP_PORT, dport=SCTP_PORT, vtag=vtag, tsn=tsn,
+                     stream=0, ssn=0, ppid=PPID, payload=pdu)
+    return ipv4(src, dst, PROTO_SCTP, sctp, ident)
