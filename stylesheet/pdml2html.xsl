@@ -512,8 +512,9 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- "Unknown (010)" gives "010": an MCC or MNC as sent, leading zeros
-       kept (the show value drops them). -->
+  <!-- "Unknown (010)" gives "010": an MNC as sent, leading zeros kept
+       (the show value drops them). tshark writes an MCC of 001 as "(1)",
+       so MCCs are padded back to their three digits. -->
   <xsl:template name="paren-tail">
     <xsl:param name="s" select="@showname"/>
     <xsl:choose>
@@ -585,7 +586,7 @@
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="scheme"><xsl:for-each select="field[@name='nas_5gs.mm.suci.scheme_id'][1]"><xsl:call-template name="id-value"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
-              <xsl:with-param name="text" select="concat('MCC ', $mcc, ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
+              <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
             </xsl:call-template>
             <xsl:for-each select="field[@name='nas_5gs.mm.suci.msin' or @name='nas_5gs.mm.suci.nai' or @name='nas_5gs.mm.suci.scheme_output'][not(@hide='yes')][1]">
               <xsl:text>, </xsl:text>
@@ -611,7 +612,7 @@
             <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.guami.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.guami.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
-              <xsl:with-param name="text" select="concat('MCC ', $mcc, ' MNC ', $mnc,
+              <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc,
                   ', AMF Region ID ', field[@name='nas_5gs.amf_region_id']/@show, ', AMF Set ID ', field[@name='nas_5gs.amf_set_id']/@show,
                   ', AMF Pointer ', field[@name='nas_5gs.amf_pointer']/@show)"/>
             </xsl:call-template>

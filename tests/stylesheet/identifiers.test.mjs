@@ -61,6 +61,27 @@ describe('header identifiers', () => {
       'PDR ID': '1, 2',
       'FAR ID': '1, 2',
     }],
+    ['ngap-uplink-nas-identity-response', {
+      'Procedure': 'id-UplinkNASTransport (46)',
+      'Message': 'UplinkNASTransport (initiatingMessage)',
+      'AMF UE NGAP ID': '4097',
+      'RAN UE NGAP ID': '23',
+      'NAS message': 'Identity response (0x5c)',
+      'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+    }],
+    ['pfcp-session-establishment-response', {
+      'Message': 'PFCP Session Establishment Response (51)',
+      'SEID': '0x0000000000000001',
+      'Cause': 'Request accepted(success) (1)',
+      'F-SEID': 'SEID: 0x0000000000001001, IPv4 198.51.100.30',
+      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31',
+      'PDR ID': '1',
+    }],
+    ['http2-problem-json', {
+      'Status': '404',
+      'Content-Type': 'application/problem+json',
+      'ProblemDetails': 'title Not Found, status 404, cause USER_NOT_FOUND',
+    }],
     ['ngap-ng-setup-request', {
       'Procedure': 'id-NGSetup (21)',
       'Message': 'NGSetupRequest (initiatingMessage)',
