@@ -32,7 +32,7 @@ from peak_rss import peak_rss_kib  # noqa: E402
 from load_test import capture_path, read_packets  # noqa: E402
 
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
-TREE_STYLESHEET = os.path.join(ROOT, "stylesheet", "pdml2html.xsl")
+TREE_STYLESHEET = os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl")  # as assembled by the build
 PAGE_BENCH = os.path.join(HERE, "page_bench.mjs")
 
 RUN_LOG = os.path.join(tempfile.gettempdir(), "pkt2html-perf-%d.out" % os.getpid())

@@ -26,6 +26,6 @@ expect "depends on tshark" grep -qw tshark <<<"$depends"
 expect "depends on xsltproc" grep -qw xsltproc <<<"$depends"
 dpkg-deb -x "$deb" "$work/root"
 expect "packaged binary runs" bash -c "'$work/root/usr/bin/pkt2html' -h 2>&1 | grep -q '^  -d string$'"
-expect "packaged stylesheet is the source one" \
-  cmp -s "$work/root/usr/local/vux/etc/schema/pdml2html.xsl" "$(dirname "$0")/../../stylesheet/pdml2html.xsl"
+expect "packaged stylesheet is the assembled one" \
+  cmp -s "$work/root/usr/local/vux/etc/schema/pdml2html.xsl" "$build_dir/stylesheet/pdml2html.xsl"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,6 @@
 // Turns one packet row (name, iface, port, message, hex) into the page the
 // tool would write: a one-record pcap, tshark's PDML, then xsltproc with the
-// repository's stylesheet (or the one named by PKT2HTML_XSL). The command
+// stylesheet this tree builds (or the one named by PKT2HTML_XSL). The command
 // lines match the ones pkt2html runs, so the pages under test are the pages
 // engineers get.
 import { execFileSync } from 'node:child_process';
@@ -9,7 +9,13 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'stylesheet', 'pdml2html.xsl');
+// The stylesheet as the build assembles it (the source has placeholders
+// where the page's style and script go).
+export const stylesheet = process.env.PKT2HTML_XSL || path.join(repoRoot, 'build', 'stylesheet', 'pdml2html.xsl');
+export function requireStylesheet(xsl = stylesheet) {
+  if (!fs.existsSync(xsl)) throw new Error(`no stylesheet at ${xsl}: build it (cmake --build build --target stylesheet) or set PKT2HTML_XSL`);
+  return xsl;
+}
 
 // Reads a TSV file with a header line into objects keyed by column name.
 export function readRows(file) {
@@ -86,5 +92,6 @@ export function renderRow(row, dir, base = row.name, xsl = stylesheet) {
 }
 
 export function transform(pdml, html, xsl = stylesheet) {
+  requireStylesheet(xsl);
   execFileSync('sh', ['-c', xsltCommand(xsl, pdml, html)], { stdio: ['ignore', 'ignore', 'pipe'] });
 }

@@ -1,0 +1,725 @@
+"use strict";
+(function () {
+  // ---- pure helpers (no page needed; the tests load these) -------------
+  function hexVal(s, i) {
+    var a = s.charCodeAt(i), b = s.charCodeAt(i + 1);
+    a = a < 58 ? a - 48 : (a | 32) - 87; b = b < 58 ? b - 48 : (b | 32) - 87;
+    return (a >= 0 && a < 16 && b >= 0 && b < 16) ? a * 16 + b : -1;
+  }
+  function pad(v, w) { return v.toString(16).padStart(w, "0"); }
+  // Two hex digits and the text-column character of every byte value.
+  var HEX2 = [], CHR = [];
+  for (var b = 0; b < 256; b++) {
+    HEX2.push(pad(b, 2));
+    CHR.push(b >= 32 && b < 127 ? String.fromCharCode(b) : ".");
+  }
+  function colonHex(h) { return h.replace(/(..)(?!$)/g, "$1:"); }
+  function quote(s) {
+    return '"' + s.replace(/[\\"]/g, "\\$&").replace(/[\x00-\x1f\x7f]/g, function (c) {
+      return "\\x" + pad(c.charCodeAt(0), 2);
+    }) + '"';
+  }
+  function hexBytes(h) {
+    var u = new Uint8Array(h.length >> 1);
+    for (var i = 0; i < u.length; i++) { var b = hexVal(h, 2 * i); if (b < 0) return null; u[i] = b; }
+    return u;
+  }
+  function utf8(u) {
+    try { return new TextDecoder("utf-8", { fatal: true }).decode(u); } catch (e) { return null; }
+  }
+  var BARE = /^(-?\d+(\.\d+)?([eE][-+]?\d+)?|0x[0-9a-fA-F]+|[0-9a-fA-F]{2}([:.-][0-9a-fA-F]{2})*|\d{1,3}(\.\d{1,3}){3}(\/\d+)?|[0-9a-fA-F]*:[0-9a-fA-F:]*:[0-9a-fA-F:.]*)$/;
+  // "name == value", written as Wireshark takes it: numbers, addresses and
+  // byte strings bare, text quoted. A text field is one whose bytes spell
+  // its value.
+  function filterText(name, value, isText) {
+    return name + " == " + (!isText && BARE.test(value) ? value : quote(value));
+  }
+  // Positions in JSON text that is UTF-8 in the frame: off[i] is the byte
+  // offset of character i.
+  function utf8Offsets(s) {
+    var off = new Int32Array(s.length + 1), b = 0;
+    for (var i = 0; i < s.length; i++) {
+      off[i] = b;
+      var c = s.charCodeAt(i);
+      if (c < 0x80) b += 1; else if (c < 0x800) b += 2;
+      else if (c >= 0xd800 && c < 0xdc00) { b += 4; off[++i] = b - 2; } else b += 3;
+    }
+    off[s.length] = b;
+    return off;
+  }
+  // Structure and positions of JSON text that JSON.parse has accepted.
+  function parseJson(s) {
+    var i = 0, depth = 0;
+    function ws() { while (i < s.length && (s[i] === " " || s[i] === "\t" || s[i] === "\n" || s[i] === "\r")) i++; }
+    function str() {
+      var st = i; i++;
+      while (s[i] !== '"') i += s[i] === "\\" ? 2 : 1;
+      i++;
+      return JSON.parse(s.slice(st, i));
+    }
+    function val() {
+      ws();
+      var st = i, c = s[i];
+      if (c === "{" || c === "[") {
+        if (++depth > 256) throw new Error("nesting too deep");
+        var kids = [], obj = c === "{";
+        i++; ws();
+        if (s[i] !== (obj ? "}" : "]")) {
+          for (;;) {
+            ws();
+            var key = null, kst = i;
+            if (obj) { key = str(); ws(); i++; }
+            var child = val();
+            child.key = key; child.kst = obj ? kst : child.st;
+            kids.push(child);
+            ws();
+            if (s[i] === ",") { i++; continue; }
+            break;
+          }
+        }
+        i++; depth--;
+        return { t: obj ? "o" : "a", kids: kids, st: st, en: i };
+      }
+      if (c === '"') { var v = str(); return { t: "s", v: v, st: st, en: i }; }
+      var m = /^(true|false|null|-?\d+(\.\d+)?([eE][-+]?\d+)?)/.exec(s.slice(i, i + 400));
+      i += m[0].length;
+      return { t: m[0] === "null" ? "n" : (m[0] === "true" || m[0] === "false") ? "b" : "d", v: m[0], st: st, en: i };
+    }
+    return val();
+  }
+
+  // ---- test hook: lets node's require() load the helpers above ------------
+  if (typeof document === "undefined" && typeof module === "object") {
+    module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
+      filterText: filterText, utf8Offsets: utf8Offsets, parseJson: parseJson };
+    return;
+  }
+  // ---- end of test hook ----------------------------------------------------
+
+  var doc = document, root = doc.documentElement;
+  root.classList.add("js");
+  var tree = doc.getElementById("t");
+  if (!tree) { root.dataset.ready = performance.now().toFixed(1); return; }
+
+  var L = parseInt(tree.getAttribute("data-len"), 10) || 0;
+  var nodes = [];                       // tree nodes in document order
+  var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
+  var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
+  var current = null, focused = null;
+  var fh = "";                          // the frame as hex, once rebuilt (frameHex)
+
+  function isBranch(n) { return n.el.tagName === "DETAILS"; }
+  function labelText(n) {
+    var f = n.lab.firstChild;
+    if (f && f.nodeType === 1 && f.tagName === "BDI") return f.textContent;
+    return f && f.nodeType === 3 ? f.nodeValue : "";
+  }
+  // Text with bidi controls (an RLO in a header value, say) is fenced in
+  // its own isolate so it cannot reorder the marks after it on the line.
+  var BIDI = /[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/;
+  function fence(n) {
+    var f = n.lab.firstChild;
+    if (!f || f.nodeType !== 3 || !BIDI.test(f.nodeValue)) return;
+    var b = doc.createElement("bdi");
+    n.lab.insertBefore(b, f);
+    b.appendChild(f);
+  }
+
+  // ---- reading the tree -------------------------------------------------
+  function addNode(el, parent) {
+    var n = { el: el, lab: el.tagName === "DETAILS" ? el.firstElementChild : el, parent: parent,
+              depth: parent ? parent.depth + 1 : 0, idx: nodes.length, pos: -1, size: 0,
+              hex: null, full: false, nif: false, json: null, hay: null, prep: false };
+    var p = el.getAttribute("data-p"), sp = p ? p.indexOf(" ") : -1;
+    if (sp > 0) { n.pos = +p.slice(0, sp); n.size = +p.slice(sp + 1) || 0; }
+    // Inside a node that ends past the frame: decoded from another buffer
+    // (the stylesheet writes no values there either).
+    n.inAway = !!parent && (parent.inAway || parent.pos >= 0 && parent.pos + parent.size > L);
+    var v = el.getAttribute("data-v"), x = n.lab.lastElementChild;
+    if (x && x.className === "x") v = x.textContent;
+    n.hex = v || null;
+    // Values are complete when they span the field; a 32-digit value on a
+    // longer field is the leading 16 bytes the stylesheet kept.
+    n.full = !!v && v.length === 2 * n.size;
+    n.prefix = !!v && !n.full && v.length === 32 && n.size > 16;
+    el.pnode = n;
+    nodes.push(n);
+    return n;
+  }
+  // Depth-first, document order, without recursion (trees can be deep):
+  // a branch is entered past its summary, and climbing out of one goes
+  // back to the level of its parent.
+  function readTree() {
+    var el = tree.firstElementChild, parent = null;
+    while (el) {
+      var down = null;
+      if (el.tagName === "DETAILS") {
+        var n = addNode(el, parent), s = el.firstElementChild;
+        if (s && s.nextElementSibling) { parent = n; down = s.nextElementSibling; }
+      } else if (el.tagName === "DIV") addNode(el, parent);
+      if (down) { el = down; continue; }
+      while (el !== tree && !el.nextElementSibling) {
+        el = el.parentElement;
+        parent = el === tree ? null : el.pnode.parent;
+      }
+      el = el === tree ? null : el.nextElementSibling;
+    }
+  }
+
+  // PDML carries no frame dump, so the frame is rebuilt from the fields'
+  // bytes. Lower layers come first in document order and carry the frame,
+  // so the first field to claim a byte wins.
+  // Stops as soon as every byte is known, which on a transport carrying
+  // its payload whole is right after the payload field.
+  function fillBytes() {
+    var missing = L;
+    for (var i = 0; i < nodes.length && missing > 0; i++) {
+      var n = nodes[i], h = n.hex, p = n.pos;
+      if (!(n.full || n.prefix) || n.inAway || p < 0 || p + n.size > L) continue;
+      var m = h.length >> 1;
+      for (var j = 0; j < m; j++) {
+        if (bytes[p + j] >= 0) continue;
+        var v = hexVal(h, 2 * j);
+        if (v >= 0) { bytes[p + j] = v; missing--; }
+      }
+    }
+  }
+  // The frame as lower-case hex, "??" for unknown bytes: a field lies in
+  // the frame when its value is this text at twice its offset.
+  function frameHex() {
+    var parts = new Array(L);
+    for (var i = 0; i < L; i++) parts[i] = bytes[i] < 0 ? "??" : HEX2[bytes[i]];
+    return parts.join("");
+  }
+  function matchesFrame(n) {
+    return fh.startsWith(n.hex, 2 * n.pos) || fh.startsWith(n.hex.toLowerCase(), 2 * n.pos);
+  }
+  function within(a, b) { return b.pos >= a.pos && b.pos + b.size <= a.pos + a.size; }
+  // A field is "not in frame" when its bytes are not the frame's bytes at
+  // its offset: it ends past the frame, its value differs from the frame
+  // (decompressed HTTP/2 headers, reassembled bodies, bit-aligned PER
+  // values), or it is a container whose checked descendants nearly all
+  // differ (a proto decoded from another data source), or it lies inside
+  // a node that ends past the frame.
+  function markFrame() {
+    var i, n, a;
+    for (i = 0; i < nodes.length; i++) {
+      n = nodes[i]; n.ok = 0; n.bad = 0;
+      if (n.size <= 0 || n.pos < 0) continue;
+      if (n.inAway) { n.nif = true; continue; }
+      if (n.pos + n.size > L) { n.nif = true; continue; }
+      if (!(n.full || n.prefix)) continue;
+      if (!matchesFrame(n)) n.nif = true;
+      for (a = n.parent; a; a = a.parent) {
+        if (a.size > 0 && !(a.full || a.prefix) && within(a, n)) { if (n.nif) a.bad++; else a.ok++; }
+      }
+    }
+    for (i = 0; i < nodes.length; i++) {
+      n = nodes[i];
+      if (n.size > 0 && !n.nif && !(n.full || n.prefix) && n.bad > 0 && n.ok * 8 < n.bad) n.nif = true;
+    }
+  }
+  // The deepest in-frame field covering byte i (ties go to the later one).
+  function ownerOf(i) {
+    var best = null;
+    for (var k = 0; k < nodes.length; k++) {
+      var n = nodes[k];
+      if (!n.nif && n.size > 0 && n.pos <= i && i < n.pos + n.size && (!best || n.depth >= best.depth)) best = n;
+    }
+    return best;
+  }
+  // Hex of the field's bytes: its own value, or the frame when the page
+  // kept only a prefix. Null when neither is whole.
+  function fullHex(n) {
+    if (n.full) return n.hex;
+    if (!n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) {
+      var h = fh.substr(2 * n.pos, 2 * n.size);
+      return h.indexOf("?") < 0 ? h : null;
+    }
+    return null;
+  }
+
+  // The show value tshark gave (see data-s / data-h in the stylesheet).
+  function showOf(n) {
+    if (n.json) return n.json.v;
+    var el = n.el;
+    if (el.classList.contains("p")) return "";
+    var s = el.getAttribute("data-s");
+    if (s !== null) return s;
+    var q = n.lab.firstElementChild;
+    if (q && q.className === "s") return q.textContent;
+    if (el.hasAttribute("data-h")) {
+      var h = fullHex(n);
+      return h ? colonHex(h) : colonHex(n.hex || "") + "\u2026";
+    }
+    var t = labelText(n), k = t.indexOf(": ");
+    return k >= 0 ? t.slice(k + 2) : t;
+  }
+  function isCut(n) {
+    var t = labelText(n);
+    if (!/(\u2026|\.\.\.)$/.test(t)) return false;
+    // A hex value cut short in the label; no need to spell it out.
+    if (n.el.hasAttribute("data-h") && n.size > 0) return t.length < 3 * n.size - 1;
+    var v = showOf(n);
+    return v.length > 0 && t.indexOf(v) < 0;
+  }
+
+  // ---- display filters --------------------------------------------------
+  function filterOf(n) {
+    if (n.json) return n.json.f;
+    var name = n.el.getAttribute("data-f");
+    if (!name) return "";
+    if (n.el.classList.contains("p")) return name;
+    var v = showOf(n);
+    if (v === "") return name;
+    if (/\u2026$/.test(v) && n.el.hasAttribute("data-h")) return name;
+    var u = n.full && n.hex.length <= 8192 ? hexBytes(n.hex) : null;
+    return filterText(name, v, u ? utf8(u) === v : false);
+  }
+
+  // ---- byte view --------------------------------------------------------
+  // One row per 16 bytes: its offset in data-o, shown by the style sheet,
+  // and one line of text holding the hex column (48 characters,
+  // "xx xx ... xx  xx ... xx") and the text column.
+  // Runs of bytes in a special state (unknown, highlighted, clicked) get an
+  // <i> each; a plain row is a single text node, which keeps big frames
+  // cheap to draw.
+  var hx = doc.getElementById("hx"), rows = [], lit = [0, 0], mark = -1, HEXW = 48, GAP = 2;
+  function byteCls(i) {
+    return (bytes[i] < 0 ? 1 : 0) | (i >= lit[0] && i < lit[1] ? 2 : 0) | (i === mark ? 4 : 0);
+  }
+  var CLS = ["", "u", "k", "u k", "m", "u m", "k m", "u k m"];
+  var SPACES = "                                                      ";
+  // The frame's hex spaced out and its text column, made once in a few
+  // string calls (buildHex); plain rows are cut from them.
+  var spaced = "", ftext = "";
+  // The row's text when none of its bytes is in a special state, else null.
+  function plainRow(r) {
+    var start = r * 16, n = Math.min(16, L - start);
+    if (start < lit[1] && start + n > lit[0] || (mark >= start && mark < start + n)) return null;
+    var h = spaced.substr(48 * r, 3 * n - 1);
+    if (h.indexOf("?") >= 0) return null;
+    if (n > 8) h = h.slice(0, 24) + " " + h.slice(24);
+    return h + SPACES.slice(0, HEXW - h.length + GAP) + ftext.substr(start, n);
+  }
+  function drawRow(r) {
+    var row = rows[r], start = r * 16, end = Math.min(start + 16, L), segs = [], i, c, k;
+    var plain = plainRow(r);
+    while (row.firstChild) row.removeChild(row.firstChild);
+    if (plain !== null) {
+      row.appendChild(doc.createTextNode(plain));
+      return;
+    }
+    function add(cls, text) {
+      var last = segs[segs.length - 1];
+      if (last && last.c === cls) last.t += text; else segs.push({ c: cls, t: text });
+    }
+    for (i = start; i < end; i++) {
+      k = i - start; c = byteCls(i);
+      if (k) add(byteCls(i - 1) === c ? c : 0, k === 8 ? "  " : " ");
+      add(c, bytes[i] < 0 ? "??" : HEX2[bytes[i]]);
+    }
+    var used = (end - start) * 3 - 1 + (end - start > 8 ? 1 : 0);
+    add(0, SPACES.slice(0, HEXW - used + GAP));
+    for (i = start; i < end; i++) {
+      var b = bytes[i];
+      add(byteCls(i), b < 0 ? "?" : CHR[b]);
+    }
+    for (i = 0; i < segs.length; i++) {
+      if (!segs[i].c) { row.appendChild(doc.createTextNode(segs[i].t)); continue; }
+      var e = doc.createElement("i");
+      e.className = CLS[segs[i].c]; e.textContent = segs[i].t;
+      row.appendChild(e);
+    }
+  }
+  // The offset of each row is an attribute the style sheet shows.
+  function buildHex() {
+    var frag = doc.createDocumentFragment(), w = L > 0xffff ? 6 : 4, i, r, parts = [];
+    for (i = 0; i < L; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(L, i + 8192))));
+    ftext = parts.join("").replace(/[^\x20-\x7e]/g, ".");
+    spaced = fh.replace(/../g, "$& ");
+    for (r = 0; r * 16 < L; r++) {
+      var row = doc.createElement("div");
+      row.className = "r";
+      row.setAttribute("data-o", pad(r * 16, w));
+      row.rowIndex = r;
+      rows.push(row); frag.appendChild(row);
+      drawRow(r);
+    }
+    hx.appendChild(frag);
+  }
+  function redraw(a0, a1, b0, b1) {
+    var seen = {};
+    [[a0, a1], [b0, b1]].forEach(function (g) {
+      if (g[1] <= g[0]) return;
+      for (var r = Math.max(0, g[0]) >> 4; r <= (g[1] - 1) >> 4 && r < rows.length; r++) if (!seen[r]) { seen[r] = 1; drawRow(r); }
+    });
+  }
+  function highlight(n) {
+    var old = lit.slice();
+    lit = (n && !n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) ? [n.pos, n.pos + n.size] : [0, 0];
+    redraw(old[0], old[1], lit[0], lit[1]);
+    if (lit[1] > lit[0]) rows[lit[0] >> 4].scrollIntoView({ block: "nearest" });
+  }
+  // Which byte a click landed on: the character under the pointer, counted
+  // from the start of the row's text and mapped through the row layout.
+  function byteAt(x, y) {
+    var cr = doc.caretRangeFromPoint ? doc.caretRangeFromPoint(x, y) : null;
+    if (!cr || cr.startContainer.nodeType !== 3) return -1;
+    var t = cr.startContainer, row = t.parentNode;
+    if (row.tagName === "I") row = row.parentNode;
+    if (!row || row.className !== "r") return -1;
+    // The caret sits between characters: take the character whose box
+    // holds the pointer, the one after the caret or the one before it.
+    var rg = doc.createRange(), at = -1;
+    for (var d = 0; d >= -1 && at < 0; d--) {
+      var o = cr.startOffset + d;
+      if (o < 0 || o >= t.length) continue;
+      rg.setStart(t, o); rg.setEnd(t, o + 1);
+      var b = rg.getBoundingClientRect();
+      if (x >= b.left && x < b.right) at = o;
+    }
+    if (at < 0) return -1;
+    for (var n = row.firstChild; n; n = n.nextSibling) {
+      var tn = n.nodeType === 3 ? n : n.firstChild;
+      if (tn === t) break;
+      at += n.textContent.length;
+    }
+    var k;
+    if (at < HEXW) { if ((at < 24 ? at % 3 : (at - 1) % 3) === 2 || at === 23) return -1; k = at < 24 ? Math.floor(at / 3) : Math.floor((at - 1) / 3); }
+    else if (at >= HEXW + GAP) k = at - HEXW - GAP;
+    else return -1;
+    var idx = row.rowIndex * 16 + k;
+    return k < 16 && idx < L ? idx : -1;
+  }
+
+  // ---- accessibility, prepared as nodes become visible -----------------
+  function prep(n) {
+    if (n.prep) return;
+    n.prep = true;
+    var l = n.lab;
+    l.setAttribute("role", "treeitem");
+    l.setAttribute("aria-level", n.depth + 1);
+    if (l !== focusedLab()) l.tabIndex = -1;
+    if (isBranch(n)) l.setAttribute("aria-expanded", n.el.open ? "true" : "false");
+    fence(n);
+    if (n.nif) n.el.classList.add("nf");
+    if (!n.json && isCut(n)) n.el.classList.add("tr");
+  }
+  function focusedLab() { return focused ? focused.lab : null; }
+  function prepVisible(container) {
+    var st = [container];
+    while (st.length) {
+      var c = st.pop(), kids = c.children;
+      for (var i = 0; i < kids.length; i++) {
+        var n = kids[i].pnode;
+        if (!n) continue;
+        prep(n);
+        if (isBranch(n) && n.el.open) st.push(n.el);
+      }
+    }
+  }
+
+  // ---- selection and the panel -----------------------------------------
+  var P = {};
+  ["sl", "sf", "sv", "sx", "sb", "cs", "cv", "cf"].forEach(function (id) { P[id] = doc.getElementById(id); });
+  function openTo(n) { for (var a = n.parent; a; a = a.parent) if (!a.el.open) a.el.open = true; }
+  function focusNode(n) {
+    if (focused && focused !== n) focused.lab.tabIndex = -1;
+    focused = n; prep(n); n.lab.tabIndex = 0;
+  }
+  function select(n, opts) {
+    opts = opts || {};
+    if (current) { current.el.classList.remove("sel"); current.lab.removeAttribute("aria-selected"); }
+    current = n;
+    if (!n) return;
+    openTo(n);
+    n.el.classList.add("sel"); focusNode(n); n.lab.setAttribute("aria-selected", "true");
+    if (!opts.noScroll) n.lab.scrollIntoView({ block: "nearest" });
+    if (opts.focus) n.lab.focus({ preventScroll: true });
+    var name = n.json ? n.json.name : (n.el.getAttribute("data-f") || "");
+    P.sl.textContent = labelText(n);
+    P.sf.textContent = name || "(text item, no filter name)";
+    P.sv.textContent = showOf(n);
+    P.sx.textContent = filterOf(n);
+    P.cv.disabled = P.sv.textContent === "";
+    P.cf.disabled = P.sx.textContent === "";
+    var where = n.size > 0 && n.pos >= 0
+      ? "offset " + n.pos + " (0x" + pad(n.pos, 4) + "), " + n.size + " byte" + (n.size === 1 ? "" : "s")
+      : "none (generated field)";
+    if (n.nif) where += " \u2014 not in frame: the value is not the frame's bytes at this offset (decompressed or reassembled data, or a bit-aligned value), so no bytes are highlighted";
+    P.sb.textContent = where;
+    P.cs.textContent = "";
+    highlight(n);
+  }
+  function copy(text, what) {
+    function done() { P.cs.textContent = what + " copied."; }
+    function fallback() {
+      var ta = doc.createElement("textarea");
+      ta.value = text; ta.readOnly = true; ta.className = "cb";
+      doc.body.appendChild(ta); ta.select();
+      var ok = false;
+      try { ok = doc.execCommand("copy"); } catch (e) { ok = false; }
+      doc.body.removeChild(ta);
+      P.cs.textContent = ok ? what + " copied." : "Copy was refused; select the text above instead.";
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, fallback);
+    else fallback();
+  }
+
+  // ---- bodies the dissectors left as bytes -------------------------------
+  function addJson(anchor, text) {
+    var j = parseJson(text), off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
+    var wrap = doc.createElement("details"), sum = doc.createElement("summary");
+    wrap.className = "jv"; wrap.open = true;
+    sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";
+    wrap.appendChild(sum);
+    a.el.parentNode.insertBefore(wrap, a.el.nextSibling);
+    var wn = addNode(wrap, a.parent);
+    wn.pos = a.pos; wn.size = a.size; wn.nif = a.nif;
+    wn.json = { name: "", v: "", f: "" };
+    var work = [[j, wrap, wn, ""]], opened = 0;
+    while (work.length) {
+      var w = work.pop(), x = w[0], host = w[1], hn = w[2], path = w[3], later = [];
+      for (var k = 0; k < x.kids.length; k++) {
+        var c = x.kids[k], key = x.t === "o" ? c.key : null;
+        var label = (key !== null ? key : "[" + k + "]") + ": ", cpath = path + "/" + (key !== null ? key : k);
+        var box = c.t === "o" || c.t === "a", el;
+        if (box) {
+          el = doc.createElement("details");
+          if (opened < 200 && hn.depth - wn.depth < 2) { el.open = true; opened++; }
+          var su = doc.createElement("summary");
+          su.textContent = label + (c.t === "o" ? "{" + c.kids.length + "}" : "[" + c.kids.length + "]");
+          el.appendChild(su);
+        } else {
+          el = doc.createElement("div");
+          el.textContent = label + (c.t === "s" ? JSON.stringify(c.v) : c.v);
+        }
+        el.className = "jn";
+        host.appendChild(el);
+        var n = addNode(el, hn);
+        if (inFrame) { n.pos = a.pos + off[c.kst]; n.size = off[c.en] - off[c.kst]; }
+        var sv = box ? "" : c.v, f;
+        if (box) f = key !== null ? "json.key == " + quote(key) : "";
+        else if (key !== null) f = "json.member_with_value == " + quote(key + ":" + sv);
+        else f = (c.t === "s" ? "json.value.string == " : "json.value.number == ") + quote(sv);
+        n.json = { name: "json" + cpath, v: sv, f: f };
+        n.hay = (label + sv + "\n" + cpath).toLowerCase();
+        if (box) later.push([c, el, n, cpath]);
+      }
+      for (var q = later.length - 1; q >= 0; q--) work.push(later[q]);
+    }
+  }
+  function addText(anchor, text) {
+    var a = anchor, wrap = doc.createElement("details"), sum = doc.createElement("summary"), body = doc.createElement("div");
+    wrap.className = "jv";
+    sum.textContent = "Text body, decoded by this page (" + a.size + " bytes, not complete JSON)";
+    body.className = "tx";
+    body.textContent = text;
+    wrap.appendChild(sum); wrap.appendChild(body);
+    a.el.parentNode.insertBefore(wrap, a.el.nextSibling);
+    var wn = addNode(wrap, a.parent), bn = addNode(body, wn);
+    wn.pos = bn.pos = a.pos; wn.size = bn.size = a.size; wn.nif = bn.nif = a.nif;
+    wn.json = { name: "", v: "", f: "" };
+    bn.json = { name: "", v: text, f: "" };
+  }
+  // Bodies tshark did not decode (an HTTP/2 DATA frame without its HEADERS,
+  // raw data): valid UTF-8 JSON gets a JSON tree, other text a text view.
+  function decodeBodies() {
+    var seen = {}, count = nodes.length;
+    for (var i = 0; i < count; i++) {
+      var n = nodes[i];
+      if (n.el.tagName !== "DIV" || !n.hex || n.size < 2 || !(n.full || n.prefix)) continue;
+      var name = n.el.getAttribute("data-f") || "", isData = /(^|\.)data(\.data)?$/.test(name);
+      var k = 0, b0 = hexVal(n.hex, 0);
+      while ((b0 === 32 || b0 === 9 || b0 === 10 || b0 === 13) && k + 4 <= n.hex.length) { k += 2; b0 = hexVal(n.hex, k); }
+      var looksJson = b0 === 0x7b || b0 === 0x5b;
+      if (!looksJson && !isData) continue;
+      var h = fullHex(n);
+      if (!h || seen[n.pos + ":" + h.length + ":" + h.slice(0, 64)]) continue;
+      seen[n.pos + ":" + h.length + ":" + h.slice(0, 64)] = 1;
+      var pr = n.parent;
+      while (pr && !pr.el.classList.contains("p")) pr = pr.parent;
+      if (pr && pr.el.querySelector(":scope > [data-f=json]")) continue;
+      var text = utf8(hexBytes(h));
+      if (text === null) continue;
+      var ok = false;
+      if (looksJson) { try { JSON.parse(text); ok = true; } catch (e) { ok = false; } }
+      try {
+        if (ok) addJson(n, text);
+        else if (isData && n.size >= 8 && /^[\t\n\r\x20-\x7e\u00a0-\uffff]*$/.test(text)) addText(n, text);
+      } catch (e) { /* nesting too deep: the raw bytes stay */ }
+    }
+  }
+
+  // ---- expert severity shown on every ancestor -------------------------
+  function carryExpert() {
+    var rank = new Int8Array(nodes.length), i, a;
+    for (i = 0; i < nodes.length; i++) {
+      var m = SEVRE.exec(nodes[i].el.className), r = m ? SEV[m[1]] : 0;
+      if (!r) continue;
+      for (a = nodes[i].parent; a; a = a.parent) { if (rank[a.idx] >= r) break; rank[a.idx] = r; }
+    }
+    for (i = 0; i < nodes.length; i++) if (rank[i]) nodes[i].el.classList.add(ANC[rank[i]]);
+  }
+
+  // ---- search -----------------------------------------------------------
+  var qi = doc.getElementById("q"), qn = doc.getElementById("qn");
+  var hits = [], hitAt = -1, timer = 0;
+  // What a search matches: the label, the filter name and, where the label
+  // does not hold it, the shown value.
+  function hay(n) {
+    if (n.hay === null) {
+      var el = n.el, s = el.getAttribute("data-s"), q = n.lab.firstElementChild;
+      if (s === null && q && q.className === "s") s = q.textContent;
+      n.hay = (labelText(n) + "\n" + (el.getAttribute("data-f") || "") + (s ? "\n" + s : "")).toLowerCase();
+    }
+    return n.hay;
+  }
+  function search() {
+    for (var i = 0; i < hits.length; i++) hits[i].el.classList.remove("hit", "cur");
+    hits = []; hitAt = -1;
+    var q = qi.value.trim().toLowerCase();
+    if (!q) { qn.textContent = ""; return; }
+    for (i = 0; i < nodes.length; i++) if (hay(nodes[i]).indexOf(q) >= 0) hits.push(nodes[i]);
+    for (i = 0; i < hits.length; i++) { hits[i].el.classList.add("hit"); openTo(hits[i]); }
+    if (hits.length) step(1); else qn.textContent = "no match";
+  }
+  function step(d) {
+    if (!hits.length) return;
+    if (hitAt >= 0) hits[hitAt].el.classList.remove("cur");
+    hitAt = (hitAt + d + hits.length) % hits.length;
+    var n = hits[hitAt];
+    n.el.classList.add("cur");
+    qn.textContent = (hitAt + 1) + " of " + hits.length;
+    select(n);
+  }
+  qi.addEventListener("input", function () {
+    clearTimeout(timer);
+    timer = setTimeout(function () { timer = 0; search(); }, nodes.length > 4000 ? 150 : 40);
+  });
+  qi.addEventListener("keydown", function (e) {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      if (timer) { clearTimeout(timer); timer = 0; search(); if (e.shiftKey) step(-1); }
+      else step(e.shiftKey ? -1 : 1);
+    } else if (e.key === "Escape") { qi.value = ""; search(); }
+  });
+  doc.getElementById("qp").addEventListener("click", function () { step(-1); });
+  doc.getElementById("qx").addEventListener("click", function () { step(1); });
+  doc.getElementById("ea").addEventListener("click", function () { setAll(true); });
+  doc.getElementById("ca").addEventListener("click", function () { setAll(false); });
+  function setAll(open) {
+    var ds = tree.getElementsByTagName("details");
+    for (var i = 0; i < ds.length; i++) ds[i].open = open;
+  }
+  doc.addEventListener("keydown", function (e) {
+    if (e.key !== "/" || e.ctrlKey || e.metaKey || e.altKey) return;
+    var t = e.target.tagName;
+    if (t === "INPUT" || t === "TEXTAREA") return;
+    e.preventDefault(); qi.focus(); qi.select();
+  });
+
+  // ---- the tree: mouse and keyboard (WAI-ARIA tree view) -----------------
+  function nodeOf(t) {
+    for (; t && t !== tree; t = t.parentNode) {
+      if (t.tagName === "SUMMARY") return t.parentNode.pnode || null;
+      if (t.pnode) return t.pnode;
+    }
+    return null;
+  }
+  tree.addEventListener("click", function (e) {
+    var n = nodeOf(e.target);
+    if (!n) return;
+    if (isBranch(n) && n.lab.contains(e.target)) {
+      // The triangle folds, a double click folds, a plain click selects.
+      var x = e.clientX - n.lab.getBoundingClientRect().left;
+      if (e.detail > 1) { e.preventDefault(); n.el.open = !n.el.open; return; }
+      if (x > 18) e.preventDefault();
+    }
+    select(n, { noScroll: true, focus: true });
+  });
+  function kidsOf(n) {
+    var out = [], k = n ? n.el.children : tree.children;
+    for (var i = 0; i < k.length; i++) if (k[i].pnode) out.push(k[i].pnode);
+    return out;
+  }
+  function firstKid(n) { var k = kidsOf(n); return k.length ? k[0] : null; }
+  function sib(n, d) {
+    for (var s = d > 0 ? n.el.nextElementSibling : n.el.previousElementSibling; s;
+         s = d > 0 ? s.nextElementSibling : s.previousElementSibling) if (s.pnode) return s.pnode;
+    return null;
+  }
+  function lastVisible(n) {
+    while (n && isBranch(n) && n.el.open) { var k = kidsOf(n); if (!k.length) break; n = k[k.length - 1]; }
+    return n;
+  }
+  function nextVisible(n) {
+    if (isBranch(n) && n.el.open) { var c = firstKid(n); if (c) return c; }
+    for (var a = n; a; a = a.parent) { var s = sib(a, 1); if (s) return s; }
+    return null;
+  }
+  function prevVisible(n) { var s = sib(n, -1); return s ? lastVisible(s) : n.parent; }
+  function go(n) { if (n) { focusNode(n); n.lab.focus(); } }
+  tree.addEventListener("keydown", function (e) {
+    var n = nodeOf(e.target);
+    if (!n || e.altKey || e.ctrlKey || e.metaKey) return;
+    var br = isBranch(n);
+    switch (e.key) {
+      case "ArrowDown": go(nextVisible(n)); break;
+      case "ArrowUp": go(prevVisible(n)); break;
+      case "ArrowRight": if (br) { if (!n.el.open) n.el.open = true; else go(firstKid(n)); } break;
+      case "ArrowLeft": if (br && n.el.open) n.el.open = false; else go(n.parent); break;
+      case "Home": go(nodes[0]); break;
+      case "End": var top = kidsOf(null); go(lastVisible(top[top.length - 1])); break;
+      case "Enter": case " ": select(n, { focus: true }); if (br) n.el.open = !n.el.open; break;
+      case "*": kidsOf(n.parent).forEach(function (s) { if (isBranch(s)) s.el.open = true; }); break;
+      default: return;
+    }
+    e.preventDefault();
+  });
+  tree.addEventListener("toggle", function (e) {
+    var n = e.target.pnode;
+    if (!n) return;
+    if (n.prep) n.lab.setAttribute("aria-expanded", n.el.open ? "true" : "false");
+    if (n.el.open && n.prep) prepVisible(n.el);
+  }, true);
+
+  hx.addEventListener("click", function (e) {
+    var i = byteAt(e.clientX, e.clientY);
+    if (i < 0) return;
+    var old = mark;
+    mark = i;
+    var o = ownerOf(i);
+    if (o) select(o, { focus: false });
+    redraw(old, old + 1, i, i + 1);
+  });
+  P.cv.addEventListener("click", function () { if (current) copy(showOf(current), "Value"); });
+  P.cf.addEventListener("click", function () { if (current) copy(filterOf(current), "Filter"); });
+
+  var saved = null;
+  addEventListener("beforeprint", function () {
+    var ds = tree.getElementsByTagName("details");
+    saved = [];
+    for (var i = 0; i < ds.length; i++) { saved.push(ds[i].open); ds[i].open = true; }
+  });
+  addEventListener("afterprint", function () {
+    var ds = tree.getElementsByTagName("details");
+    for (var i = 0; saved && i < ds.length && i < saved.length; i++) ds[i].open = saved[i];
+    saved = null;
+  });
+
+  // ---- start --------------------------------------------------------------
+  tree.setAttribute("role", "tree");
+  tree.setAttribute("aria-label", "Packet details");
+  readTree();
+  fillBytes();
+  fh = frameHex();
+  markFrame();
+  decodeBodies();
+  carryExpert();
+  buildHex();
+  if (nodes.length) focusNode(nodes[0]);
+  prepVisible(tree);
+  root.dataset.ready = performance.now().toFixed(1);
+})();
