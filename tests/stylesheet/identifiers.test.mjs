@@ -9,11 +9,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
+import { requireStylesheet } from '../browser/lib/pipeline.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
 const fixtures = path.join(repo, 'tests/fixtures/pdml');
-const xsl = process.env.PKT2HTML_XSL || path.join(repo, 'stylesheet/pdml2html.xsl');
+const xsl = requireStylesheet();
 
 const cache = new Map();
 function page(name) {
