@@ -252,10 +252,13 @@
             <div><dt>Value</dt><dd><code id="sv"></code><button type="button" id="cv" disabled="disabled">Copy value</button></dd></div>
             <div><dt>Display filter</dt><dd><code id="sx"></code><button type="button" id="cf" disabled="disabled">Copy filter</button></dd></div>
             <div><dt>Bytes</dt><dd id="sb"></dd></div>
+            <div><dt>Copy</dt><dd><button type="button" id="cb" disabled="disabled">Bytes as hex</button><button type="button" id="ct" disabled="disabled">Subtree as text</button><button type="button" id="cl" disabled="disabled">Link to field</button></dd></div>
+            <div><dt>Subtree</dt><dd><button type="button" id="xs" disabled="disabled">Expand all below</button><button type="button" id="xc" disabled="disabled">Collapse all below</button></dd></div>
           </dl>
           <p id="cs" class="cs" aria-live="polite"></p>
         </section>
         <section class="bp" aria-label="Packet bytes">
+          <p class="bh"><button type="button" id="cd">Copy hex dump</button></p>
           <div id="hx" class="hx"></div>
           <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
         </section>
@@ -365,7 +368,12 @@
     <xsl:param name="chain"/>
     <xsl:param name="away"/>
     <xsl:param name="kids"/>
-    <xsl:variable name="open" select="$o &gt; 0 or $chain"/>
+    <!-- PFCP: a grouped IE (Create PDR, PDI, Create FAR, ...), an F-TEID,
+         F-SEID or UE IP address opens at any depth; other IEs, and flag
+         fields whose children are all bits, stay folded. -->
+    <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
+    <xsl:variable name="open" select="($o &gt; 0 or $chain) and not($pfcp-ie) and not($focus = 'pfcp' and not($kids[not(@unmaskedvalue)]))
+        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
     <!-- Label: showname, else show, else the filter name. -->
     <xsl:variable name="label" select="concat(@showname,
         substring(@show, 1, 1000000000 * (string(@showname) = '')),
