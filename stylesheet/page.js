@@ -980,7 +980,12 @@
   function applyFragment() {
     if (!location.hash || location.hash === fragmentSet) return;
     var n = nodeOfFragment(location.hash);
-    if (n) { select(n, { focus: true }); n.lab.scrollIntoView({ block: "center" }); }
+    if (!n) return;
+    select(n, { focus: true });
+    // While the page loads, the browser's own scroll to the fragment (which
+    // names no element) comes later and would undo this one.
+    function show() { n.lab.scrollIntoView({ block: "center" }); }
+    if (doc.readyState === "complete") show(); else addEventListener("load", show, { once: true });
   }
   addEventListener("hashchange", applyFragment);
 
@@ -1024,8 +1029,8 @@
     P.xs.addEventListener("click", function () { if (current) foldAll(current, true); });
     P.xc.addEventListener("click", function () { if (current) foldAll(current, false); });
     P.cd.addEventListener("click", function () { copy(hexDump(bytes), "Hex dump"); });
-    linkIdentifiers();
     problemDetails();
+    linkIdentifiers();
     expertList();
     applyFragment();
   }
