@@ -781,6 +781,7 @@
   // Split like the JSON body: each part with its header lines, a JSON part
   // as a tree, other parts named by content type and linked to their bytes.
   function addMultipart(anchor, h) {
+    if (!/^(0d0a|0a)*2d2d/i.test(h.slice(0, 64))) return false;   // no leading "--": not multipart
     var u = hexBytes(h), mp = u ? splitMultipart(u) : null;
     if (!mp || !mp.parts.length) return false;
     var a = anchor, inFrame = !a.nif && a.pos >= 0;
@@ -906,16 +907,13 @@
   // message) that selects its item; the Malformed banner selects its own.
   var EXPERT = /^Expert Info \(([^/]*)\/([^)]*)\): ([\s\S]*)$/;
   function expertList() {
-    var ex = doc.querySelector(".ex"), items = [];
-    for (var i = 0; i < nodes.length; i++) if (nodes[i].el.getAttribute("data-f") === "_ws.expert") items.push(nodes[i]);
+    var ex = doc.querySelector(".ex"), items = [], i;
+    var els = tree.querySelectorAll('[data-f="_ws.expert"]');
+    for (i = 0; i < els.length; i++) if (els[i].pnode) items.push(els[i].pnode);
     var banner = doc.querySelector(".bn");
     if (banner) {
-      var mal = null;
-      for (i = 0; i < items.length && !mal; i++) {
-        for (var a = items[i].parent; a; a = a.parent) if (a.el.getAttribute("data-f") === "_ws.malformed") { mal = items[i]; break; }
-      }
-      if (!mal) for (i = 0; i < nodes.length && !mal; i++) if (nodes[i].el.getAttribute("data-f") === "_ws.malformed") mal = nodes[i];
-      if (mal) linkTo(banner, function () { return mal; });
+      var mal = tree.querySelector('[data-f="_ws.malformed"] [data-f="_ws.expert"]') || tree.querySelector('[data-f="_ws.malformed"]');
+      if (mal && mal.pnode) linkTo(banner, function () { return mal.pnode; });
     }
     if (!ex || !items.length) return;
     var list = doc.createElement("div"), ol = doc.createElement("ol");
