@@ -38,6 +38,9 @@ export function allRows() {
   const samples = readRows(samplesFile);
   const hostile = readRows(hostileFile);
   const post = samples.find((r) => r.name === 'http2-post-json');
-  const extra = post ? [{ ...post, name: 'http2-data-only', message: 'DATA only', hex: dataFramesOnly(post.hex) }] : [];
+  // The catalogue now lists the DATA-only body itself; make it only when
+  // the tables do not.
+  const listed = hostile.some((r) => r.name === 'http2-data-only');
+  const extra = post && !listed ? [{ ...post, name: 'http2-data-only', message: 'DATA only', hex: dataFramesOnly(post.hex) }] : [];
   return { samples, hostile, extra, all: [...samples, ...hostile, ...extra] };
 }
