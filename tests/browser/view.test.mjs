@@ -169,8 +169,13 @@ describe('permalink', () => {
       assert.equal(s.f, 'pfcp.far_id');
       assert.ok(s.visible, 'ancestors opened');
       assert.equal(await litBytes(page), '00000002');
-      const box = await page.locator('#t .sel').boundingBox();
-      assert.ok(box.y >= 0 && box.y < 900, 'scrolled into view');
+      // Scrolled into view once the page has loaded (the browser's own
+      // scroll to the fragment comes with the load).
+      await page.waitForLoadState('load');
+      await page.waitForFunction(() => {
+        const r = document.querySelector('#t .sel').getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight;
+      }, null, { timeout: 5000 });
     }, { hash: new URL(url).hash });
   });
 
