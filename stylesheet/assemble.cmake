@@ -144,9 +144,13 @@ function(splice name value)
 endfunction()
 splice(SCRIPT_HASH "${script_hash}")
 splice(STYLE_HASH "${style_hash}")
-# Placeholders sit in this order in the stylesheet: hashes, style, script.
-# Filling them from the last one back means the first match is always the
-# stylesheet's own, never text inside a block already put in.
+# The field type table goes in as it is, less its XML declaration.
+file(READ "${SRC_DIR}/field_types.xml" types)
+string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" types "${types}")
+# Placeholders sit in this order in the stylesheet: hashes, style, script,
+# field types. Filling them from the last one back means the first match is
+# always the stylesheet's own, never text inside a block already put in.
+splice(FIELD_TYPES "${types}")
 splice(PAGE_SCRIPT "<![CDATA[${js}]]>")
 splice(PAGE_STYLE "<![CDATA[${css}]]>")
 

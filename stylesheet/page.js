@@ -27,12 +27,35 @@
   function utf8(u) {
     try { return new TextDecoder("utf-8", { fatal: true }).decode(u); } catch (e) { return null; }
   }
-  var BARE = /^(-?\d+(\.\d+)?([eE][-+]?\d+)?|0x[0-9a-fA-F]+|[0-9a-fA-F]{2}([:.-][0-9a-fA-F]{2})*|\d{1,3}(\.\d{1,3}){3}(\/\d+)?|[0-9a-fA-F]*:[0-9a-fA-F:]*:[0-9a-fA-F:.]*)$/;
-  // "name == value", written as Wireshark takes it: numbers, addresses and
-  // byte strings bare, text quoted. A text field is one whose bytes spell
-  // its value.
-  function filterText(name, value, isText) {
-    return name + " == " + (!isText && BARE.test(value) ? value : quote(value));
+  // "name == value" in the form the field's type takes (type: its class
+  // in the tree's data-types, see the stylesheet): integers and booleans
+  // ("") bare, True/False as 1/0; strings (s) quoted; bytes (b) colon hex,
+  // ":ff" for one byte ("ff" alone names a protocol); addresses and the
+  // like (a) bare. The bare name (it still matches) for class n, for a
+  // value not of its type's shape, and for one too long to be of use.
+  var MAX_VALUE = 4096;
+  var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
+  var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
+  function filterText(name, type, value) {
+    if (value === "" || value.length > MAX_VALUE) return name;
+    switch (type || "") {
+      case "":
+        if (INT.test(value)) return name + " == " + value;
+        return BOOL.test(value) ? name + " == " + (value.toLowerCase() === "true" ? 1 : 0) : name;
+      case "s": return name + " == " + quote(value);
+      case "b":
+        if (!HEXBYTES.test(value)) return name;
+        var h = value.replace(/[:.\- ]/g, "").toLowerCase();
+        return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
+      case "a": return PLAIN.test(value) ? name + " == " + value : name;
+      default: return name;
+    }
+  }
+  // For a member of a JSON body the page decoded itself tshark has no
+  // json fields; the field holding the body contains the member's text.
+  function containsFilter(name, type, text) {
+    if (!name || (type !== "b" && type !== "s") || text === "" || text.length > MAX_VALUE) return "";
+    return name + " contains " + quote(text);
   }
   // Positions in JSON text that is UTF-8 in the frame: off[i] is the byte
   // offset of character i.
@@ -155,8 +178,8 @@
   // ---- test hook: lets node's require() load the helpers above ------------
   if (typeof document === "undefined" && typeof module === "object") {
     module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
-      filterText: filterText, utf8Offsets: utf8Offsets, parseJson: parseJson, splitMultipart: splitMultipart,
-      hexDump: hexDump };
+      filterText: filterText, containsFilter: containsFilter, utf8Offsets: utf8Offsets, parseJson: parseJson,
+      splitMultipart: splitMultipart, hexDump: hexDump };
     return;
   }
   // ---- end of test hook ----------------------------------------------------
@@ -167,6 +190,13 @@
   if (!tree) { root.dataset.ready = performance.now().toFixed(1); return; }
 
   var L = parseInt(tree.getAttribute("data-len"), 10) || 0;
+  // Filter form of each field name that is not an integer ("name:class"
+  // pairs; see filterText).
+  var TYPES = Object.create(null);
+  (tree.getAttribute("data-types") || "").split(" ").forEach(function (t) {
+    var k = t.lastIndexOf(":");
+    if (k > 0) TYPES[t.slice(0, k)] = t.slice(k + 1);
+  });
   var nodes = [];                       // tree nodes in document order
   var bytes = new Int16Array(L).fill(-1); // frame bytes, -1 where unknown
   var SEV = { sc: 1, sn: 2, sw: 3, se: 4 }, SEVRE = /(?:^| )(s[cnwe])(?: |$)/, ANC = ["", "ac", "an", "aw", "ae"];
@@ -332,14 +362,15 @@
   // ---- display filters --------------------------------------------------
   function filterOf(n) {
     if (n.json) return n.json.f;
-    var name = n.el.getAttribute("data-f");
+    var el = n.el, x = el.getAttribute("data-x");
+    if (x !== null) return x;
+    var name = el.getAttribute("data-f");
     if (!name) return "";
-    if (n.el.classList.contains("p")) return name;
+    if (el.classList.contains("p")) return name;
     var v = showOf(n);
-    if (v === "") return name;
-    if (/\u2026$/.test(v) && n.el.hasAttribute("data-h")) return name;
-    var u = n.full && n.hex.length <= 8192 ? hexBytes(n.hex) : null;
-    return filterText(name, v, u ? utf8(u) === v : false);
+    // A byte string the page has only in part.
+    if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
+    return filterText(name, TYPES[name], v);
   }
 
   // ---- byte view --------------------------------------------------------
@@ -536,6 +567,7 @@
   // ---- bodies the dissectors left as bytes -------------------------------
   function addJson(anchor, text) {
     var j = parseJson(text), off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
+    var an = a.el.getAttribute("data-f"), at = an ? TYPES[an] : "";
     var wrap = doc.createElement("details"), sum = doc.createElement("summary");
     wrap.className = "jv"; wrap.open = true;
     sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";
@@ -567,10 +599,11 @@
         host.appendChild(el);
         var n = addNode(el, hn);
         if (inFrame) { n.pos = a.pos + off[c.kst]; n.size = off[c.en] - off[c.kst]; }
-        var sv = box ? "" : c.v, f;
-        if (box) f = key !== null ? "json.key == " + quote(key) : "";
-        else if (key !== null) f = "json.member_with_value == " + quote(key + ":" + sv);
-        else f = (c.t === "s" ? "json.value.string == " : "json.value.number == ") + quote(sv);
+        var sv = box ? "" : c.v;
+        // The member as written: key and value, or for an object or array
+        // (or a value too long) the key up to the value's first character.
+        var f = box ? "" : containsFilter(an, at, text.slice(c.kst, c.en));
+        if (!f && key !== null) f = containsFilter(an, at, text.slice(c.kst, c.st + 1));
         n.json = { name: "json" + cpath, v: sv, f: f };
         if (hn === wn && key !== null && !(key in wn.members)) wn.members[key] = n;
         n.hay = (label + sv + "\n" + cpath).toLowerCase();

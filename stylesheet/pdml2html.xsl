@@ -20,7 +20,9 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:ft="urn:pkt2html:field-types" xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common"
+    exclude-result-prefixes="ft set exsl">
   <!-- ASCII output: every other character becomes a character reference.
        Chromium decodes an all-ASCII page into 8-bit strings throughout; one
        non-Latin-1 character (tshark's "..." marker on a cut label, say)
@@ -61,6 +63,22 @@
   <xsl:variable name="frame-len" select="number($caplen)"/>
 
   <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
+
+  <!-- Field types, for the display filters the page offers: the table at
+       the end of this file (stylesheet/field_types.xml, put in by the
+       build). The tree's data-types lists "name:class" for every field
+       name with a value on the page that is not an integer (see
+       make_field_types.py): s string, b bytes, a bare value, n bare name
+       (also for a name the table does not cover). Types changed between
+       tshark versions, so for such names the page takes the class of the
+       tshark that wrote the PDML. Each name is looked up once (set:distinct,
+       EXSLT, which xsltproc has), by a scan of the few prefix entries and a
+       search of that prefix's lists. The table is a variable rather than
+       read with document(''), which makes libxslt parse this file again. -->
+  <xsl:variable name="types" select="exsl:node-set($field-types)/ft:types"/>
+  <xsl:variable name="tshark" select="substring-after(/pdml/@creator, '/')"/>
+  <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
+  <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
 
   <xsl:variable name="ip" select="$pkt/proto[@name='ip' or @name='ipv6'][1]"/>
   <xsl:variable name="l4" select="$pkt/proto[@name='tcp' or @name='udp' or @name='sctp'][1]"/>
@@ -239,6 +257,7 @@
     <main class="mn">
       <section class="tp" aria-label="Packet details">
         <div id="t" class="t" data-len="{$caplen}">
+          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']//field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
           </xsl:apply-templates>
@@ -305,6 +324,7 @@
     <xsl:choose>
       <xsl:when test="$kids">
         <details class="p" data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="@name = 'geninfo'"><xsl:attribute name="data-x"/></xsl:if>
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <summary><xsl:value-of select="$label"/></summary>
           <xsl:apply-templates select="$kids">
@@ -359,6 +379,27 @@
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- General information: what tshark knows of the record rather than a
+       dissected field. Its names are no display filter fields, so each
+       row carries the frame.* filter that matches (data-x, empty when the
+       value is not a number), and its label shows the value. -->
+  <xsl:template match="proto[@name='geninfo']/field">
+    <xsl:variable name="filter" select="concat(
+        substring('frame.number == ', 1, 100 * (@name = 'num')),
+        substring('frame.len == ', 1, 100 * (@name = 'len')),
+        substring('frame.cap_len == ', 1, 100 * (@name = 'caplen')))"/>
+    <div data-f="{@name}" data-p="{@pos} {@size}">
+      <xsl:attribute name="data-x">
+        <xsl:choose>
+          <xsl:when test="@name = 'timestamp' and number(@value) = number(@value)"><xsl:value-of select="concat('frame.time_epoch == ', @value)"/></xsl:when>
+          <xsl:when test="$filter != '' and number(@show) = number(@show)"><xsl:value-of select="concat($filter, @show)"/></xsl:when>
+        </xsl:choose>
+      </xsl:attribute>
+      <xsl:value-of select="@showname"/>
+      <xsl:if test="string(@show) != '' and not(contains(@showname, ': '))"><xsl:value-of select="concat(': ', @show)"/></xsl:if>
+    </div>
   </xsl:template>
 
   <!-- Every other field: bit fields, values shown only in part or not in
@@ -765,6 +806,28 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- "name:class " for the field name in context (an attribute node),
+       nothing for an integer. -->
+  <xsl:template name="type">
+    <xsl:variable name="name" select="string(.)"/>
+    <xsl:variable name="p" select="$types/ft:p[@name = substring-before(concat($name, '.'), '.')]"/>
+    <xsl:variable name="t" select="concat(' ', substring-after($name, '.'), ' ')"/>
+    <xsl:variable name="c">
+      <xsl:choose>
+        <xsl:when test="not($p) or not(contains($name, '.'))">n</xsl:when>
+        <xsl:when test="contains($p/@s, $t)">s</xsl:when>
+        <xsl:when test="contains($p/@b, $t)">b</xsl:when>
+        <xsl:when test="contains($p/@a, $t)">a</xsl:when>
+        <xsl:when test="contains($p/@n, $t)">n</xsl:when>
+        <xsl:when test="contains($p/@x, concat(' ', substring-after($name, '.'), '='))">
+          <xsl:variable name="v" select="substring(substring-after($p/@x, concat(' ', substring-after($name, '.'), '=')), $type-col, 1)"/>
+          <xsl:value-of select="concat($v, substring('n', 1, $v = ''))"/>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:if test="$c != '' and $c != 'i'"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
+  </xsl:template>
+
   <!-- The page's style and script: stylesheet/page.css and page.js, put
        in by the build. -->
   <xsl:template name="style">
@@ -774,4 +837,7 @@
   <xsl:template name="script">
 <script>@PAGE_SCRIPT@</script>
   </xsl:template>
+
+  <!-- The field type table (stylesheet/field_types.xml), put in by the build. -->
+  <xsl:variable name="field-types">@FIELD_TYPES@</xsl:variable>
 </xsl:stylesheet>

@@ -177,7 +177,10 @@ describe('copy', () => {
     ['http2-post-json', 'http2.headers.method', 'http2.headers.method == "POST"'],
     ['http2-post-json', 'json.value.string', 'json.value.string == "5G:mnc001.mcc001.3gppnetwork.org"'],
     ['http2-post-json', 'tcp.srcport', 'tcp.srcport == 41000'],
-    ['http2-post-json', 'frame.time', /^frame\.time == "[A-Z][a-z]{2} \d+, \d{4} [\d:.]+ UTC"$/],
+    // An absolute time's text depends on the version and the time zone.
+    ['http2-post-json', 'frame.time', 'frame.time'],
+    ['http2-post-json', 'http2.headers.content_length', 'http2.headers.content_length == 219'],
+    ['http2-post-json', 'timestamp', /^frame\.time_epoch == \d+\.\d{9}$/],
   ];
   for (const [name, field, want] of filters) {
     test(`${field} on ${name}: display filter and value go to the clipboard`, () => withPage(name, async (page) => {
@@ -253,7 +256,9 @@ test('a DATA frame body left as bytes is shown as a JSON tree, searchable and se
   assert.match(await page.locator('#qn').textContent(), /^1 of 1$/);
   const p = await panel(page);
   assert.equal(p.sl, 'auts: "5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
-  assert.equal(p.sx, 'json.member_with_value == "auts:5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
+  // tshark has no json fields for a body it did not decode: the filter
+  // looks for the member's text in the field that holds the body.
+  assert.equal(p.sx, 'http2.data.data contains "\\"auts\\":\\"5c4d3e2f1a0b9c8d7e6f5a4b3c2d\\""');
   assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"auts":"5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
 }));
 

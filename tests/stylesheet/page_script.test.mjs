@@ -13,19 +13,45 @@ test('hex digits in either case; anything else is -1', () => {
   assert.equal(page.colonHex('0a1b2c'), '0a:1b:2c');
 });
 
-test('display filter values: numbers, addresses and byte strings bare, text quoted with escapes', () => {
+test('display filters take the form of the field type, never a guess from the value', () => {
+  // [name, data-t, shown value, filter]; data-t "" is an integer or boolean.
   const cases = [
-    ['pfcp.seqno', '1', false, 'pfcp.seqno == 1'],
-    ['ip.src', '198.51.100.20', false, 'ip.src == 198.51.100.20'],
-    ['ipv6.src', '2001:db8::1', false, 'ipv6.src == 2001:db8::1'],
-    ['pfcp.seid', '0x0000000000000001', false, 'pfcp.seid == 0x0000000000000001'],
-    ['data.data', '0a:1b:2c', false, 'data.data == 0a:1b:2c'],
-    ['http2.headers.method', 'POST', false, 'http2.headers.method == "POST"'],
-    ['ngap.RANNodeName', '12', true, 'ngap.RANNodeName == "12"'],
-    ['x', 'a"b\\c', false, 'x == "a\\"b\\\\c"'],
-    ['x', 'tab\there\u007f', false, 'x == "tab\\x09here\\x7f"'],
+    // A number is bare even when it would also read as text or bytes.
+    ['nas_5gs.sm.nof_pkt_filters', '', '2', 'nas_5gs.sm.nof_pkt_filters == 2'],
+    ['pfcp.seid', '', '0x0000000000000001', 'pfcp.seid == 0x0000000000000001'],
+    ['tcp.window_size_scalefactor', '', '-1', 'tcp.window_size_scalefactor == -1'],
+    ['frame.marked', '', 'False', 'frame.marked == 0'],
+    ['http2.flags.end_stream', '', 'True', 'http2.flags.end_stream == 1'],
+    ['ngap.x', '', '1 (0x01)', 'ngap.x'],
+    // A string is quoted even when it spells a number or an address.
+    ['http2.header.value', 's', '425', 'http2.header.value == "425"'],
+    ['e212.mcc', 's', '001', 'e212.mcc == "001"'],
+    ['x', 's', 'a"b\\c', 'x == "a\\"b\\\\c"'],
+    ['x', 's', 'tab\there\u007f', 'x == "tab\\x09here\\x7f"'],
+    ['x', 's', '\u00e9\u202e', 'x == "\u00e9\u202e"'],
+    // Bytes as colon hex whatever the separator shown; one byte with a
+    // leading colon, since "ff" alone names a protocol.
+    ['ngap.gNB_ID', 'b', '00:00:04', 'ngap.gNB_ID == 00:00:04'],
+    ['x', 'b', '0A-1B', 'x == 0a:1b'],
+    ['ngap.sST', 'b', 'ff', 'ngap.sST == :ff'],
+    ['x', 'b', 'abc', 'x'],
+    ['ip.src', 'a', '198.51.100.20', 'ip.src == 198.51.100.20'],
+    ['ipv6.src', 'a', '2001:db8::1', 'ipv6.src == 2001:db8::1'],
+    ['frame.time_delta', 'a', '0.000000000', 'frame.time_delta == 0.000000000'],
+    ['x', 'a', 'not an address', 'x'],
+    ['frame.time', 'n', 'Nov 14, 2023 22:13:20.000000000 UTC', 'frame.time'],
+    ['ngap.x', '', '', 'ngap.x'],
+    ['x', 's', 'y'.repeat(5000), 'x'],
   ];
-  for (const [name, value, isText, want] of cases) assert.equal(page.filterText(name, value, isText), want, value);
+  for (const [name, type, value, want] of cases) assert.equal(page.filterText(name, type, value), want, `${type} ${value.slice(0, 40)}`);
+});
+
+test('JSON members the page decoded: the body field contains their text, else nothing', () => {
+  assert.equal(page.containsFilter('http2.data.data', 'b', '"a": "\\"x\\""'), 'http2.data.data contains "\\"a\\": \\"\\\\\\"x\\\\\\"\\""');
+  assert.equal(page.containsFilter('data.data', 'b', '"k":\n{'), 'data.data contains "\\"k\\":\\x0a{"');
+  assert.equal(page.containsFilter('json.x', '', '"a":1'), '', 'an integer field cannot contain text');
+  assert.equal(page.containsFilter('', 'b', '"a":1'), '');
+  assert.equal(page.containsFilter('data.data', 'b', '"' + 'y'.repeat(5000) + '"'), '');
 });
 
 test('JSON structure with the byte span of every member, counted in UTF-8', () => {

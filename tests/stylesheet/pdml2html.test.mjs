@@ -36,7 +36,10 @@ function ownLabel(el) {
   const lab = el.tag === 'details' ? el.children[0] : el;
   return lab.children.filter((c) => c.text !== undefined).map((c) => c.text).join('');
 }
+// General information rows (geninfo) carry their value in the label.
+const GENINFO = new Set(['num', 'len', 'caplen', 'timestamp']);
 function expectedLabel(p) {
+  if (GENINFO.has(p.attrs.name) && p.attrs.show && !p.attrs.showname.includes(': ')) return `${p.attrs.showname}: ${p.attrs.show}`;
   if (p.attrs.showname) return p.attrs.showname;
   if (p.attrs.show) return p.attrs.show;
   return p.attrs.name ?? '';

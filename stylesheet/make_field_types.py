@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Write stylesheet/field_types.xml: how the page writes a display filter
+for each field of the protocols it shows, from tshark's own field glossary.
+
+PDML gives a field's name and its value as text but not its type, and the
+form a display filter takes depends on the type: `ngap.x == 2` for an
+integer, `nas_5gs.y == "2"` for a string, `pfcp.z == 02` for bytes. The
+stylesheet looks every field up in this table and the page script writes
+the filter from the class found there.
+
+Classes:
+  i  integers, frame numbers and booleans: the number, bare
+  s  strings: the text, quoted
+  b  byte strings: colon-separated hex
+  a  addresses, object ids, GUIDs, relative times, doubles: the value, bare
+  n  everything else (protocols, absolute times, floats, chars): the bare
+     name, which tests only that the field is there
+Fields without a value (FT_NONE) are left out: PDML shows them with an empty
+value, and the page offers their bare name. Integers are left out too: a
+field under a covered name prefix (p entries) with no entry is an integer.
+A type can change between tshark versions (e212.mcc became a string in
+4.4), so an entry holds one class per version read when they differ.
+
+Usage:
+  python3 stylesheet/make_field_types.py [--root DIR]... [--out FILE] [--check]
+    --root DIR  also read the glossary of the tshark installed in the Debian
+                tree DIR (run through chroot, so as root); repeatable. The
+                host's tshark is always read.
+    --check     exit 1 when FILE differs from what would be written from
+                the same tshark versions.
+The committed table was made with the host's tshark 4.0 (Debian 12) and
+--root for Debian 13 (4.4) and unstable (4.6) chroots, as made by
+tests/fixtures/pdml/make_fixtures.sh's instructions.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+# Protocols whose fields the page meets: the capture's layers, the three
+# applications, what they carry (NAS in NGAP, RRC containers, JSON and
+# multipart bodies in HTTP/2) and tshark's own expert and error items. The
+# table is read on every conversion, so rarer protocols are left out: their
+# fields get the bare name.
+PROTOCOLS = re.compile(r"""^(
+    frame | sll | ip | udp | tcp | tcp\..* | sctp | data
+  | ngap | nas-5gs | nas-eps | nr-rrc | lte-rrc | per
+  | pfcp
+  | http2 | http | json | json\..* | mime_multipart
+  | e212 | e164 | 3gpp | gsm_a | gsm_a\..*
+  | _ws\..*
+)$""", re.X)
+
+CLASSES = {
+    "i": r"FT_U?INT(8|16|24|32|40|48|56|64)|FT_FRAMENUM|FT_BOOLEAN",
+    "s": r"FT_STRING|FT_STRINGZ|FT_UINT_STRING|FT_STRINGZPAD|FT_STRINGZTRUNC",
+    "b": r"FT_BYTES|FT_UINT_BYTES",
+    "a": r"FT_IPv4|FT_IPv6|FT_ETHER|FT_EUI64|FT_FCWWN|FT_GUID|FT_OID|FT_REL_OID|FT_RELATIVE_TIME|FT_DOUBLE",
+}
+
+
+def class_of(ftype):
+    if ftype == "FT_NONE":
+        return "z"
+    for c, pattern in CLASSES.items():
+        if re.fullmatch(pattern, ftype):
+            return c
+    return "n"  # also FT_CONFLICT: one name registered with two types
+
+
+def glossary(root):
+    """(version, [(abbrev, ftype, protocol)]) of the tshark in root."""
+    prefix = [] if root == "/" else ["chroot", root]
+    env = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+           "HOME": "/nonexistent", "LC_ALL": "C.UTF-8"}
+    version = subprocess.run(prefix + ["tshark", "--version"], env=env, check=True,
+                             capture_output=True, text=True).stdout.split("\n", 1)[0]
+    out = subprocess.run(prefix + ["tshark", "-G", "fields"], env=env, check=True,
+                         capture_output=True, text=True).stdout
+    fields = []
+    for line in out.split("\n"):
+        cols = line.split("\t")
+        if cols[0] == "F" and len(cols) >= 5:
+            fields.append((cols[2], cols[3], cols[4]))
+        elif cols[0] == "P" and len(cols) >= 3:
+            fields.append((cols[2], "FT_PROTOCOL", cols[2]))
+    return re.sub(r"^TShark \(Wireshark\) (\S+?)\.?( .*)?$", r"\1", version), fields
+
+
+def version_key(version):
+    """"4.4.19 (Git ...)" -> 404: what the stylesheet compares."""
+    m = re.match(r"(\d+)\.(\d+)", version)
+    return int(m.group(1)) * 100 + int(m.group(2))
+
+
+INT_WIDTH = re.compile(r"FT_U?INT(\d+)")
+
+
+def table(roots):
+    """Versions read (oldest first), the field-name prefixes the table
+    covers, and {name: [class per version]} of the fields under them that
+    are not integers in every version."""
+    read = sorted((glossary(root) for root in roots), key=lambda g: version_key(g[0]))
+    versions = [v for v, _ in read]
+    # A prefix (what comes before the first dot of a name) is covered when
+    # one of the protocols above registers a name under it; every field
+    # under it, whatever protocol registers it, is then in the table or
+    # known to be an integer.
+    prefixes = {name.split(".")[0] for _, fields in read for name, _, proto in fields
+                if PROTOCOLS.match(proto)}
+    types = {}
+    for col, (_, fields) in enumerate(read):
+        for name, ftype, _ in fields:
+            if name.split(".")[0] not in prefixes:
+                continue
+            cell = types.setdefault(name, [None] * len(read))
+            # Registered twice with different types: only the bare name is safe.
+            cell[col] = ftype if cell[col] in (None, ftype) else "FT_CONFLICT"
+    out = {}
+    for name, cells in types.items():
+        widths = [int(m.group(1)) for m in (INT_WIDTH.fullmatch(t or "") for t in cells) if m]
+        classes = []
+        for ftype in cells:
+            c = None if ftype is None else class_of(ftype)
+            # An integer narrower in this version than in another: some
+            # dissector stored values too wide for it (PFCP's length in
+            # 4.0), which tshark then refuses to compare.
+            m = INT_WIDTH.fullmatch(ftype or "")
+            if m and int(m.group(1)) < max(widths):
+                c = "n"
+            classes.append(c)
+        known = [c for c in classes if c]
+        # A version without the field never shows it; give it the class of
+        # the others so that one letter does for all.
+        classes = [c or max(set(known), key=known.count) for c in classes]
+        if set(classes) != {"i"}:
+            out[name] = classes
+    return versions, prefixes, out
+
+
+def render(versions, prefixes, classes):
+    lines = ['<?xml version="1.0" encoding="US-ASCII"?>',
+             "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
+             "     tshark " + "; ".join(versions) + ". Do not edit.",
+             "     v: the versions read (k = major * 100 + minor).",
+             "     p: one name prefix (name: the part of a field name before its first dot),",
+             "     with the rest of the names under it listed by class (s b a n). A name",
+             "     whose class changed between versions is in x as rest=letters, one",
+             "     letter per version; a page made by tshark version K reads letter",
+             "     number count(v[@k <= K]). A name under a prefix that is in no list",
+             "     is an integer. -->",
+             '<types xmlns="urn:pkt2html:field-types">']
+    lines += [f'<v k="{version_key(v)}"/>' for v in versions]
+    by_prefix = {p: {"s": [], "b": [], "a": [], "n": [], "x": []} for p in prefixes}
+    for name in sorted(classes):
+        c = classes[name]
+        # FT_NONE fields have no value (show=""), so the page never looks
+        # them up.
+        if set(c) == {"z"}:
+            continue
+        c = ["n" if x == "z" else x for x in c]
+        if not re.fullmatch(r"[A-Za-z0-9_.\-]+", name):
+            raise SystemExit(f"make_field_types.py: unexpected field name {name!r}")
+        prefix, dot, rest = name.partition(".")
+        # A protocol's own name (no dot) is shown as a protocol, not looked up.
+        if not dot:
+            continue
+        if len(set(c)) == 1:
+            by_prefix[prefix][c[0]].append(rest)
+        else:
+            by_prefix[prefix]["x"].append(rest + "=" + "".join(c))
+    for prefix in sorted(by_prefix):
+        lists = "".join(f' {k}=" {" ".join(v)} "' for k, v in by_prefix[prefix].items() if v)
+        lines.append(f'<p name="{prefix}"{lists}/>')
+    lines.append("</types>")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--root", action="append", default=[])
+    ap.add_argument("--out", default=os.path.join(here, "field_types.xml"))
+    ap.add_argument("--check", action="store_true")
+    args = ap.parse_args()
+    text = render(*table(["/"] + args.root))
+    if args.check:
+        try:
+            with open(args.out, encoding="ascii") as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            print(f"{args.out} is not current: run python3 stylesheet/make_field_types.py", file=sys.stderr)
+            return 1
+        return 0
+    with open(args.out + ".tmp", "w", encoding="ascii") as f:
+        f.write(text)
+    os.replace(args.out + ".tmp", args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
