@@ -13,7 +13,7 @@ PLMN 001/01.
 import dataclasses
 import functools
 
-from encoders import http2, ngap, pfcp
+from encoders import http2, nas, ngap, pfcp
 from encoders.inet import IPV4_MAX_TOTAL_LENGTH, PROTO_TCP, TCP_SYN, ip_addr, ipv4, tcp
 
 # What tshark makes of a packet under pkt2html's display filter.
@@ -83,7 +83,7 @@ SMF_IP, UPF_IP = "198.51.100.20", "198.51.100.30"
 GNB_N3_IP, UPF_N3_IP = "192.0.2.10", "198.51.100.31"
 UE_IP = "203.0.113.7"
 AUSF_IP, UDM_IP, NRF_IP = "198.51.100.60", "198.51.100.40", "198.51.100.50"
-UDM_PORT, NRF_PORT = 29503, 29510
+UDM_PORT, NRF_PORT, AMF_PORT = 29503, 29510, 29518
 CLIENT_PORT = 41000
 SUPI = "imsi-001010000000001"
 SUCI = "suci-0-001-01-0000-0-0-0000000001"
@@ -323,6 +323,114 @@ def _http2_large_json():
 
 
 # ---------------------------------------------------------------------------
+# The identifiers an engineer looks for first, in each protocol
+# ---------------------------------------------------------------------------
+
+AMF_UE_NGAP_ID, RAN_UE_NGAP_ID = 4097, 23
+MSIN = "0000000001"
+
+
+@_entry("ngap-uplink-nas-identity-response", SAMPLES)
+def _ngap_uplink_nas_identity_response():
+    """A UE answers the AMF's identity request with its SUCI (null
+    scheme), carried up in an UplinkNASTransport: both UE NGAP IDs and a
+    plain NAS PDU."""
+    nas_pdu = nas.identity_response(nas.suci_null_scheme(PLMN, "0", MSIN))
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas_pdu)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_UPLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport, Identity response",
+                datagram=ngap_datagram(pdu, ident=0x0a01))
+
+
+UPF_SEID = 0x0000000000001001
+
+
+@_entry("pfcp-session-establishment-response", SAMPLES)
+def _pfcp_session_establishment_response():
+    """The UPF accepts the session: cause, its own F-SEID, and the uplink
+    F-TEID it allocated for PDR 1."""
+    ies = [
+        pfcp.ie(pfcp.IE_NODE_ID, b"\x00" + ip_addr(UPF_IP)),
+        pfcp.ie(pfcp.IE_CAUSE, bytes([pfcp.CAUSE_REQUEST_ACCEPTED])),
+        pfcp.ie(pfcp.IE_F_SEID, b"\x02" + UPF_SEID.to_bytes(8, "big") + ip_addr(UPF_IP)),
+        pfcp.grouped(
+            pfcp.IE_CREATED_PDR,
+            pfcp.ie(pfcp.IE_PDR_ID, (1).to_bytes(2, "big")),
+            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + (0x00000101).to_bytes(4, "big")
+                    + ip_addr(UPF_N3_IP)),
+        ),
+    ]
+    # Sent to the SMF's F-SEID of the request.
+    message = pfcp.session_message(pfcp.SESSION_ESTABLISHMENT_RESPONSE, 1, 1, ies)
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Response",
+                datagram=pfcp.datagram(UPF_IP, SMF_IP, message, ident=0x0b01))
+
+
+@functools.cache
+def user_not_found():
+    """The UDM refuses an AMF registration for an unknown subscriber:
+    404 with 3GPP problem details. Returns the header block and body."""
+    body = http2.json_bytes({
+        "type": "https://example.org/problem/user-not-found",
+        "title": "Not Found",
+        "status": 404,
+        "detail": "No subscription for %s" % SUPI,
+        "cause": "USER_NOT_FOUND",
+    })
+    return http2.response_headers(404, "application/problem+json", body), body
+
+
+@_entry("http2-problem-json", SAMPLES)
+def _http2_problem_json():
+    headers, body = user_not_found()
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 404 Not Found, DATA[1], JavaScript Object Notation (application/problem+json)",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 4,
+                                        http2.request(headers, body), ident=0x0c01))
+
+
+@functools.cache
+def n1n2_message_transfer():
+    """An SMF's N1N2MessageTransfer to the AMF: a JSON part and the N1 SM
+    (NAS) and N2 SM (NGAP) parts it points at by Content-Id."""
+    meta = http2.json_bytes({
+        "n1MessageContainer": {"n1MessageClass": "SM",
+                               "n1MessageContent": {"contentId": "n1msg"}},
+        "n2InfoContainer": {"n2InformationClass": "SM",
+                            "smInfo": {"pduSessionId": 5,
+                                       "n2InfoContent": {"ngapIeType": "PDU_RES_SETUP_REQ",
+                                                         "ngapData": {"contentId": "n2msg"}}}},
+        "pduSessionId": 5,
+    })
+    # 5GSM PDU session establishment accept for session 5 (IPv4, SSC mode 1)
+    # and a PDUSessionResourceSetupRequestTransfer, as opaque octets.
+    n1 = bytes.fromhex("2e0501c211000901000631310101ff0906010000000100060a2d0006"
+                       "2201017900060920410101092505066e74657269")
+    n2 = bytes.fromhex("0000040082000a0c05f5e1003005f5e10000008b000a01f0c000020a"
+                       "000001010086000100008800070005000005ffff")
+    return http2.multipart_related("pkt2html-sample-boundary", [
+        ([("Content-Type", "application/json")], meta),
+        ([("Content-Type", "application/vnd.3gpp.5gnas"), ("Content-Id", "n1msg")], n1),
+        ([("Content-Type", "application/vnd.3gpp.ngap"), ("Content-Id", "n2msg")], n2),
+    ])
+
+
+@_entry("http2-multipart-data-only", SAMPLES)
+def _http2_multipart_data_only():
+    """The body of an N1N2MessageTransfer in a segment of its own: one DATA
+    frame of multipart/related that tshark leaves as bytes."""
+    body = n1n2_message_transfer()
+    return dict(iface="SBI", port=AMF_PORT, expect=MATCH, message="DATA[3]",
+                datagram=http2.datagram(SMF_IP, AMF_IP, CLIENT_PORT + 5, AMF_PORT,
+                                        http2.data_frames(body, stream_id=3), ident=0x0d01))
+
+
+# ---------------------------------------------------------------------------
 # Test packets: hostile text, no match, malformed, a body on its own
 # ---------------------------------------------------------------------------
 
@@ -424,6 +532,16 @@ def _http2_data_only():
                 message=", ".join(["DATA[1]"] * http2.data_frame_count(body)),
                 datagram=http2.datagram(AUSF_IP, UDM_IP, CLIENT_PORT, UDM_PORT,
                                         http2.data_frames(body), ident=0x0301))
+
+
+@_entry("http2-problem-data-only", TEST_PACKETS)
+def _http2_problem_data_only():
+    """The 404's problem details without the HEADERS frame that names their
+    type: the page decodes the JSON and finds title, status and cause."""
+    _, body = user_not_found()
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 4,
+                                        http2.data_frames(body), ident=0x0c01))
 
 
 # ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@ separated, with a header row naming the columns:
 
     name  iface  port  expect  message  hex
 
-  samples/packets.tsv         the bundled samples, one per interface kind
+  samples/packets.tsv         the bundled samples
   tests/fixtures/hostile.tsv  the tests' own packets: text hostile to HTML,
                               no match, malformed, a body without headers
 

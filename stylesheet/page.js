@@ -133,11 +133,75 @@
     return val();
   }
 
+  // A multipart body (RFC 2046) in bytes u, its boundary read from its
+  // first delimiter line (a DATA frame alone carries no Content-Type):
+  // { parts: [{ start, end, headers: [{ name, value, start, end }],
+  // body: [start, end] }], closed } with byte offsets into u, or null when
+  // u does not open with a delimiter. A part the frame cuts short ends at
+  // the end of u, and closed is false.
+  function splitMultipart(u) {
+    var i = 0, n = u.length;
+    while (i < n && (u[i] === 13 || u[i] === 10)) i++;
+    if (i + 3 > n || u[i] !== 45 || u[i + 1] !== 45) return null;
+    var eol = i + 2;
+    while (eol < n && u[eol] !== 13 && u[eol] !== 10) eol++;
+    var bnd = [];
+    for (var k = i + 2; k < eol; k++) bnd.push(u[k]);
+    if (!bnd.length || bnd.length > 70 || eol + 1 >= n || u[eol] !== 13 || u[eol + 1] !== 10) return null;
+    for (k = 0; k < bnd.length; k++) if (bnd[k] < 32 || bnd[k] > 126) return null;
+    var delim = [13, 10, 45, 45].concat(bnd);
+    function find(from) {
+      outer: for (var p = from; p + delim.length <= n; p++) {
+        for (var q = 0; q < delim.length; q++) if (u[p + q] !== delim[q]) continue outer;
+        return p;
+      }
+      return -1;
+    }
+    function text(a, b) { var t = ""; for (var x = a; x < b; x++) t += String.fromCharCode(u[x]); return t; }
+    var parts = [], at = eol + 2, closed = false;
+    while (at <= n) {
+      var end = find(at), stop = end < 0 ? n : end, headers = [], p = at;
+      // Header lines up to the empty line; a part without one is all body.
+      for (;;) {
+        var le = p;
+        while (le + 1 < stop && !(u[le] === 13 && u[le + 1] === 10)) le++;
+        if (le + 1 >= stop) { headers = []; p = at; break; }
+        if (le === p) { p += 2; break; }
+        var line = text(p, le), c = line.indexOf(":");
+        headers.push({ name: c >= 0 ? line.slice(0, c).trim() : line, value: c >= 0 ? line.slice(c + 1).trim() : "", start: p, end: le });
+        p = le + 2;
+      }
+      parts.push({ start: at, end: stop, headers: headers, body: [p, stop] });
+      if (end < 0) break;
+      var after = end + delim.length;
+      if (u[after] === 45 && u[after + 1] === 45) { closed = true; break; }
+      while (after < n && (u[after] === 32 || u[after] === 9)) after++;
+      if (u[after] !== 13 || u[after + 1] !== 10) break;
+      at = after + 2;
+    }
+    return { parts: parts, closed: closed };
+  }
+  // Wireshark's hex dump: offset, 16 bytes in two groups of eight, the
+  // printable characters; unknown bytes (-1) as ?? and ?.
+  function hexDump(bytes) {
+    var out = [], w = bytes.length > 0xffff ? 6 : 4;
+    for (var r = 0; r < bytes.length; r += 16) {
+      var h = "", t = "";
+      for (var k = 0; k < 16; k++) {
+        var b = r + k < bytes.length ? bytes[r + k] : null;
+        h += (k === 8 ? "  " : k ? " " : "") + (b === null ? "  " : b < 0 ? "??" : HEX2[b]);
+        if (b !== null) t += b < 0 ? "?" : CHR[b];
+      }
+      out.push(pad(r, w) + "  " + h + "  " + t);
+    }
+    return out.join("\n") + (out.length ? "\n" : "");
+  }
+
   // ---- test hook: lets node's require() load the helpers above ------------
   if (typeof document === "undefined" && typeof module === "object") {
     module.exports = { hexVal: hexVal, pad: pad, colonHex: colonHex, quote: quote, hexBytes: hexBytes, utf8: utf8,
       filterText: filterText, exactText: exactText, containsFilter: containsFilter, utf8Offsets: utf8Offsets,
-      parseJson: parseJson, placeText: placeText };
+      parseJson: parseJson, placeText: placeText, splitMultipart: splitMultipart, hexDump: hexDump };
     return;
   }
   // ---- end of test hook ----------------------------------------------------
@@ -480,7 +544,7 @@
     var old = lit.slice();
     lit = (n && !n.nif && n.size > 0 && n.pos >= 0 && n.pos + n.size <= L) ? [n.pos, n.pos + n.size] : [0, 0];
     redraw(old[0], old[1], lit[0], lit[1]);
-    if (lit[1] > lit[0]) rows[rowOf(lit[0])].el.scrollIntoView({ block: "nearest" });
+    if (lit[1] > lit[0]) revealRow(rows[rowOf(lit[0])].el);
   }
   // Which byte a click landed on: the character under the pointer, counted
   // from the start of the row's text and mapped through the row layout.
@@ -580,6 +644,7 @@
     P.sb.textContent = where;
     P.cs.textContent = "";
     highlight(n);
+    selected(n);
   }
   function copy(text, what) {
     function done() { P.cs.textContent = what + " copied."; }
@@ -608,6 +673,8 @@
     var wn = addNode(wrap, a.parent);
     wn.pos = a.pos; wn.size = a.size; wn.nif = a.nif;
     wn.json = { name: "", v: "", f: "" };
+    wn.members = {};
+    jsonRoots.push(wn);
     var work = [[j, wrap, wn, ""]], opened = 0;
     while (work.length) {
       var w = work.pop(), x = w[0], host = w[1], hn = w[2], path = w[3], later = [];
@@ -635,6 +702,7 @@
         var f = box ? "" : containsFilter(an, at, text.slice(c.kst, c.en));
         if (!f && key !== null) f = containsFilter(an, at, text.slice(c.kst, c.st + 1));
         n.json = { name: "json" + cpath, v: sv, f: f };
+        if (hn === wn && key !== null && !(key in wn.members)) wn.members[key] = n;
         n.hay = (label + sv + "\n" + cpath).toLowerCase();
         if (box) later.push([c, el, n, cpath]);
       }
@@ -672,6 +740,7 @@
       var pr = n.parent;
       while (pr && !pr.el.classList.contains("p")) pr = pr.parent;
       if (pr && pr.el.querySelector(":scope > [data-f=json]")) continue;
+      if (isData && addMultipart(n, h)) continue;
       var text = utf8(hexBytes(h));
       if (text === null) continue;
       var ok = false;
@@ -791,11 +860,18 @@
     return null;
   }
   function prevVisible(n) { var s = sib(n, -1); return s ? lastVisible(s) : n.parent; }
-  function go(n) { if (n) { focusNode(n); n.lab.focus(); } }
+  // Moving through the tree selects, as in Wireshark: the panel and the
+  // byte view follow.
+  function go(n) { if (n) select(n, { focus: true }); }
   tree.addEventListener("keydown", function (e) {
     var n = nodeOf(e.target);
     if (!n || e.altKey || e.ctrlKey || e.metaKey) return;
     var br = isBranch(n);
+    if (e.shiftKey && (e.key === "ArrowRight" || e.key === "ArrowLeft")) {
+      foldAll(n, e.key === "ArrowRight");
+      e.preventDefault();
+      return;
+    }
     switch (e.key) {
       case "ArrowDown": go(nextVisible(n)); break;
       case "ArrowUp": go(prevVisible(n)); break;
@@ -817,6 +893,8 @@
   }, true);
 
   hx.addEventListener("click", function (e) {
+    var sl = getSelection();
+    if (sl && !sl.isCollapsed && hx.contains(sl.anchorNode)) return;   // selecting text to copy
     var i = byteAt(e.clientX, e.clientY);
     if (i < 0) return;
     var old = mark;
@@ -828,17 +906,262 @@
   P.cv.addEventListener("click", function () { if (current) copy(showOf(current), "Value"); });
   P.cf.addEventListener("click", function () { if (current) copy(filterOf(current), "Filter"); });
 
-  var saved = null;
-  addEventListener("beforeprint", function () {
-    var ds = tree.getElementsByTagName("details");
-    saved = [];
-    for (var i = 0; i < ds.length; i++) { saved.push(ds[i].open); ds[i].open = true; }
-  });
-  addEventListener("afterprint", function () {
-    var ds = tree.getElementsByTagName("details");
-    for (var i = 0; saved && i < ds.length && i < saved.length; i++) ds[i].open = saved[i];
-    saved = null;
-  });
+
+  // ---- multipart bodies a DATA frame carries alone ------------------------
+  // Split like the JSON body: each part with its header lines, a JSON part
+  // as a tree, other parts named by content type and linked to their bytes.
+  function addMultipart(anchor, h) {
+    if (!/^(0d0a|0a)*2d2d/i.test(h.slice(0, 64))) return false;   // no leading "--": not multipart
+    var u = hexBytes(h), mp = u ? splitMultipart(u) : null;
+    if (!mp || !mp.parts.length) return false;
+    var a = anchor, inFrame = !a.nif && a.pos >= 0;
+    function at(node, s, e) { if (inFrame) { node.pos = a.pos + s; node.size = e - s; } else { node.pos = a.pos; node.size = a.size; node.nif = a.nif; } }
+    function branch(host, hostNode, text, open) {
+      var el = doc.createElement("details"), su = doc.createElement("summary");
+      el.className = "jv"; el.open = open;
+      su.textContent = text;
+      el.appendChild(su); host.appendChild(el);
+      return el;
+    }
+    var wrap = doc.createElement("details"), sum = doc.createElement("summary");
+    wrap.className = "jv"; wrap.open = true;
+    sum.textContent = "Multipart body, decoded by this page (" + mp.parts.length + " part" + (mp.parts.length === 1 ? "" : "s") +
+      (mp.closed ? "" : ", cut short in this frame") + ")";
+    wrap.appendChild(sum);
+    a.el.parentNode.insertBefore(wrap, a.el.nextSibling);
+    var wn = addNode(wrap, a.parent);
+    at(wn, 0, u.length);
+    wn.json = { name: "", v: "", f: "" };
+    mp.parts.forEach(function (part, k) {
+      var type = "";
+      part.headers.forEach(function (x) { if (/^content-?type$/i.test(x.name)) type = x.value; });
+      var len = part.body[1] - part.body[0];
+      var pe = branch(wrap, wn, "Part " + (k + 1) + ": " + (type || "no content type") + " (" + len + " byte" + (len === 1 ? "" : "s") + ")", true);
+      var pn = addNode(pe, wn);
+      at(pn, part.start, part.end);
+      pn.json = { name: "", v: "", f: "" };
+      part.headers.forEach(function (x) {
+        var el = doc.createElement("div");
+        el.className = "jn";
+        el.textContent = x.name + ": " + x.value;
+        pe.appendChild(el);
+        var hn = addNode(el, pn);
+        at(hn, x.start, x.end);
+        hn.json = { name: "", v: x.value, f: "" };
+      });
+      var body = u.subarray(part.body[0], part.body[1]), text = /json/i.test(type) ? utf8(body) : null, ok = false;
+      if (text !== null) { try { JSON.parse(text); ok = true; } catch (e) { ok = false; } }
+      if (ok) {
+        // addJson puts its tree after an anchor: a stand-in at the end of
+        // the part, removed once the tree is in.
+        var stand = doc.createElement("div");
+        pe.appendChild(stand);
+        var sa = { el: stand, parent: pn, pos: 0, size: len, nif: !inFrame };
+        at(sa, part.body[0], part.body[1]);
+        try { addJson(sa, text); } catch (e) { ok = false; }
+        pe.removeChild(stand);
+      }
+      if (!ok) {
+        var be = doc.createElement("div");
+        be.className = "jn";
+        be.textContent = (type || "Data") + ", " + len + " byte" + (len === 1 ? "" : "s");
+        pe.appendChild(be);
+        var bn = addNode(be, pn);
+        at(bn, part.body[0], part.body[1]);
+        bn.json = { name: "", v: "", f: "" };
+      }
+    });
+    return true;
+  }
+
+  // ---- header identifiers, expert list, permalink, copy ----------------
+  var jsonRoots = [];                   // JSON trees this page decoded (addJson)
+  var hd = doc.querySelector(".hd");
+  ["cb", "ct", "cl", "xs", "xc", "cd"].forEach(function (id) { P[id] = doc.getElementById(id); });
+  // A header value or list item that selects a tree node when clicked or
+  // activated from the keyboard.
+  function linkTo(el, find) {
+    el.setAttribute("role", "link");
+    el.tabIndex = 0;
+    function go() { var n = find(); if (n) select(n, { focus: true }); }
+    el.addEventListener("click", go);
+    el.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") { e.preventDefault(); go(); } });
+  }
+  // First tree node with this filter name and "offset length".
+  function nodeAt(f, p) {
+    for (var i = 0; i < nodes.length; i++) {
+      var el = nodes[i].el;
+      if (!nodes[i].json && el.getAttribute("data-p") === p && el.getAttribute("data-f") === f) return nodes[i];
+    }
+    return null;
+  }
+  function linkIdentifiers() {
+    var ils = doc.querySelectorAll(".ids .il");
+    for (var i = 0; i < ils.length; i++) (function (el) {
+      linkTo(el, function () { return el.target || nodeAt(el.getAttribute("data-f"), el.getAttribute("data-p")); });
+    })(ils[i]);
+  }
+  // Problem details in a JSON body this page decoded (a DATA frame without
+  // its HEADERS): title, status and cause join the header identifiers.
+  function problemDetails() {
+    if (!hd || doc.querySelector(".ids .pd")) return;
+    for (var r = 0; r < jsonRoots.length; r++) {
+      var m = jsonRoots[r].members;
+      if (!m.status || !(m.title || m.cause)) continue;
+      var dl = hd.querySelector(".ids");
+      if (!dl) {
+        dl = doc.createElement("dl");
+        dl.className = "kv ids";
+        dl.setAttribute("aria-label", "Identifiers");
+        hd.insertBefore(dl, hd.querySelector("dl.kv"));
+      }
+      var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+      div.className = "pd";
+      dt.textContent = "ProblemDetails";
+      ["title", "status", "cause"].forEach(function (k) {
+        if (!m[k]) return;
+        if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+        dd.appendChild(doc.createTextNode(k + " "));
+        var s = doc.createElement("span");
+        s.className = "il";
+        s.textContent = m[k].json.v;
+        s.target = m[k];
+        dd.appendChild(s);
+      });
+      div.appendChild(dt); div.appendChild(dd); dl.appendChild(div);
+      return;
+    }
+  }
+
+  // The expert badges open a list of every expert item (severity, group,
+  // message) that selects its item; the Malformed banner selects its own.
+  var EXPERT = /^Expert Info \(([^/]*)\/([^)]*)\): ([\s\S]*)$/;
+  function expertList() {
+    var ex = doc.querySelector(".ex"), items = [], i;
+    var els = tree.querySelectorAll('[data-f="_ws.expert"]');
+    for (i = 0; i < els.length; i++) if (els[i].pnode) items.push(els[i].pnode);
+    var banner = doc.querySelector(".bn");
+    if (banner) {
+      var mal = tree.querySelector('[data-f="_ws.malformed"] [data-f="_ws.expert"]') || tree.querySelector('[data-f="_ws.malformed"]');
+      if (mal && mal.pnode) linkTo(banner, function () { return mal.pnode; });
+    }
+    if (!ex || !items.length) return;
+    var list = doc.createElement("div"), ol = doc.createElement("ol");
+    list.className = "xl"; list.id = "xl"; list.hidden = true;
+    list.setAttribute("aria-label", "Expert information");
+    items.forEach(function (n) {
+      var li = doc.createElement("li"), sev = doc.createElement("span"), grp = doc.createElement("span"), msg = doc.createElement("span");
+      var t = labelText(n), m = EXPERT.exec(t), cls = SEVRE.exec(n.el.className);
+      sev.className = "xs " + (cls ? cls[1] : "sc");
+      sev.textContent = m ? m[1] : "";
+      grp.className = "xg";
+      grp.textContent = m ? m[2] : "";
+      msg.textContent = m ? m[3] : t;
+      li.appendChild(sev); li.appendChild(grp); li.appendChild(msg);
+      linkTo(li, function () { return n; });
+      ol.appendChild(li);
+    });
+    list.appendChild(ol);
+    var dl = ex.parentNode.parentNode;        // the header list holding the badges
+    dl.parentNode.insertBefore(list, dl.nextSibling);
+    var badges = ex.querySelectorAll("span");
+    for (i = 0; i < badges.length; i++) {
+      var b = badges[i];
+      b.setAttribute("role", "button");
+      b.setAttribute("aria-controls", "xl");
+      b.setAttribute("aria-expanded", "false");
+      b.tabIndex = 0;
+      b.addEventListener("click", toggle);
+      b.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") { e.preventDefault(); toggle(); } });
+    }
+    function toggle() {
+      list.hidden = !list.hidden;
+      for (var k = 0; k < badges.length; k++) badges[k].setAttribute("aria-expanded", list.hidden ? "false" : "true");
+    }
+  }
+
+  // Permalink: the fragment names the selected node by filter name, offset
+  // and, among nodes sharing both, its rank: #ngap.RAN_UE_NGAP_ID@75,
+  // #json%2Ftitle@112, #@69~1.
+  function nodeName(n) { return n.json ? n.json.name : (n.el.getAttribute("data-f") || ""); }
+  function fragmentOf(n) {
+    var name = nodeName(n), k = 0;
+    for (var i = 0; i < nodes.length && nodes[i] !== n; i++) if (nodes[i].pos === n.pos && nodeName(nodes[i]) === name) k++;
+    return encodeURIComponent(name) + "@" + n.pos + (k ? "~" + k : "");
+  }
+  function nodeOfFragment(h) {
+    var m = /^#(.*)@(-?\d+)(?:~(\d+))?$/.exec(h);
+    if (!m) return null;
+    var name, k = +(m[3] || 0);
+    try { name = decodeURIComponent(m[1]); } catch (e) { return null; }
+    for (var i = 0; i < nodes.length; i++) {
+      if (nodes[i].pos === +m[2] && nodeName(nodes[i]) === name && k-- === 0) return nodes[i];
+    }
+    return null;
+  }
+  var fragmentSet = "";
+  function setFragment(n) {
+    fragmentSet = "#" + fragmentOf(n);
+    if (location.hash === fragmentSet) return;
+    try { history.replaceState(null, "", fragmentSet); } catch (e) { /* an opaque origin may refuse: the page still works */ }
+  }
+  function applyFragment() {
+    if (!location.hash || location.hash === fragmentSet) return;
+    var n = nodeOfFragment(location.hash);
+    if (!n) return;
+    select(n, { focus: true });
+    // While the page loads, the browser's own scroll to the fragment (which
+    // names no element) comes later and would undo this one.
+    function show() { n.lab.scrollIntoView({ block: "center" }); }
+    if (doc.readyState === "complete") show(); else addEventListener("load", show, { once: true });
+  }
+  addEventListener("hashchange", applyFragment);
+
+  // Fold or unfold a node and everything below it.
+  function foldAll(n, open) {
+    if (!isBranch(n)) return;
+    var ds = n.el.getElementsByTagName("details");
+    for (var i = 0; i < ds.length; i++) ds[i].open = open;
+    n.el.open = open;
+    if (open) prepVisible(n.el);
+  }
+  // A node and its subtree, two spaces a level, every fold included.
+  function subtreeText(n) {
+    var out = [], st = [[n, 0]];
+    while (st.length) {
+      var w = st.pop(), k = kidsOf(w[0]);
+      out.push("  ".repeat(w[1]) + labelText(w[0]));
+      for (var i = k.length - 1; i >= 0; i--) st.push([k[i], w[1] + 1]);
+    }
+    return out.join("\n") + "\n";
+  }
+  function selected(n) {
+    setFragment(n);
+    P.cb.disabled = !fullHex(n);
+    P.ct.disabled = P.cl.disabled = false;
+    P.xs.disabled = P.xc.disabled = !isBranch(n);
+  }
+  // The byte view scrolls inside the side pane only: where the pane sits
+  // under the tree (narrow windows) the page stays on the clicked row.
+  var pane = hx.closest(".sd");
+  function revealRow(row) {
+    if (!pane || pane.scrollHeight <= pane.clientHeight) return;
+    var r = row.getBoundingClientRect(), b = pane.getBoundingClientRect();
+    if (r.top < b.top) pane.scrollTop -= b.top - r.top;
+    else if (r.bottom > b.bottom) pane.scrollTop += r.bottom - b.bottom;
+  }
+  function startView() {
+    P.cb.addEventListener("click", function () { var h = current && fullHex(current); if (h) copy(h, "Bytes"); });
+    P.ct.addEventListener("click", function () { if (current) copy(subtreeText(current), "Subtree"); });
+    P.cl.addEventListener("click", function () { if (current) copy(location.href.split("#")[0] + "#" + fragmentOf(current), "Link"); });
+    P.xs.addEventListener("click", function () { if (current) foldAll(current, true); });
+    P.xc.addEventListener("click", function () { if (current) foldAll(current, false); });
+    P.cd.addEventListener("click", function () { copy(hexDump(bytes.subarray(base)), "Hex dump"); });
+    problemDetails();
+    linkIdentifiers();
+    expertList();
+    applyFragment();
+  }
 
   // ---- start --------------------------------------------------------------
   tree.setAttribute("role", "tree");
@@ -857,5 +1180,6 @@
   buildHex();
   if (nodes.length) focusNode(nodes[0]);
   prepVisible(tree);
+  startView();
   root.dataset.ready = performance.now().toFixed(1);
 })();

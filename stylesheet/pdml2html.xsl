@@ -302,6 +302,7 @@
           <xsl:for-each select=".//field[@name='_ws.expert.message'][1]"><xsl:value-of select="concat(': ', @show)"/></xsl:for-each>
         </p>
       </xsl:for-each>
+      <xsl:call-template name="identifiers"/>
       <dl class="kv">
         <xsl:if test="string($src) != ''">
           <div><dt>Source</dt><dd><xsl:value-of select="$src"/></dd></div>
@@ -357,10 +358,13 @@
             <div><dt>Value</dt><dd><code id="sv"></code><button type="button" id="cv" disabled="disabled">Copy value</button></dd></div>
             <div><dt>Display filter</dt><dd><code id="sx"></code><button type="button" id="cf" disabled="disabled">Copy filter</button></dd></div>
             <div><dt>Bytes</dt><dd id="sb"></dd></div>
+            <div><dt>Copy</dt><dd><button type="button" id="cb" disabled="disabled">Bytes as hex</button><button type="button" id="ct" disabled="disabled">Subtree as text</button><button type="button" id="cl" disabled="disabled">Link to field</button></dd></div>
+            <div><dt>Subtree</dt><dd><button type="button" id="xs" disabled="disabled">Expand all below</button><button type="button" id="xc" disabled="disabled">Collapse all below</button></dd></div>
           </dl>
           <p id="cs" class="cs" aria-live="polite"></p>
         </section>
         <section class="bp" aria-label="Packet bytes">
+          <p class="bh"><button type="button" id="cd">Copy hex dump</button></p>
           <div id="hx" class="hx"></div>
           <xsl:if test="$framed"><code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code></xsl:if>
           <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
@@ -471,6 +475,12 @@
     <xsl:param name="o"/>
     <xsl:param name="chain"/>
     <xsl:param name="away"/>
+    <!-- PFCP: a grouped IE (Create PDR, PDI, Create FAR, ...), an F-TEID,
+         F-SEID or UE IP address opens at any depth; other IEs, and flag
+         fields whose children are all bits, stay folded. -->
+    <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
+    <xsl:variable name="open" select="($o &gt; 0 or $chain) and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
+        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
     <!-- Label: showname, else show, else the filter name. -->
     <xsl:variable name="label" select="concat(@showname,
         substring(@show, 1, $all * (string(@showname) = '')),
@@ -517,6 +527,7 @@
           substring('s', 1, $all * not($hex or $show-in-label or $quoted)))"/>
       <xsl:with-param name="quoted" select="$quoted"/>
       <xsl:with-param name="whole-hex" select="substring($v, 1, $all * $long-hex)"/>
+      <xsl:with-param name="open" select="$open"/>
     </xsl:call-template>
   </xsl:template>
 
@@ -525,7 +536,9 @@
        value in data-s, "h" marks a hex show value with data-h; $quoted puts
        the show value in a hidden <i class="s">; $whole-hex, when not
        empty, goes in a hidden <i class="x">; $no-filter writes an empty
-       data-x, so the page offers no display filter for the node. -->
+       data-x, so the page offers no display filter for the node; $open
+       opens a node with children (by default while levels of the protocol
+       of interest are left to open, or in a chain of single branches). -->
   <xsl:template name="node">
     <xsl:param name="o"/>
     <xsl:param name="chain"/>
@@ -537,8 +550,8 @@
     <xsl:param name="quoted" select="false()"/>
     <xsl:param name="whole-hex" select="''"/>
     <xsl:param name="no-filter" select="false()"/>
+    <xsl:param name="open" select="$o &gt; 0 or $chain"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="open" select="$o &gt; 0 or $chain"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}">
@@ -592,6 +605,321 @@
       <xsl:value-of select="concat('Unexpected PDML element &lt;', name(), '&gt;')"/>
       <xsl:for-each select="@*"><xsl:value-of select="concat(' ', name(), '=&quot;', ., '&quot;')"/></xsl:for-each>
     </div>
+  </xsl:template>
+
+  <!-- ====================================================================
+       Identifiers: the values an engineer looks for first, lifted out of
+       the tree into the header. Each value is a link (data-f, data-p: the
+       field it came from) that the page script turns into "select this
+       field"; without the script the values still read. Values are shown
+       as tshark shows them (the text after "Name: " in the label), labels
+       as 3GPP names the information elements. A value that occurs several
+       times with the same show value is listed once.
+       ==================================================================== -->
+  <xsl:key name="field-by-name" match="field" use="@name"/>
+
+  <xsl:template name="identifiers">
+    <xsl:variable name="items">
+      <xsl:choose>
+        <xsl:when test="$focus = 'ngap'"><xsl:call-template name="ids-ngap"/><xsl:call-template name="ids-nas"/></xsl:when>
+        <xsl:when test="$focus = 'pfcp'"><xsl:call-template name="ids-pfcp"/></xsl:when>
+        <xsl:when test="$pkt/proto[@name='http2']"><xsl:call-template name="ids-http2"/></xsl:when>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:if test="string($items) != ''">
+      <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$items"/></dl>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- One label and its values: $set in document order, one link each,
+       repeated show values left out unless $all. The link reads the value
+       as tshark shows it, or the bare show value ($show), or the whole
+       label ($whole, for a CHOICE such as "radioNetwork: ..."). -->
+  <xsl:template name="id-row">
+    <xsl:param name="label"/>
+    <xsl:param name="set"/>
+    <xsl:param name="all" select="false()"/>
+    <xsl:param name="show" select="false()"/>
+    <xsl:param name="whole" select="false()"/>
+    <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]"/>
+    <xsl:if test="$vis">
+      <div>
+        <dt><xsl:value-of select="$label"/></dt>
+        <dd>
+          <xsl:for-each select="$vis">
+            <xsl:if test="$all or generate-id($vis[@show = current()/@show][1]) = generate-id()">
+              <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+              <xsl:choose>
+                <xsl:when test="$show"><xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template></xsl:when>
+                <xsl:when test="$whole"><xsl:call-template name="id-link"><xsl:with-param name="text" select="@showname"/></xsl:call-template></xsl:when>
+                <xsl:otherwise><xsl:call-template name="id-link"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:if>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A value that selects its field: the context node. -->
+  <xsl:template name="id-link">
+    <xsl:param name="text">
+      <xsl:call-template name="id-value"/>
+    </xsl:param>
+    <span class="il" data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="$text"/></span>
+  </xsl:template>
+
+  <!-- The value as tshark shows it: the label after "Name: ", else show. -->
+  <xsl:template name="id-value">
+    <xsl:choose>
+      <xsl:when test="contains(@showname, ': ')"><xsl:value-of select="substring-after(@showname, ': ')"/></xsl:when>
+      <xsl:when test="string(@show) != ''"><xsl:value-of select="@show"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="@showname"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- "Unknown (010)" gives "010": an MNC as sent, leading zeros kept
+       (the show value drops them). tshark writes an MCC of 001 as "(1)",
+       so MCCs are padded back to their three digits. -->
+  <xsl:template name="paren-tail">
+    <xsl:param name="s" select="@showname"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, '(')"><xsl:call-template name="paren-tail"><xsl:with-param name="s" select="substring-after($s, '(')"/></xsl:call-template></xsl:when>
+      <xsl:when test="contains($s, ')')"><xsl:value-of select="substring-before($s, ')')"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="ids-ngap">
+    <xsl:variable name="pdus" select="$pkt/proto[@name='ngap']/field[@name='ngap.NGAP_PDU']"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Procedure</xsl:with-param>
+      <xsl:with-param name="set" select="$pdus/field/field[@name='ngap.procedureCode']"/>
+      <xsl:with-param name="all" select="true()"/>
+    </xsl:call-template>
+    <xsl:variable name="msgs" select="$pdus/field/field[@name='ngap.value_element']/field[1]"/>
+    <xsl:if test="$msgs">
+      <div>
+        <dt>Message</dt>
+        <dd>
+          <xsl:for-each select="$msgs">
+            <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:call-template name="id-link">
+              <xsl:with-param name="text" select="concat(@showname, ' (', ../../@showname, ')')"/>
+            </xsl:call-template>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">AMF UE NGAP ID</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'ngap.AMF_UE_NGAP_ID')"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">RAN UE NGAP ID</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'ngap.RAN_UE_NGAP_ID')"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">PDU Session ID</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'ngap.pDUSessionID') | key('field-by-name', 'nas_5gs.pdu_session_id')"/>
+      <xsl:with-param name="show" select="true()"/>
+    </xsl:call-template>
+    <!-- Cause is a CHOICE: its one visible child names group and value. -->
+    <xsl:variable name="causes" select="key('field-by-name', 'ngap.Cause')[not(ancestor-or-self::*[@hide='yes'])]/field[not(@hide='yes')][1]"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Cause</xsl:with-param>
+      <xsl:with-param name="set" select="$causes"/>
+      <xsl:with-param name="all" select="true()"/>
+      <xsl:with-param name="whole" select="true()"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="ids-nas">
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">NAS message</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.message_type') | key('field-by-name', 'nas_5gs.sm.message_type')"/>
+      <xsl:with-param name="all" select="true()"/>
+    </xsl:call-template>
+    <!-- 5GS mobile identity holding a SUCI (type of identity 1). -->
+    <xsl:variable name="suci" select="key('field-by-name', 'nas_5gs.mm.type_id')[@show = '1']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
+    <xsl:if test="$suci">
+      <div>
+        <dt>SUCI</dt>
+        <dd>
+          <xsl:for-each select="$suci">
+            <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+            <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+            <xsl:variable name="scheme"><xsl:for-each select="field[@name='nas_5gs.mm.suci.scheme_id'][1]"><xsl:call-template name="id-value"/></xsl:for-each></xsl:variable>
+            <xsl:call-template name="id-link">
+              <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
+            </xsl:call-template>
+            <xsl:for-each select="field[@name='nas_5gs.mm.suci.msin' or @name='nas_5gs.mm.suci.nai' or @name='nas_5gs.mm.suci.scheme_output'][not(@hide='yes')][1]">
+              <xsl:text>, </xsl:text>
+              <xsl:choose>
+                <xsl:when test="@name = 'nas_5gs.mm.suci.msin'">MSIN </xsl:when>
+                <xsl:when test="@name = 'nas_5gs.mm.suci.nai'">NAI </xsl:when>
+                <xsl:otherwise>scheme output </xsl:otherwise>
+              </xsl:choose>
+              <xsl:call-template name="id-link"/>
+            </xsl:for-each>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+    <!-- 5GS mobile identity holding a 5G-GUTI (type of identity 2). -->
+    <xsl:variable name="guti" select="key('field-by-name', 'nas_5gs.mm.type_id')[@show = '2']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
+    <xsl:if test="$guti">
+      <div>
+        <dt>5G-GUTI</dt>
+        <dd>
+          <xsl:for-each select="$guti">
+            <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.guami.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+            <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.guami.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+            <xsl:call-template name="id-link">
+              <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc,
+                  ', AMF Region ID ', field[@name='nas_5gs.amf_region_id']/@show, ', AMF Set ID ', field[@name='nas_5gs.amf_set_id']/@show,
+                  ', AMF Pointer ', field[@name='nas_5gs.amf_pointer']/@show)"/>
+            </xsl:call-template>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">5G-TMSI</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.5g_tmsi') | key('field-by-name', 'ngap.fiveG_TMSI')"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">5GMM cause</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.5gmm_cause')"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">5GSM cause</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.sm.5gsm_cause')"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="ids-pfcp">
+    <xsl:variable name="pf" select="$pkt/proto[@name='pfcp']"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Message</xsl:with-param>
+      <xsl:with-param name="set" select="$pf/field[@name='pfcp.msg_type']"/>
+      <xsl:with-param name="all" select="true()"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">SEID</xsl:with-param>
+      <xsl:with-param name="set" select="$pf/field[@name='pfcp.seid']"/>
+      <xsl:with-param name="all" select="true()"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Cause</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'pfcp.cause')"/>
+    </xsl:call-template>
+    <xsl:call-template name="ids-pfcp-ie">
+      <xsl:with-param name="label">F-SEID</xsl:with-param>
+      <xsl:with-param name="type" select="'57'"/>
+    </xsl:call-template>
+    <xsl:call-template name="ids-pfcp-ie">
+      <xsl:with-param name="label">F-TEID</xsl:with-param>
+      <xsl:with-param name="type" select="'21'"/>
+    </xsl:call-template>
+    <xsl:call-template name="ids-pfcp-ie">
+      <xsl:with-param name="label">UE IP address</xsl:with-param>
+      <xsl:with-param name="type" select="'93'"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">PDR ID</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'pfcp.pdr_id')"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">FAR ID</xsl:with-param>
+      <xsl:with-param name="set" select="key('field-by-name', 'pfcp.far_id')"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- PFCP IEs of one type: the IE's own summary after "F-TEID : " when
+       tshark wrote one, else its addresses (with the S/D flag of a UE IP
+       address) or CHOOSE for an F-TEID the UP function is to allocate. -->
+  <xsl:template name="ids-pfcp-ie">
+    <xsl:param name="label"/>
+    <xsl:param name="type"/>
+    <xsl:variable name="ies" select="key('field-by-name', 'pfcp.ie_type')[@show = $type]/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
+    <xsl:if test="$ies">
+      <div>
+        <dt><xsl:value-of select="$label"/></dt>
+        <dd>
+          <xsl:for-each select="$ies">
+            <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
+            <xsl:variable name="addr" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6' or @name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
+            <xsl:variable name="text">
+              <xsl:choose>
+                <xsl:when test="$own != ''"><xsl:value-of select="$own"/></xsl:when>
+                <xsl:otherwise>
+                  <xsl:for-each select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid']"><xsl:call-template name="id-value"/><xsl:if test="$addr">, </xsl:if></xsl:for-each>
+                  <xsl:for-each select="$addr"><xsl:if test="position() &gt; 1">, </xsl:if><xsl:value-of select="@show"/></xsl:for-each>
+                  <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$addr]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
+                  <xsl:for-each select="field[@name='pfcp.f_teid_flags.ch'][@show = '1']">CHOOSE<xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">, Choose Id <xsl:value-of select="@show"/></xsl:for-each></xsl:for-each>
+                </xsl:otherwise>
+              </xsl:choose>
+            </xsl:variable>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template name="ids-http2">
+    <xsl:variable name="h" select="$pkt/proto[@name='http2']/field[@name='http2.stream'][not(@hide='yes')]"/>
+    <xsl:variable name="methods" select="$h//field[@name='http2.headers.method']"/>
+    <xsl:if test="$methods">
+      <div>
+        <dt>Request</dt>
+        <dd>
+          <xsl:for-each select="$methods">
+            <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+            <xsl:for-each select="ancestor::field[@name='http2.stream'][1]//field[@name='http2.headers.path'][1]">
+              <xsl:text> </xsl:text>
+              <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+            </xsl:for-each>
+          </xsl:for-each>
+        </dd>
+      </div>
+    </xsl:if>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Status</xsl:with-param>
+      <xsl:with-param name="set" select="$h//field[@name='http2.headers.status']"/>
+      <xsl:with-param name="all" select="true()"/>
+      <xsl:with-param name="show" select="true()"/>
+    </xsl:call-template>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="label">Content-Type</xsl:with-param>
+      <xsl:with-param name="set" select="$h//field[@name='http2.headers.content_type']"/>
+      <xsl:with-param name="show" select="true()"/>
+    </xsl:call-template>
+    <!-- Problem details (RFC 7807, as 3GPP's ProblemDetails): title,
+         status and cause of the body tshark decoded. -->
+    <xsl:if test="$h//field[@name='http2.headers.content_type'][contains(@show, 'problem+json')]">
+      <xsl:variable name="members" select="$pkt//proto[@name='json']/field[@name='json.object']/field[@name='json.member']"/>
+      <xsl:variable name="pd" select="$members[@show = 'title' or @show = 'status' or @show = 'cause']"/>
+      <xsl:if test="$pd">
+        <div>
+          <dt>ProblemDetails</dt>
+          <dd>
+            <xsl:for-each select="$pd">
+              <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+              <xsl:value-of select="concat(@show, ' ')"/>
+              <xsl:call-template name="id-link">
+                <xsl:with-param name="text" select="field[starts-with(@name, 'json.value.')][1]/@show"/>
+              </xsl:call-template>
+            </xsl:for-each>
+          </dd>
+        </div>
+      </xsl:if>
+    </xsl:if>
   </xsl:template>
 
   <!-- "name:class " for the field name in context (an attribute node),

@@ -16,6 +16,7 @@ HPACK_METHOD = 2              # name only: ":method"
 HPACK_METHOD_POST = 3
 HPACK_PATH = 4                # name only (value "/")
 HPACK_SCHEME_HTTP = 6
+HPACK_STATUS = 8              # name ":status" (value 200)
 HPACK_ACCEPT = 19
 HPACK_CONTENT_LENGTH = 28
 HPACK_CONTENT_TYPE = 31
@@ -105,6 +106,31 @@ def json_headers(method, authority, path, body, user_agent, extra=()):
     ]
     block += [hpack_literal(name, value) for name, value in extra]
     return b"".join(block)
+
+
+def response_headers(status, content_type, body, extra=()):
+    """Header block of a response with a body: status, content type, the
+    body's length, then `extra` (name, value) pairs."""
+    block = [
+        hpack_literal(HPACK_STATUS, str(status)),
+        hpack_literal(HPACK_CONTENT_TYPE, content_type),
+        hpack_literal(HPACK_CONTENT_LENGTH, str(len(body))),
+    ]
+    block += [hpack_literal(name, value) for name, value in extra]
+    return b"".join(block)
+
+
+def multipart_related(boundary, parts):
+    """multipart/related body: each part its header lines, a blank line and
+    its octets, between CRLF-delimited boundaries (RFC 2046)."""
+    out = bytearray()
+    for headers, data in parts:
+        out += b"--" + boundary.encode("ascii") + b"\r\n"
+        for name, value in headers:
+            out += ("%s: %s\r\n" % (name, value)).encode("ascii")
+        out += b"\r\n" + data + b"\r\n"
+    out += b"--" + boundary.encode("ascii") + b"--\r\n"
+    return bytes(out)
 
 
 def datagram(src, dst, sport, dport, payload, ident, seq=0x10000001, ack=0x20000001):

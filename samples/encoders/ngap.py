@@ -8,9 +8,13 @@ CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
 MAX_PROTOCOL_IES = 65535
 
 PROC_NG_SETUP = 21
+PROC_UPLINK_NAS_TRANSPORT = 46
+IE_AMF_UE_NGAP_ID = 10
 IE_DEFAULT_PAGING_DRX = 21
+IE_NAS_PDU = 38
 IE_GLOBAL_RAN_NODE_ID = 27
 IE_RAN_NODE_NAME = 82
+IE_RAN_UE_NGAP_ID = 85
 IE_SUPPORTED_TA_LIST = 102
 PAGING_DRX = {"v32": 0, "v64": 1, "v128": 2, "v256": 3}
 
@@ -92,6 +96,37 @@ def supported_ta_list(tac, plmn, sst, sd):
     w.bit(0)                              # iE-Extensions absent
     w.uint(sst, 8)                        # sST, OCTET STRING (SIZE(1))
     w.octets(sd)                          # sD, OCTET STRING (SIZE(3))
+    return w.tobytes()
+
+
+def _sized_integer(value, length_bits, max_octets):
+    """INTEGER whose range exceeds 64K: the octet count less one in a bit
+    field, then the value in that many aligned octets."""
+    n = max(1, (value.bit_length() + 7) // 8)
+    if n > max_octets:
+        raise ValueError("%d does not fit in %d octets" % (value, max_octets))
+    w = PerWriter()
+    w.uint(n - 1, length_bits)
+    w.align()
+    w.uint(value, 8 * n)
+    return w.tobytes()
+
+
+def amf_ue_ngap_id(value):
+    """AMF-UE-NGAP-ID, INTEGER (0..2^40-1): one to five octets."""
+    return _sized_integer(value, 3, 5)
+
+
+def ran_ue_ngap_id(value):
+    """RAN-UE-NGAP-ID, INTEGER (0..2^32-1): one to four octets."""
+    return _sized_integer(value, 2, 4)
+
+
+def octet_string(data):
+    """Unconstrained OCTET STRING (NAS-PDU): a length determinant and the
+    octets, the same layout as an open type."""
+    w = PerWriter()
+    w.open_type(data)
     return w.tobytes()
 
 

@@ -321,12 +321,12 @@ test('expert items: banner, coloured item, severity carried to every closed ance
   assert.notEqual(colour, 'none', 'closed ancestor shows the mark');
 }));
 
-test('print opens every fold; dark scheme changes colours', () => withPage('pfcp-session-establishment-request', async (page) => {
+test('print keeps the folding as on screen; dark scheme changes colours', () => withPage('pfcp-session-establishment-request', async (page) => {
   await page.click('#ca');
   const deep = label(page, 'pfcp.seqno');
   assert.equal(await deep.isVisible(), false);
   await page.emulateMedia({ media: 'print' });
-  assert.equal(await deep.isVisible(), true, 'visible in print');
+  assert.equal(await deep.isVisible(), false, 'still folded in print');
   await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
   const light = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   await page.emulateMedia({ media: 'screen', colorScheme: 'dark' });

@@ -38,6 +38,11 @@ const summaries = {
   'http2-no-match': /^No packet matched$/,
   'ngap-malformed': /^NGAP /,
   'http2-data-only': /^HTTP\/2 DATA\[1\]$/,
+  'ngap-uplink-nas-identity-response': /^NGAP UplinkNASTransport \/ NAS Identity response$/,
+  'pfcp-session-establishment-response': /^PFCP Session Establishment Response \(SEID 0x0000000000000001\)$/,
+  'http2-problem-json': /^HTTP\/2 HEADERS\[1\] 404 Not Found, DATA\[1\]$/,
+  'http2-multipart-data-only': /^HTTP\/2 DATA\[3\]$/,
+  'http2-problem-data-only': /^HTTP\/2 DATA\[1\]$/,
 };
 
 for (const row of rows) {

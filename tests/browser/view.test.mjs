@@ -1,0 +1,297 @@
+// The 5G view of the page: header identifiers that select their field,
+// the expert list, moving the selection from the keyboard, permalinks,
+// copying bytes, subtrees and the hex dump, printing, narrow windows, and
+// multipart bodies the page splits itself.
+import { test, before, after, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { renderRow } from './lib/pipeline.mjs';
+import { allRows } from './lib/packets.mjs';
+import { launch, open, byteView } from './lib/browser.mjs';
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-view-'));
+const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
+const files = {};
+let browser;
+
+const NAMES = ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-request', 'pfcp-session-establishment-response',
+  'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed'];
+before(async () => {
+  for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
+  browser = await launch();
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+});
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+async function withPage(name, fn, { hash = '', viewport } = {}) {
+  const { page, log } = await open(browser.context, files[name] + hash);
+  try {
+    if (viewport) await page.setViewportSize(viewport);
+    await fn(page);
+    assert.deepEqual(log.errors, [], 'page errors');
+    assert.deepEqual(await log.csp(), [], 'CSP violations');
+  } finally {
+    await page.close();
+  }
+}
+const label = (page, f) => page.locator(`#t [data-f="${f}"] > summary, #t div[data-f="${f}"]`).first();
+// The selected node: its filter name, "offset length" and label.
+const selected = (page) => page.evaluate(() => {
+  const el = document.querySelector('#t .sel');
+  if (!el) return null;
+  const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
+  return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), label: lab.firstChild.textContent, visible: lab.checkVisibility() };
+});
+const litBytes = async (page) => (await byteView(page)).hex;
+const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
+async function copied(page, button, what) {
+  await page.evaluate(() => { document.getElementById('cs').textContent = ''; });
+  await page.click(button);
+  await page.waitForFunction((w) => document.getElementById('cs').textContent === `${w} copied.`, what);
+  return clipboard(page);
+}
+
+describe('header identifiers', () => {
+  for (const name of ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-response', 'http2-problem-json']) {
+    test(`${name}: each value selects and reveals its field`, () => withPage(name, async (page) => {
+      await page.click('#ca');
+      const links = await page.locator('.ids .il').evaluateAll((ls) => ls.map((l) => ({ f: l.getAttribute('data-f'), p: l.getAttribute('data-p'), text: l.textContent })));
+      assert.ok(links.length >= 5, `${links.length} values`);
+      for (let i = 0; i < links.length; i++) {
+        await page.locator('.ids .il').nth(i).click();
+        const s = await selected(page);
+        assert.deepEqual({ f: s.f, p: s.p }, { f: links[i].f, p: links[i].p }, links[i].text);
+        assert.ok(s.visible, `${links[i].text}: the field is shown`);
+        assert.equal(await page.evaluate(() => document.getElementById('sf').textContent), links[i].f || '(text item, no filter name)');
+      }
+      // Keyboard: the values are in the tab order and Enter follows them.
+      await page.locator('.ids .il').first().focus();
+      await page.keyboard.press('Enter');
+      assert.equal((await selected(page)).f, links[0].f);
+    }));
+  }
+
+  test('problem details in a body the page decoded join the header, and select their members', () => withPage('http2-problem-data-only', async (page) => {
+    const row = page.locator('.ids .pd');
+    assert.equal(await row.locator('dt').textContent(), 'ProblemDetails');
+    assert.equal(await row.locator('dd').textContent(), 'title Not Found, status 404, cause USER_NOT_FOUND');
+    await row.locator('.il', { hasText: 'USER_NOT_FOUND' }).click();
+    assert.equal((await selected(page)).label, 'cause: "USER_NOT_FOUND"');
+    assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"cause":"USER_NOT_FOUND"');
+  }));
+
+  test('tshark\'s own problem details are not listed twice', () => withPage('http2-problem-json', async (page) => {
+    assert.equal(await page.locator('.ids dt', { hasText: 'ProblemDetails' }).count(), 1);
+  }));
+});
+
+describe('expert information', () => {
+  test('the badge opens a list of every item; an item and the banner select theirs', () => withPage('ngap-malformed', async (page) => {
+    const list = page.locator('#xl');
+    assert.equal(await list.isVisible(), false);
+    await page.locator('.ex span', { hasText: /errors?$/ }).click();
+    assert.equal(await list.isVisible(), true);
+    const items = await list.locator('li').evaluateAll((ls) => ls.map((l) => [...l.children].map((c) => c.textContent)));
+    assert.equal(items.length, 3);
+    assert.deepEqual(items[2], ['Error', 'Malformed', 'Malformed Packet (Exception occurred)']);
+    for (const it of items.slice(0, 2)) assert.deepEqual(it.slice(0, 2), ['Error', 'Protocol']);
+    await page.click('#ca');
+    await list.locator('li').nth(0).click();
+    let s = await selected(page);
+    assert.equal(s.f, '_ws.expert');
+    assert.ok(s.visible, 'the item is shown');
+    assert.equal(s.label, `Expert Info (Error/Protocol): ${items[0][2]}`);
+    await page.click('#ca');
+    await page.locator('.bn').click();
+    s = await selected(page);
+    assert.equal(s.label, 'Expert Info (Error/Malformed): Malformed Packet (Exception occurred)');
+    assert.ok(s.visible);
+    await page.locator('.ex span').first().press('Enter');
+    assert.equal(await list.isVisible(), false, 'the badge folds the list again');
+  }));
+});
+
+describe('keyboard and folding', () => {
+  test('arrows move the selection and the panel and bytes follow; Shift+Right/Left unfold and fold a subtree', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await label(page, 'pfcp.msg_type').click();
+    assert.equal(await litBytes(page), '32');
+    await page.keyboard.press('ArrowDown');
+    assert.equal((await selected(page)).f, 'pfcp.length');
+    assert.equal(await page.evaluate(() => document.getElementById('sf').textContent), 'pfcp.length');
+    assert.equal(await litBytes(page), await label(page, 'pfcp.length').getAttribute('data-v'));
+    await page.keyboard.press('ArrowUp');
+    assert.equal((await selected(page)).f, 'pfcp.msg_type');
+    const pfcp = page.locator('#t details[data-f="pfcp"]');
+    await label(page, 'pfcp').click();
+    await page.keyboard.press('Shift+ArrowRight');
+    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'all open below');
+    await page.keyboard.press('Shift+ArrowLeft');
+    assert.equal(await pfcp.evaluate((e) => e.open || [...e.querySelectorAll('details')].some((d) => d.open)), false, 'all folded');
+    await page.keyboard.press('ArrowRight');
+    await page.click('#xs');
+    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'button unfolds too');
+  }));
+
+  test('PFCP opens grouped IEs, F-TEID, F-SEID and UE IP address, and keeps flags and other IEs folded', () => withPage('pfcp-session-establishment-request', async (page) => {
+    const state = await page.evaluate(() => [...document.querySelectorAll('#t details[data-f="pfcp"] details')].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
+    const open = (re) => state.filter(([l]) => re.test(l)).map(([, o]) => o);
+    for (const re of [/^Create PDR /, /^PDI /, /^Create FAR /, /^Forwarding Parameters /, /^F-TEID /, /^F-SEID /, /^UE IP Address /]) {
+      assert.ok(open(re).length && open(re).every(Boolean), `${re} open`);
+    }
+    for (const re of [/^Flags/, /^Apply Action /, /^Node ID /, /^FAR ID /, /^PDR ID /]) {
+      assert.ok(open(re).length && !open(re).some(Boolean), `${re} folded`);
+    }
+  }));
+});
+
+describe('permalink', () => {
+  test('selecting names the field in the URL; opening that URL selects and reveals it', async () => {
+    let url;
+    await withPage('pfcp-session-establishment-request', async (page) => {
+      await page.click('#ea');
+      // The second of two fields with the same filter name and offset kind:
+      // the downlink PDR's FAR ID.
+      const far = page.locator('#t div[data-f="pfcp.far_id"]').nth(1);
+      await far.click();
+      url = page.url();
+      assert.match(new URL(url).hash, /^#pfcp\.far_id@\d+$/);
+      await page.click('#cl');
+      await page.waitForFunction(() => /Link copied/.test(document.getElementById('cs').textContent));
+      assert.equal(await clipboard(page), url);
+    });
+    await withPage('pfcp-session-establishment-request', async (page) => {
+      const s = await selected(page);
+      assert.equal(s.f, 'pfcp.far_id');
+      assert.ok(s.visible, 'ancestors opened');
+      assert.equal(await litBytes(page), '00000002');
+      // Scrolled into view once the page has loaded (the browser's own
+      // scroll to the fragment comes with the load).
+      await page.waitForLoadState('load');
+      await page.waitForFunction(() => {
+        const r = document.querySelector('#t .sel').getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight;
+      }, null, { timeout: 5000 });
+    }, { hash: new URL(url).hash });
+  });
+
+  test('fields sharing a name and an offset are told apart by rank; a fragment naming nothing is ignored', async () => {
+    await withPage('ngap-malformed', async (page) => {
+      await page.evaluate(() => { location.hash = '#_ws.expert.severity@0~2'; });
+      await page.waitForFunction(() => document.querySelector('#t .sel'));
+      // Every expert item's severity sits at offset 0; the third is the
+      // Malformed one's.
+      assert.equal((await selected(page)).f, '_ws.expert.severity');
+      assert.equal(await page.evaluate(() => !!document.querySelector('#t .sel').closest('[data-f="_ws.malformed"]')), true);
+    });
+    await withPage('pfcp-session-establishment-request', async (page) => {
+      assert.equal(await selected(page), null);
+    }, { hash: '#no.such.field@1' });
+  });
+});
+
+describe('copy', () => {
+  test('a field\'s bytes as hex, a subtree as indented text, the packet as a hex dump', () => withPage('pfcp-session-establishment-response', async (page) => {
+    assert.equal(await page.locator('#cb').isDisabled(), true, 'nothing selected yet');
+    await page.locator('.ids .il', { hasText: 'TEID: 0x00000101' }).click();
+    assert.equal(await copied(page, '#cb', 'Bytes'), '00150009010000010' + '1c633641f');
+    const text = await copied(page, '#ct', 'Subtree');
+    const lines = text.trimEnd().split('\n');
+    assert.equal(lines[0], 'F-TEID : TEID: 0x00000101, IPv4 198.51.100.31');
+    assert.ok(lines.includes('  IE Type: F-TEID (21)'), text);
+    assert.ok(lines.includes('  TEID: 0x00000101'), text);
+    const dump = await copied(page, '#cd', 'Hex dump');
+    const view = await byteView(page);
+    const rowsIn = dump.trimEnd().split('\n');
+    assert.equal(rowsIn.length, view.rows.length);
+    assert.match(rowsIn[0], /^0000  00 00 03 04 00 06 00 00  00 00 00 00 00 00 08 00  \.{14}\.\.$/);
+    rowsIn.forEach((r, i) => {
+      assert.equal(r.slice(0, 4), (i * 16).toString(16).padStart(4, '0'));
+      assert.deepEqual(r.slice(6, 54).trim().split(/\s+/), view.rows[i], `row ${i}`);
+      assert.equal(r.slice(56), view.texts[i].trimEnd(), `row ${i} text`);
+    });
+  }));
+
+  test('the hex dump can be selected as text', () => withPage('pfcp-session-establishment-response', async (page) => {
+    const row = page.locator('#hx .r').nth(2);
+    const box = await row.boundingBox();
+    await page.mouse.move(box.x + 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2, { steps: 5 });
+    await page.mouse.up();
+    const sel = await page.evaluate(() => getSelection().toString());
+    assert.ok(sel.length > 40, JSON.stringify(sel));
+    assert.ok((await row.textContent()).startsWith(sel.slice(0, 20)), 'the row\'s own text');
+  }));
+});
+
+describe('print and narrow windows', () => {
+  test('print: no search box, panel or buttons; the byte view; the folding as on screen', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await page.click('#ca');
+    await label(page, 'pfcp').click({ position: { x: 8, y: 8 } });
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.locator('#q').isVisible(), false);
+    assert.equal(await page.locator('#sp').isVisible(), false);
+    assert.equal(await page.locator('button:visible').count(), 0);
+    assert.equal(await page.locator('#hx .r').first().isVisible(), true, 'byte view printed');
+    assert.equal(await label(page, 'pfcp.msg_type').isVisible(), true, 'open stays open');
+    assert.equal(await label(page, 'ip.src').isVisible(), false, 'folded stays folded');
+    await page.emulateMedia({ media: 'screen' });
+  }));
+
+  test('at 800 px wide a clicked row stays in view', () => withPage('http2-multipart-data-only', async (page) => {
+    await page.click('#ea');
+    const target = page.locator('#t [data-f="tcp.seq"]').first();
+    await target.scrollIntoViewIfNeeded();
+    const before = await target.boundingBox();
+    await target.click();
+    assert.equal((await selected(page)).f, 'tcp.seq');
+    const after = await target.boundingBox();
+    assert.ok(after.y >= 0 && after.y + after.height <= 900, `row at ${after.y}`);
+    assert.ok(Math.abs(after.y - before.y) < 40, `moved from ${before.y} to ${after.y}`);
+  }, { viewport: { width: 800, height: 900 } }));
+});
+
+describe('multipart bodies', () => {
+  test('a multipart/related DATA frame is split into parts with headers, a JSON tree and binary parts on their bytes', () => withPage('http2-multipart-data-only', async (page) => {
+    const mp = page.locator('#t details.jv').first();
+    assert.equal(await mp.locator('> summary').textContent(), 'Multipart body, decoded by this page (3 parts)');
+    const parts = await mp.locator('> details > summary').allTextContents();
+    assert.deepEqual(parts, ['Part 1: application/json (262 bytes)', 'Part 2: application/vnd.3gpp.5gnas (48 bytes)',
+      'Part 3: application/vnd.3gpp.ngap (48 bytes)']);
+    const json = mp.locator('> details').nth(0);
+    assert.equal(await json.locator('> div').first().textContent(), 'Content-Type: application/json');
+    await json.locator('div', { hasText: /^pduSessionId: 5$/ }).first().click();
+    assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"pduSessionId":5');
+    const nas = mp.locator('> details').nth(1);
+    await nas.locator('> div', { hasText: /^Content-Id: n1msg$/ }).click();
+    assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), 'Content-Id: n1msg');
+    await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes$/ }).click();
+    assert.match(await litBytes(page), /^2e0501c211/);
+    assert.equal((await litBytes(page)).length, 96);
+    // Only elements the page makes itself, text set as text.
+    const tags = await mp.evaluate((e) => [...new Set([...e.querySelectorAll('*')].map((x) => x.tagName))].sort());
+    assert.deepEqual(tags, ['DETAILS', 'DIV', 'SUMMARY']);
+    await page.fill('#q', 'n2msg');
+    await page.press('#q', 'Enter');
+    await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
+    assert.match(await page.locator('#qn').textContent(), /^\d of 2$/, 'the JSON reference and the part header are both found');
+  }));
+});
+
+test('without JavaScript the header identifiers still read', async () => {
+  const nojs = await launch({ javaScriptEnabled: false });
+  try {
+    const { page } = await open(nojs.context, files['ngap-uplink-nas-identity-response'], { waitReady: false });
+    const text = await page.locator('.ids').innerText();
+    assert.match(text, /AMF UE NGAP ID\s+4097/);
+    assert.match(text, /RAN UE NGAP ID\s+23/);
+    assert.match(text, /MSIN 0000000001/);
+  } finally {
+    await nojs.close();
+  }
+});
