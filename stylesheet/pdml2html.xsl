@@ -149,7 +149,7 @@
             <xsl:otherwise><xsl:value-of select="@showname"/></xsl:otherwise>
           </xsl:choose>
         </xsl:for-each>
-        <xsl:for-each select="$pkt//field[@name='nas_5gs.mm.message_type' or @name='nas_5gs.sm.message_type']">
+        <xsl:for-each select="$pkt//field[@name='nas_5gs.mm.message_type' or @name='nas_5gs.sm.message_type' or @name='nas-5gs.mm.message_type' or @name='nas-5gs.sm.message_type']">
           <xsl:choose>
             <xsl:when test="position() = 1"> / NAS </xsl:when>
             <xsl:otherwise>, </xsl:otherwise>
@@ -697,7 +697,9 @@
       <xsl:with-param name="set" select="$pdus/field/field[@name='ngap.procedureCode']"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
-    <xsl:variable name="msgs" select="$pdus/field/field[@name='ngap.value_element']/field[1]"/>
+    <!-- The message sits in the PDU's value: ngap.value_element, from
+         tshark 4.6 ngap.initiatingMessagevalue_element and the like. -->
+    <xsl:variable name="msgs" select="$pdus/field/field[substring(@name, string-length(@name) - 12) = 'value_element']/field[1]"/>
     <xsl:if test="$msgs">
       <div>
         <dt>Message</dt>
@@ -721,7 +723,7 @@
     </xsl:call-template>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">PDU Session ID</xsl:with-param>
-      <xsl:with-param name="set" select="key('field-by-name', 'ngap.pDUSessionID') | key('field-by-name', 'nas_5gs.pdu_session_id')"/>
+      <xsl:with-param name="set" select="key('field-by-name', 'ngap.pDUSessionID') | key('field-by-name', 'nas_5gs.pdu_session_id') | key('field-by-name', 'nas-5gs.pdu_session_id')"/>
       <xsl:with-param name="show" select="true()"/>
     </xsl:call-template>
     <!-- Cause is a CHOICE: its one visible child names group and value. -->
@@ -735,13 +737,15 @@
   </xsl:template>
 
   <xsl:template name="ids-nas">
+    <!-- tshark 4.4 renamed the NAS-5GS fields from nas_5gs.* to nas-5gs.*;
+         both are looked up. -->
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">NAS message</xsl:with-param>
-      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.message_type') | key('field-by-name', 'nas_5gs.sm.message_type')"/>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.message_type') | key('field-by-name', 'nas-5gs.mm.message_type') | key('field-by-name', 'nas_5gs.sm.message_type') | key('field-by-name', 'nas-5gs.sm.message_type')"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
     <!-- 5GS mobile identity holding a SUCI (type of identity 1). -->
-    <xsl:variable name="suci" select="key('field-by-name', 'nas_5gs.mm.type_id')[@show = '1']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
+    <xsl:variable name="suci" select="(key('field-by-name', 'nas_5gs.mm.type_id') | key('field-by-name', 'nas-5gs.mm.type_id'))[@show = '1']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
     <xsl:if test="$suci">
       <div>
         <dt>SUCI</dt>
@@ -750,15 +754,15 @@
             <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
             <xsl:variable name="mcc"><xsl:for-each select="field[@name='e212.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
-            <xsl:variable name="scheme"><xsl:for-each select="field[@name='nas_5gs.mm.suci.scheme_id'][1]"><xsl:call-template name="id-value"/></xsl:for-each></xsl:variable>
+            <xsl:variable name="scheme"><xsl:for-each select="field[@name='nas_5gs.mm.suci.scheme_id' or @name='nas-5gs.mm.suci.scheme_id'][1]"><xsl:call-template name="id-value"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
               <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc, substring(concat(', ', $scheme), 1, 1000 * ($scheme != '')))"/>
             </xsl:call-template>
-            <xsl:for-each select="field[@name='nas_5gs.mm.suci.msin' or @name='nas_5gs.mm.suci.nai' or @name='nas_5gs.mm.suci.scheme_output'][not(@hide='yes')][1]">
+            <xsl:for-each select="field[starts-with(@name, 'nas') and contains(' msin nai scheme_output ', concat(' ', substring-after(@name, '.mm.suci.'), ' '))][not(@hide='yes')][1]">
               <xsl:text>, </xsl:text>
               <xsl:choose>
-                <xsl:when test="@name = 'nas_5gs.mm.suci.msin'">MSIN </xsl:when>
-                <xsl:when test="@name = 'nas_5gs.mm.suci.nai'">NAI </xsl:when>
+                <xsl:when test="substring-after(@name, '.mm.suci.') = 'msin'">MSIN </xsl:when>
+                <xsl:when test="substring-after(@name, '.mm.suci.') = 'nai'">NAI </xsl:when>
                 <xsl:otherwise>scheme output </xsl:otherwise>
               </xsl:choose>
               <xsl:call-template name="id-link"/>
@@ -768,7 +772,7 @@
       </div>
     </xsl:if>
     <!-- 5GS mobile identity holding a 5G-GUTI (type of identity 2). -->
-    <xsl:variable name="guti" select="key('field-by-name', 'nas_5gs.mm.type_id')[@show = '2']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
+    <xsl:variable name="guti" select="(key('field-by-name', 'nas_5gs.mm.type_id') | key('field-by-name', 'nas-5gs.mm.type_id'))[@show = '2']/parent::field[not(ancestor-or-self::*[@hide='yes'])]"/>
     <xsl:if test="$guti">
       <div>
         <dt>5G-GUTI</dt>
@@ -779,8 +783,8 @@
             <xsl:variable name="mnc"><xsl:for-each select="field[@name='e212.guami.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
             <xsl:call-template name="id-link">
               <xsl:with-param name="text" select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc,
-                  ', AMF Region ID ', field[@name='nas_5gs.amf_region_id']/@show, ', AMF Set ID ', field[@name='nas_5gs.amf_set_id']/@show,
-                  ', AMF Pointer ', field[@name='nas_5gs.amf_pointer']/@show)"/>
+                  ', AMF Region ID ', field[@name='nas_5gs.amf_region_id' or @name='nas-5gs.amf_region_id']/@show, ', AMF Set ID ', field[@name='nas_5gs.amf_set_id' or @name='nas-5gs.amf_set_id']/@show,
+                  ', AMF Pointer ', field[@name='nas_5gs.amf_pointer' or @name='nas-5gs.amf_pointer']/@show)"/>
             </xsl:call-template>
           </xsl:for-each>
         </dd>
@@ -788,15 +792,15 @@
     </xsl:if>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">5G-TMSI</xsl:with-param>
-      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.5g_tmsi') | key('field-by-name', 'ngap.fiveG_TMSI')"/>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.5g_tmsi') | key('field-by-name', 'nas-5gs.5g_tmsi') | key('field-by-name', 'ngap.fiveG_TMSI')"/>
     </xsl:call-template>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">5GMM cause</xsl:with-param>
-      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.5gmm_cause')"/>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.mm.5gmm_cause') | key('field-by-name', 'nas-5gs.mm.5gmm_cause')"/>
     </xsl:call-template>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">5GSM cause</xsl:with-param>
-      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.sm.5gsm_cause')"/>
+      <xsl:with-param name="set" select="key('field-by-name', 'nas_5gs.sm.5gsm_cause') | key('field-by-name', 'nas-5gs.sm.5gsm_cause')"/>
     </xsl:call-template>
   </xsl:template>
 

@@ -5,26 +5,28 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
 import { requireStylesheet } from '../browser/lib/pipeline.mjs';
+import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-const fixtures = path.join(repo, 'tests/fixtures/pdml');
 const xsl = requireStylesheet();
 
+// Saved PDML: the hand-written fixtures once, the others as each tshark
+// version wrote them.
+const all = fixtures();
 const cache = new Map();
-function page(name) {
-  if (!cache.has(name)) {
-    const html = execFileSync('xsltproc', [xsl, path.join(fixtures, `${name}.pdml`)], { encoding: 'utf8', maxBuffer: 64 << 20 });
-    cache.set(name, parseHtml(html));
+function page(fx) {
+  if (!cache.has(fx.id)) {
+    const html = execFileSync('xsltproc', xsltprocArgs(xsl, fx), { encoding: 'utf8', maxBuffer: 64 << 20 });
+    cache.set(fx.id, parseHtml(html));
   }
-  return cache.get(name);
+  return cache.get(fx.id);
 }
-const all = fs.readdirSync(fixtures).filter((f) => f.endsWith('.pdml')).map((f) => f.slice(0, -5)).sort();
+const fixturesNamed = (name) => {
+  const found = all.filter((f) => f.name === name);
+  if (!found.length) throw new Error(`no fixture ${name}`);
+  return found;
+};
 
 const idList = (doc) => [...elements(doc)].find((e) => e.tag === 'dl' && (e.attrs.class || '').split(' ').includes('ids'));
 // The header identifiers as { label: "value text" }.
@@ -99,15 +101,18 @@ describe('header identifiers', () => {
     ['http2-no-match', {}],
   ];
   for (const [name, want] of cases) {
-    test(`${name}: labels and values as tshark shows them, repeats listed once`, () => {
-      assert.deepEqual(identifiers(page(name)), want);
-    });
+    for (const fx of fixturesNamed(name)) {
+      test(`${fx.id}: labels and values as tshark shows them, repeats listed once`, () => {
+        assert.deepEqual(identifiers(page(fx)), want);
+      });
+    }
   }
 
   test('every value names a visible field of the tree by filter name and position', () => {
     let count = 0;
-    for (const name of all) {
-      const doc = page(name);
+    for (const fx of all) {
+      const name = fx.id;
+      const doc = page(fx);
       const tree = byId(doc, 't');
       if (!tree) continue;
       const inTree = new Set([...elements(tree)].filter((e) => 'data-p' in e.attrs).map((e) => `${e.attrs['data-f']}@${e.attrs['data-p']}`));
@@ -120,7 +125,7 @@ describe('header identifiers', () => {
   });
 
   test('hidden fields and later packets are not listed; packet text stays text', () => {
-    const doc = page('identifiers');
+    const doc = page(fixturesNamed('identifiers')[0]);
     const text = links(doc).map(textOf).join('\n');
     assert.doesNotMatch(text, /999|1234/);
     const dl = idList(doc);

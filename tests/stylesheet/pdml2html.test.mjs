@@ -40,6 +40,9 @@ function page(fx) {
 }
 
 const withPacket = all.filter((fx) => page(fx).packet);
+// The page made as from someone else's PDML, without the frame file: the
+// script then rebuilds the frame from what the fields carry.
+const rebuilt = (fx) => ({ ...fx, id: `${fx.id}, no frame file`, frame: null });
 // Every version's fixture of one test packet (or the hand-written one).
 const each = (name) => all.filter((f) => f.name === name);
 
@@ -166,7 +169,7 @@ function showFromPage(el, label, frame) {
 }
 
 describe('field data for the page script', () => {
-  for (const fx of withPacket) {
+  for (const fx of withPacket.map(rebuilt)) {
     test(`${fx.id}: show value, offset, length and bytes of each field can be read back`, () => {
       const { doc, packet } = page(fx);
       const frame = frameOf(doc);
@@ -202,7 +205,7 @@ describe('field data for the page script', () => {
   }
 
   test('bytes of the transport payload are written out whole only once', () => {
-    for (const fx of all.filter((f) => ['http2-post-json', 'http2-large-json', 'http2-data-only'].includes(f.name))) {
+    for (const fx of all.filter((f) => ['http2-post-json', 'http2-large-json', 'http2-data-only'].includes(f.name)).map(rebuilt)) {
       const { doc } = page(fx);
       const frame = frameOf(doc);
       const whole = [...elements(byId(doc, 't'))].filter((el) => {
