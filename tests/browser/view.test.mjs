@@ -206,13 +206,16 @@ describe('copy', () => {
     assert.ok(lines.includes('  TEID: 0x00000101'), text);
     const dump = await copied(page, '#cd', 'Hex dump');
     const view = await byteView(page);
+    // The datagram as passed, numbered from its first byte as the byte
+    // view's rows below the cooked header are.
     const rowsIn = dump.trimEnd().split('\n');
-    assert.equal(rowsIn.length, view.rows.length);
-    assert.match(rowsIn[0], /^0000  00 00 03 04 00 06 00 00  00 00 00 00 00 00 08 00  \.{14}\.\.$/);
+    const datagram = view.rows.slice(view.head), texts = view.texts.slice(view.head);
+    assert.equal(rowsIn.length, datagram.length);
+    assert.match(rowsIn[0], /^0000  45 00 /);
     rowsIn.forEach((r, i) => {
       assert.equal(r.slice(0, 4), (i * 16).toString(16).padStart(4, '0'));
-      assert.deepEqual(r.slice(6, 54).trim().split(/\s+/), view.rows[i], `row ${i}`);
-      assert.equal(r.slice(56), view.texts[i].trimEnd(), `row ${i} text`);
+      assert.deepEqual(r.slice(6, 54).trim().split(/\s+/), datagram[i], `row ${i}`);
+      assert.equal(r.slice(56), texts[i].trimEnd(), `row ${i} text`);
     });
   }));
 

@@ -12,7 +12,7 @@ import sys
 def plain_roff(text):
     """Text of roff source with font changes and escapes taken out."""
     text = re.sub(r"\\f[BIRP]|\\c|\\&|\\%", "", text)
-    for escape, char in (("\\-", "-"), ("\\(aq", "'"), ("\\(dq", '"'), ("\\e", "\\")):
+    for escape, char in (("\\-", "-"), ("\\(aq", "'"), ("\\(dq", '"'), ("\\e", "\\"), ("\\(en", "\u2013")):
         text = text.replace(escape, char)
     return " ".join(text.split())
 

@@ -10,7 +10,7 @@
 // exits 1 when any filter failed.
 import { readRows } from '../browser/lib/pipeline.mjs';
 import { launch, open } from '../browser/lib/browser.mjs';
-import { convert, offeredFilters, failingFilters, decodeOptions, tempDir } from './lib/filter_check.mjs';
+import { convert, offeredFilters, failingFilters, tempDir } from './lib/filter_check.mjs';
 import fs from 'node:fs';
 
 const [file, pattern] = process.argv.slice(2);
@@ -31,7 +31,7 @@ try {
       const { page } = await open(browser.context, run.html);
       const offered = await offeredFilters(page);
       await page.close();
-      const r = failingFilters(run.pcap, decodeOptions(row.iface, row.port), offered.map((o) => o.filter));
+      const r = failingFilters(run.pcap, run.decode, offered.map((o) => o.filter));
       filters += r.count;
       failed += r.bad.length;
       console.log(`${row.name}: ${offered.length} nodes, ${r.count} distinct filters, ${r.runs} tshark run(s), ${r.bad.length} failing`);

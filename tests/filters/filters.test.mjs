@@ -13,10 +13,10 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { repoRoot, stylesheet, convert } from '../browser/lib/pipeline.mjs';
+import { repoRoot, stylesheet } from '../browser/lib/pipeline.mjs';
 import { allRows } from '../browser/lib/packets.mjs';
 import { launch, open } from '../browser/lib/browser.mjs';
-import { convert, offeredFilters, failingFilters, decodeOptions, tempDir } from './lib/filter_check.mjs';
+import { convert, offeredFilters, failingFilters, tempDir } from './lib/filter_check.mjs';
 
 const rows = allRows().all;
 const tmp = tempDir('filters');
@@ -53,7 +53,7 @@ describe('pages pkt2html writes', () => {
       try {
         const offered = await filtersOf(run.html);
         if (row.name === 'http2-no-match') { assert.equal(offered.length, 0); return; }
-        const { bad } = failingFilters(run.pcap, decodeOptions(row.iface, row.port), offered.map((o) => o.filter));
+        const { bad } = failingFilters(run.pcap, run.decode, offered.map((o) => o.filter));
         assert.equal(bad.length, 0, `filters tshark refused or that miss the packet:\n${report(offered, bad)}`);
         // General information: the value in the label, a frame.* filter.
         const byName = Object.fromEntries(offered.map((o) => [o.name, o]));
@@ -130,10 +130,11 @@ describe('pages of saved PDML fixtures', () => {
       // a fixture made at a whole second is remade with that second as -t.
       assert.equal(Number(epoch[2]), 0, 'fixture times are whole seconds');
       const capture = path.join(dir, `fixture-${name}.pcap`);
-      fs.copyFileSync(convert(row, tmp, `fixture-${name}-${version}`, { timestamp: Number(epoch[1]) }).pcap, capture);
+      const run = convert(row, tmp, `fixture-${name}-${version}`, { timestamp: Number(epoch[1]) });
+      fs.copyFileSync(run.pcap, capture);
       try {
         const inside = tshark.root === '/' ? capture : `/${path.relative(tshark.root, capture)}`;
-        const { bad } = failingFilters(inside, decodeOptions(row.iface, row.port), offered.map((o) => o.filter), tshark.cmd);
+        const { bad } = failingFilters(inside, run.decode, offered.map((o) => o.filter), tshark.cmd);
         assert.equal(bad.length, 0, `filters tshark ${version} refused or that miss the packet:\n${report(offered, bad)}`);
       } finally {
         if (dir !== tmp) fs.rmSync(dir, { recursive: true, force: true });

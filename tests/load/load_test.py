@@ -44,6 +44,8 @@ MARKERS = {
     "pfcp-session-establishment-request": "Session Establishment Request",
     "http2-post-json": "/security-information/generate-auth-data",
     "http2-large-json": "/nnrf-nfm/v1/nf-instances/",
+    "ngap-uplink-nas-identity-response": "UplinkNASTransport",
+    "http2-problem-json": "application/problem+json",
 }
 
 PR_SET_CHILD_SUBREAPER = 36

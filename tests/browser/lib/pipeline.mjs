@@ -108,15 +108,15 @@ export function transform(pdml, html, xsl = stylesheet) {
 
 // The two lines pkt2html gives `sh -c` when it converts `row`, exactly: a
 // recording sh first on PATH notes each line, then runs it with the real
-// one. Returns them with what convert() returns.
-export function commandLines(row, dir, base = row.name) {
+// one. Returns them with what convert() returns; `opts` go to convert().
+export function commandLines(row, dir, base = row.name, opts = {}) {
   fs.mkdirSync(dir, { recursive: true });
   const bin = fs.mkdtempSync(path.join(dir, 'recording-sh-'));
   const log = path.join(bin, 'lines');
   fs.writeFileSync(path.join(bin, 'sh'), '#!/bin/sh\nprintf \'%s\\0\' "$2" >> "$PKT2HTML_LINES"\nexec /bin/sh "$@"\n', { mode: 0o755 });
   try {
     const env = { ...process.env, PATH: `${bin}:${process.env.PATH}`, PKT2HTML_LINES: log };
-    const made = convert(row, dir, base, { env });
+    const made = convert(row, dir, base, { ...opts, env });
     const [dissection, rendering, ...rest] = fs.readFileSync(log, 'utf8').split('\0').filter((l) => l);
     if (!rendering || rest.length) throw new Error(`${row.name}: pkt2html did not run two lines through sh`);
     return { ...made, dissection, rendering };

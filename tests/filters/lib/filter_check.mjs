@@ -7,47 +7,28 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repoRoot, stylesheet } from '../../browser/lib/pipeline.mjs';
+import { stylesheet, commandLines } from '../../browser/lib/pipeline.mjs';
 
-// The pkt2html under test: PKT2HTML_BIN (ctest sets it), else this
-// tree's build.
-export const binary = process.env.PKT2HTML_BIN || path.join(repoRoot, 'build', 'pkt2html');
-
-// tshark's options for the interface pkt2html was given (N1/N2: NGAP,
-// N4: PFCP, anything else: HTTP/2 on the given TCP port).
-export function decodeOptions(iface, port) {
-  const i = String(iface).toUpperCase();
-  if (i === 'N1' || i === 'N2') return { args: [], filter: 'ngap', prefix: 'ng' };
-  if (i === 'N4') return { args: [], filter: 'pfcp', prefix: 'pf' };
-  return { args: ['-d', `tcp.port==${Number(port)},http2`], filter: 'http2', prefix: 'hp' };
-}
-
-let counter = 0;
-// A -t value no other test process uses, so the /tmp files of parallel
-// runs never meet.
-export function uniqueTimestamp() {
-  return String(process.pid * 1000 + counter++);
+// tshark's decode options as pkt2html gave them in its dissection line:
+// the -d rule, if any, and the display filter.
+export function decodeOptions(dissection) {
+  const rule = / -d (\S+)/.exec(dissection);
+  const filter = / -Y "([^"]*)"/.exec(dissection);
+  if (!filter) throw new Error(`no display filter in ${dissection}`);
+  return { args: rule ? ['-d', rule[1]] : [], filter: filter[1] };
 }
 
 // Runs pkt2html on one packet row (iface, port, hex) and returns the capture
-// and PDML it left in /tmp, with the page of this tree's stylesheet made from
-// that PDML in dir. The page pkt2html itself wrote (with the installed
-// stylesheet) is not used. cleanup() removes the /tmp files.
-export function convert(row, dir, base) {
-  const t = uniqueTimestamp();
-  const { prefix } = decodeOptions(row.iface, row.port);
-  const pcap = `/tmp/${prefix}${t}.pcap`;
-  const pdml = `${pcap}.pdml`;
+// and PDML it left in /tmp, the decode options of its dissection line, and
+// the page of this tree's stylesheet made from that PDML in dir. The page
+// pkt2html itself wrote (with the installed stylesheet) is not used.
+// cleanup() removes the /tmp files. `opts` go to pipeline's convert().
+export function convert(row, dir, base, opts = {}) {
+  const made = commandLines(row, dir, base, opts);
   const html = path.join(dir, `${base}.html`);
-  const run = spawnSync(binary, ['-t', t, '-i', row.iface, '-p', String(row.port || 0), '-d', row.hex,
-    '-f', path.join(dir, `${base}.installed.html`)], { encoding: 'utf8' });
-  const cleanup = () => { for (const f of [pcap, pdml, `${pcap}.frame.xml`]) fs.rmSync(f, { force: true }); };
-  if (run.error || !fs.existsSync(pdml)) {
-    cleanup();
-    throw new Error(`${binary} left no PDML for ${base}: ${run.error || run.stdout + run.stderr}`);
-  }
-  execFileSync('xsltproc', ['-o', html, stylesheet, pdml]);
-  return { pcap, pdml, html, cleanup };
+  execFileSync('xsltproc', ['-o', html, stylesheet, made.pdml]);
+  const cleanup = () => { for (const f of [made.pcap, made.pdml, `${made.pcap}.frame.xml`]) fs.rmSync(f, { force: true }); };
+  return { ...made, html, decode: decodeOptions(made.dissection), cleanup };
 }
 
 // Every node of an open page, selected in turn as a click would, with the
