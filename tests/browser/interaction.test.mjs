@@ -220,7 +220,9 @@ describe('copy', () => {
     // An absolute time's text depends on the version and the time zone.
     ['http2-post-json', 'frame.time', 'frame.time'],
     ['http2-post-json', 'http2.headers.content_length', 'http2.headers.content_length == 219'],
-    ['http2-post-json', 'timestamp', /^frame\.time_epoch == \d+\.\d{9}$/],
+    // The tests' timestamps are large; pkt2html stores -t across the record's
+    // seconds and microseconds, which tshark may read as a time before 1970.
+    ['http2-post-json', 'timestamp', /^frame\.time_epoch == -?\d+\.\d{9}$/],
   ];
   for (const [name, field, want] of filters) {
     test(`${field} on ${name}: display filter and value go to the clipboard`, () => withPage(name, async (page) => {
