@@ -103,7 +103,6 @@
   <xsl:variable name="sev-comment" select="'1048576'"/>
   <xsl:variable name="severity-classes" select="concat(' ', $sev-error, '=se ', $sev-warning, '=sw ', $sev-note, '=sn ',
       $sev-chat, '=sc ', $sev-comment, '=sc Error=se Warning=sw Note=sn Chat=sc Comment=sc ')"/>
-  <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
 
   <!-- Field types, for the display filters the page offers: the table at
        the end of this file (stylesheet/field_types.xml, put in by the
@@ -289,10 +288,15 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <xsl:variable name="n-err" select="count(key('severity', $sev-error))"/>
-    <xsl:variable name="n-warn" select="count(key('severity', $sev-warning))"/>
-    <xsl:variable name="n-note" select="count(key('severity', $sev-note))"/>
-    <xsl:variable name="n-chat" select="count(key('severity', $sev-chat) | key('severity', $sev-comment))"/>
+    <!-- Expert items in the document, by severity. One walk rather than a
+         key: libxslt builds every key of the stylesheet at the first
+         key() call, and the identifiers' key over every field name costs
+         more than this walk on a page with thousands of fields. -->
+    <xsl:variable name="severities" select="/descendant::field[@name='_ws.expert.severity']"/>
+    <xsl:variable name="n-err" select="count($severities[@show = $sev-error])"/>
+    <xsl:variable name="n-warn" select="count($severities[@show = $sev-warning])"/>
+    <xsl:variable name="n-note" select="count($severities[@show = $sev-note])"/>
+    <xsl:variable name="n-chat" select="count($severities[@show = $sev-chat or @show = $sev-comment])"/>
     <header class="hd">
       <h1><xsl:value-of select="$summary"/></h1>
       <xsl:for-each select=".//proto[@name='_ws.malformed'][not(@hide='yes')][1]">
