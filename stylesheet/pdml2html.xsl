@@ -103,7 +103,6 @@
   <xsl:variable name="sev-comment" select="'1048576'"/>
   <xsl:variable name="severity-classes" select="concat(' ', $sev-error, '=se ', $sev-warning, '=sw ', $sev-note, '=sn ',
       $sev-chat, '=sc ', $sev-comment, '=sc Error=se Warning=sw Note=sn Chat=sc Comment=sc ')"/>
-  <xsl:key name="severity" match="field[@name='_ws.expert.severity']" use="@show"/>
 
   <!-- Field types, for the display filters the page offers: the table at
        the end of this file (stylesheet/field_types.xml, put in by the
@@ -149,7 +148,7 @@
             <xsl:otherwise><xsl:value-of select="@showname"/></xsl:otherwise>
           </xsl:choose>
         </xsl:for-each>
-        <xsl:for-each select="$pkt//field[@name='nas_5gs.mm.message_type' or @name='nas_5gs.sm.message_type' or @name='nas-5gs.mm.message_type' or @name='nas-5gs.sm.message_type']">
+        <xsl:for-each select="$pkt/descendant::field[@name='nas_5gs.mm.message_type' or @name='nas_5gs.sm.message_type' or @name='nas-5gs.mm.message_type' or @name='nas-5gs.sm.message_type']">
           <xsl:choose>
             <xsl:when test="position() = 1"> / NAS </xsl:when>
             <xsl:otherwise>, </xsl:otherwise>
@@ -289,10 +288,15 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <xsl:variable name="n-err" select="count(key('severity', $sev-error))"/>
-    <xsl:variable name="n-warn" select="count(key('severity', $sev-warning))"/>
-    <xsl:variable name="n-note" select="count(key('severity', $sev-note))"/>
-    <xsl:variable name="n-chat" select="count(key('severity', $sev-chat) | key('severity', $sev-comment))"/>
+    <!-- Expert items in the document, by severity. One walk rather than a
+         key: libxslt builds every key of the stylesheet at the first
+         key() call, and the identifiers' key over every field name costs
+         more than this walk on a page with thousands of fields. -->
+    <xsl:variable name="severities" select="/descendant::field[@name='_ws.expert.severity']"/>
+    <xsl:variable name="n-err" select="count($severities[@show = $sev-error])"/>
+    <xsl:variable name="n-warn" select="count($severities[@show = $sev-warning])"/>
+    <xsl:variable name="n-note" select="count($severities[@show = $sev-note])"/>
+    <xsl:variable name="n-chat" select="count($severities[@show = $sev-chat or @show = $sev-comment])"/>
     <header class="hd">
       <h1><xsl:value-of select="$summary"/></h1>
       <xsl:for-each select=".//proto[@name='_ws.malformed'][not(@hide='yes')][1]">
@@ -344,7 +348,7 @@
     <main class="mn">
       <section class="tp" aria-label="Packet details">
         <div id="t" class="t" data-len="{$caplen}" data-link="{$link-len}">
-          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']//field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
+          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']/descendant::field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
           </xsl:apply-templates>
@@ -413,7 +417,7 @@
     <xsl:call-template name="node">
       <!-- Of the top-level protocols only the protocol of interest opens. -->
       <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus)"/>
-      <xsl:with-param name="chain" select="$chain"/>
+      <xsl:with-param name="open" select="$o * (not(parent::packet) or @name = $focus) &gt; 0 or $chain"/>
       <xsl:with-param name="away" select="$away"/>
       <xsl:with-param name="class" select="'p'"/>
       <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
@@ -432,7 +436,7 @@
       <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
-          <xsl:with-param name="chain" select="$chain"/>
+          <xsl:with-param name="open" select="$o &gt; 0 or $chain"/>
           <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="label" select="@showname"/>
           <xsl:with-param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
@@ -516,7 +520,6 @@
         'sc'), 1, 2 * (@name = '_ws.expert'))"/>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
-      <xsl:with-param name="chain" select="$chain"/>
       <xsl:with-param name="away" select="$away"/>
       <xsl:with-param name="label" select="$label"/>
       <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
@@ -531,37 +534,42 @@
     </xsl:call-template>
   </xsl:template>
 
-  <!-- The one node writer. $class: class attribute ("p" for protocols, an
-       expert severity); $data-v: hex for data-v; $show: "s" writes the show
-       value in data-s, "h" marks a hex show value with data-h; $quoted puts
-       the show value in a hidden <i class="s">; $whole-hex, when not
-       empty, goes in a hidden <i class="x">; $no-filter writes an empty
-       data-x, so the page offers no display filter for the node; $open
-       opens a node with children (by default while levels of the protocol
-       of interest are left to open, or in a chain of single branches). -->
+  <!-- The one node writer. $open: whether a node with children starts
+       open; $class: class attribute ("p" for protocols, an expert
+       severity); $data-v: hex for data-v; $show: "s" writes the show value
+       in data-s, "h" marks a hex show value with data-h; $quoted puts the
+       show value in a hidden <i class="s">; $whole-hex, when not empty,
+       goes in a hidden <i class="x">; $no-filter writes an empty data-x,
+       so the page offers no display filter for the node.
+       It runs once per node, so its params have no default expressions:
+       libxslt evaluates a default on every call that does not pass the
+       param, while an absent param without one is just the empty string.
+       Callers pass only what they set. -->
   <xsl:template name="node">
     <xsl:param name="o"/>
-    <xsl:param name="chain"/>
     <xsl:param name="away"/>
+    <xsl:param name="open"/>
     <xsl:param name="label"/>
-    <xsl:param name="class" select="''"/>
-    <xsl:param name="data-v" select="''"/>
-    <xsl:param name="show" select="''"/>
-    <xsl:param name="quoted" select="false()"/>
-    <xsl:param name="whole-hex" select="''"/>
-    <xsl:param name="no-filter" select="false()"/>
-    <xsl:param name="open" select="$o &gt; 0 or $chain"/>
+    <xsl:param name="class"/>
+    <xsl:param name="data-v"/>
+    <xsl:param name="show"/>
+    <xsl:param name="quoted"/>
+    <xsl:param name="whole-hex"/>
+    <xsl:param name="no-filter"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
+    <!-- Most nodes (values decoded from a body past the frame, say) need
+         none of the optional attributes; they skip that call. -->
+    <xsl:variable name="more" select="$data-v != '' or $class != '' or $show != '' or $no-filter"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
-          <xsl:call-template name="node-attributes">
+          <xsl:if test="$more"><xsl:call-template name="node-attributes">
             <xsl:with-param name="class" select="$class"/>
             <xsl:with-param name="data-v" select="$data-v"/>
             <xsl:with-param name="show" select="$show"/>
             <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template>
+          </xsl:call-template></xsl:if>
           <summary><xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if></summary>
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$o - 1"/>
@@ -572,12 +580,12 @@
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:call-template name="node-attributes">
+          <xsl:if test="$more"><xsl:call-template name="node-attributes">
             <xsl:with-param name="class" select="$class"/>
             <xsl:with-param name="data-v" select="$data-v"/>
             <xsl:with-param name="show" select="$show"/>
             <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template>
+          </xsl:call-template></xsl:if>
           <xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if>
         </div>
       </xsl:otherwise>
@@ -877,7 +885,7 @@
 
   <xsl:template name="ids-http2">
     <xsl:variable name="h" select="$pkt/proto[@name='http2']/field[@name='http2.stream'][not(@hide='yes')]"/>
-    <xsl:variable name="methods" select="$h//field[@name='http2.headers.method']"/>
+    <xsl:variable name="methods" select="$h/descendant::field[@name='http2.headers.method']"/>
     <xsl:if test="$methods">
       <div>
         <dt>Request</dt>
@@ -895,19 +903,19 @@
     </xsl:if>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">Status</xsl:with-param>
-      <xsl:with-param name="set" select="$h//field[@name='http2.headers.status']"/>
+      <xsl:with-param name="set" select="$h/descendant::field[@name='http2.headers.status']"/>
       <xsl:with-param name="all" select="true()"/>
       <xsl:with-param name="show" select="true()"/>
     </xsl:call-template>
     <xsl:call-template name="id-row">
       <xsl:with-param name="label">Content-Type</xsl:with-param>
-      <xsl:with-param name="set" select="$h//field[@name='http2.headers.content_type']"/>
+      <xsl:with-param name="set" select="$h/descendant::field[@name='http2.headers.content_type']"/>
       <xsl:with-param name="show" select="true()"/>
     </xsl:call-template>
     <!-- Problem details (RFC 7807, as 3GPP's ProblemDetails): title,
          status and cause of the body tshark decoded. -->
-    <xsl:if test="$h//field[@name='http2.headers.content_type'][contains(@show, 'problem+json')]">
-      <xsl:variable name="members" select="$pkt//proto[@name='json']/field[@name='json.object']/field[@name='json.member']"/>
+    <xsl:if test="$h/descendant::field[@name='http2.headers.content_type'][contains(@show, 'problem+json')]">
+      <xsl:variable name="members" select="$pkt/descendant::proto[@name='json']/field[@name='json.object']/field[@name='json.member']"/>
       <xsl:variable name="pd" select="$members[@show = 'title' or @show = 'status' or @show = 'cause']"/>
       <xsl:if test="$pd">
         <div>
