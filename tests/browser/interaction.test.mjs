@@ -256,7 +256,8 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   assert.equal(await focused(), 'frame');
   await page.keyboard.press('ArrowRight');
   assert.equal(await node(page, 'frame').evaluate((e) => e.open), true, 'Right opens');
-  assert.equal(await label(page, 'frame').getAttribute('aria-expanded'), 'true');
+  // aria-expanded follows the toggle event, which fires after the open.
+  await page.waitForFunction(() => document.querySelector('#t details[data-f="frame"] > summary').getAttribute('aria-expanded') === 'true');
   await page.keyboard.press('ArrowRight');
   assert.equal(await focused(), 'frame.encap_type', 'Right again enters');
   await page.keyboard.press('ArrowLeft');
