@@ -61,7 +61,8 @@ describe('pages pkt2html writes', () => {
         assert.equal(byName.num.filter, 'frame.number == 1');
         assert.match(byName.len.filter, /^frame\.len == \d+$/);
         assert.match(byName.caplen.filter, /^frame\.cap_len == \d+$/);
-        assert.match(byName.timestamp.filter, /^frame\.time_epoch == \d+\.\d{9}$/);
+        // A test timestamp can be a record time before 1970.
+        assert.match(byName.timestamp.filter, /^frame\.time_epoch == -?\d+\.\d{9}$/);
         assert.equal(byName.geninfo.filter, '');
         // Offered for most nodes, not dropped to make tshark happy.
         const valued = offered.filter((o) => / == | contains /.test(o.filter)).length;
