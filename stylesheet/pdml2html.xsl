@@ -94,6 +94,14 @@
   <xsl:variable name="frame-value-max" select="16"/>
   <xsl:variable name="value-max" select="$framed * $frame-value-max + not($framed) * (32 + $all * not($carried))"/>
 
+  <!-- The extra attributes of the node writer's most frequent kinds of
+       node other than a plain field, made once: a protocol, General
+       information (no display filter), a node with an empty value. -->
+  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/></xsl:variable>
+  <xsl:variable name="proto-extra" select="exsl:node-set($extras-tree)/x[1]"/>
+  <xsl:variable name="geninfo-extra" select="exsl:node-set($extras-tree)/x[2]"/>
+  <xsl:variable name="no-show-extra" select="exsl:node-set($extras-tree)/x[3]"/>
+
   <!-- Expert severities as tshark writes them, and the class each gets
        (also looked up by the word in an expert item's label). -->
   <xsl:variable name="sev-error" select="'8388608'"/>
@@ -119,6 +127,10 @@
   <xsl:variable name="tshark" select="substring-after(/pdml/@creator, '/')"/>
   <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
   <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
+
+  <!-- Every field name in the packet, once each (one attribute node per
+       name). Walks that look for one rare name ask here first. -->
+  <xsl:variable name="field-names" select="set:distinct($pkt/proto[@name != 'geninfo']/descendant::field/@name)"/>
 
   <xsl:variable name="ip" select="$pkt/proto[@name='ip' or @name='ipv6'][1]"/>
   <xsl:variable name="l4" select="$pkt/proto[@name='tcp' or @name='udp' or @name='sctp'][1]"/>
@@ -288,11 +300,9 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <!-- Expert items in the document, by severity. One walk rather than a
-         key: libxslt builds every key of the stylesheet at the first
-         key() call, and the identifiers' key over every field name costs
-         more than this walk on a page with thousands of fields. -->
-    <xsl:variable name="severities" select="/descendant::field[@name='_ws.expert.severity']"/>
+    <!-- Expert items in the packet, by severity: a walk over every field,
+         made only when the packet has such an item at all. -->
+    <xsl:variable name="severities" select="self::*[$field-names[. = '_ws.expert.severity']]/descendant::field[@name='_ws.expert.severity']"/>
     <xsl:variable name="n-err" select="count($severities[@show = $sev-error])"/>
     <xsl:variable name="n-warn" select="count($severities[@show = $sev-warning])"/>
     <xsl:variable name="n-note" select="count($severities[@show = $sev-note])"/>
@@ -348,7 +358,7 @@
     <main class="mn">
       <section class="tp" aria-label="Packet details">
         <div id="t" class="t" data-len="{$caplen}" data-link="{$link-len}">
-          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']/descendant::field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
+          <xsl:attribute name="data-types"><xsl:for-each select="$field-names"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
           </xsl:apply-templates>
@@ -406,10 +416,11 @@
                the frame, the whole hex is in a hidden <i class="x"> at the
                end of the label
 
-       Written with attribute value templates and select expressions only:
-       xsl:attribute with content and variables with content build result
-       tree fragments per node, which is what makes libxslt slow on bodies
-       with thousands of fields. -->
+       The frequent kinds of node are written with attribute value
+       templates and select expressions only: xsl:attribute with content
+       and variables with content build result tree fragments per node,
+       which is what makes libxslt slow on bodies with thousands of
+       fields. Only the rarer fields of the field-other template build one. -->
   <xsl:template match="proto">
     <xsl:param name="o" select="0"/>
     <xsl:param name="chain" select="false()"/>
@@ -419,10 +430,9 @@
       <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus)"/>
       <xsl:with-param name="open" select="$o * (not(parent::packet) or @name = $focus) &gt; 0 or $chain"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="class" select="'p'"/>
       <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
       <!-- General information is no display filter field. -->
-      <xsl:with-param name="no-filter" select="@name = 'geninfo'"/>
+      <xsl:with-param name="extra" select="$proto-extra[current()/@name != 'geninfo'] | $geninfo-extra[current()/@name = 'geninfo']"/>
     </xsl:call-template>
   </xsl:template>
 
@@ -433,13 +443,26 @@
     <xsl:choose>
       <!-- The common case, kept to a few expressions: the label ends in
            ": <show>" and the value is plain bytes. -->
-      <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
+      <xsl:when test="not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show">
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$o &gt; 0 or $chain"/>
           <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="label" select="@showname"/>
           <xsl:with-param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+        </xsl:call-template>
+      </xsl:when>
+      <!-- A node with no value (an object, a stream, a group): its label
+           is all there is, and data-s says the value is empty. PFCP IEs
+           are such nodes; they open by their own rule. -->
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:call-template name="node">
+          <xsl:with-param name="o" select="$o"/>
+          <xsl:with-param name="open" select="$o &gt; 0 or $chain"/>
+          <xsl:with-param name="away" select="$away"/>
+          <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+          <xsl:with-param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+          <xsl:with-param name="extra" select="$no-show-extra"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
@@ -518,59 +541,55 @@
         substring-before(substring-after($severity-classes, concat(' ', $severity, '=')), ' '),
         substring-before(substring-after($severity-classes, concat(' ', $severity-word, '=')), ' '),
         'sc'), 1, 2 * (@name = '_ws.expert'))"/>
+    <xsl:variable name="data-v" select="substring($v, 1, $value-room)"/>
+    <xsl:variable name="extra">
+      <x>
+        <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+        <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+        <!-- data-h for a hex show value, data-s for a show value the
+             label does not end in (and that has no quote). -->
+        <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
+        <xsl:if test="not($hex or $show-in-label or $quoted)"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
+        <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
+        <xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
+      </x>
+    </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="label" select="$label"/>
-      <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
-      <xsl:with-param name="class" select="$class"/>
-      <!-- data-h for a hex show value, data-s for a show value the label
-           does not end in (and that has no quote). -->
-      <xsl:with-param name="show" select="concat(substring('h', 1, $all * $hex),
-          substring('s', 1, $all * not($hex or $show-in-label or $quoted)))"/>
-      <xsl:with-param name="quoted" select="$quoted"/>
-      <xsl:with-param name="whole-hex" select="substring($v, 1, $all * $long-hex)"/>
       <xsl:with-param name="open" select="$open"/>
+      <xsl:with-param name="label" select="$label"/>
+      <xsl:with-param name="extra" select="exsl:node-set($extra)/x"/>
     </xsl:call-template>
   </xsl:template>
 
   <!-- The one node writer. $open: whether a node with children starts
-       open; $class: class attribute ("p" for protocols, an expert
-       severity); $data-v: hex for data-v; $show: "s" writes the show value
-       in data-s, "h" marks a hex show value with data-h; $quoted puts the
-       show value in a hidden <i class="s">; $whole-hex, when not empty,
-       goes in a hidden <i class="x">; $no-filter writes an empty data-x,
-       so the page offers no display filter for the node.
-       It runs once per node, so its params have no default expressions:
-       libxslt evaluates a default on every call that does not pass the
-       param, while an absent param without one is just the empty string.
-       Callers pass only what they set. -->
+       open; $data-v: hex for data-v; $extra: what only some nodes have, as
+       an element <x> whose attributes (class, data-x, data-v, data-h,
+       data-s) go on the node and whose children (the show value in a
+       hidden <i class="s">, the whole hex in a hidden <i class="x">) go
+       after its label.
+       It runs once per node, so it declares few params and none has a
+       default expression: libxslt evaluates a default, or makes an empty
+       string, for every declared param a call does not pass, which on a
+       page with thousands of fields costs more than the node's own
+       output. The common field passes no $extra, and the test for it is
+       the cheapest there is. -->
   <xsl:template name="node">
     <xsl:param name="o"/>
     <xsl:param name="away"/>
     <xsl:param name="open"/>
     <xsl:param name="label"/>
-    <xsl:param name="class"/>
     <xsl:param name="data-v"/>
-    <xsl:param name="show"/>
-    <xsl:param name="quoted"/>
-    <xsl:param name="whole-hex"/>
-    <xsl:param name="no-filter"/>
+    <xsl:param name="extra"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <!-- Most nodes (values decoded from a body past the frame, say) need
-         none of the optional attributes; they skip that call. -->
-    <xsl:variable name="more" select="$data-v != '' or $class != '' or $show != '' or $no-filter"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
-          <xsl:if test="$more"><xsl:call-template name="node-attributes">
-            <xsl:with-param name="class" select="$class"/>
-            <xsl:with-param name="data-v" select="$data-v"/>
-            <xsl:with-param name="show" select="$show"/>
-            <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template></xsl:if>
-          <summary><xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if></summary>
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
+          <summary><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></summary>
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$o - 1"/>
             <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
@@ -580,29 +599,12 @@
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$more"><xsl:call-template name="node-attributes">
-            <xsl:with-param name="class" select="$class"/>
-            <xsl:with-param name="data-v" select="$data-v"/>
-            <xsl:with-param name="show" select="$show"/>
-            <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template></xsl:if>
-          <xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if>
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
+          <xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if>
         </div>
       </xsl:otherwise>
     </xsl:choose>
-  </xsl:template>
-
-  <!-- The attributes only some nodes need. -->
-  <xsl:template name="node-attributes">
-    <xsl:param name="class"/>
-    <xsl:param name="data-v"/>
-    <xsl:param name="show"/>
-    <xsl:param name="no-filter"/>
-    <xsl:if test="$no-filter"><xsl:attribute name="data-x"/></xsl:if>
-    <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-    <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-    <xsl:if test="$show = 'h'"><xsl:attribute name="data-h"/></xsl:if>
-    <xsl:if test="$show = 's'"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
   </xsl:template>
 
   <!-- Anything else in a packet, proto or field: tshark writes no such
@@ -935,25 +937,25 @@
   </xsl:template>
 
   <!-- "name:class " for the field name in context (an attribute node),
-       nothing for an integer. -->
+       nothing for an integer. A name is in at most one of a prefix's
+       lists, so the letters found are joined rather than chosen. -->
   <xsl:template name="type">
     <xsl:variable name="name" select="string(.)"/>
-    <xsl:variable name="p" select="$types/ft:p[@name = substring-before(concat($name, '.'), '.')]"/>
-    <xsl:variable name="t" select="concat(' ', substring-after($name, '.'), ' ')"/>
-    <xsl:variable name="c">
-      <xsl:choose>
-        <xsl:when test="not($p) or not(contains($name, '.'))">n</xsl:when>
-        <xsl:when test="contains($p/@s, $t)">s</xsl:when>
-        <xsl:when test="contains($p/@b, $t)">b</xsl:when>
-        <xsl:when test="contains($p/@a, $t)">a</xsl:when>
-        <xsl:when test="contains($p/@n, $t)">n</xsl:when>
-        <xsl:when test="contains($p/@x, concat(' ', substring-after($name, '.'), '='))">
-          <xsl:variable name="v" select="substring(substring-after($p/@x, concat(' ', substring-after($name, '.'), '=')), $type-col, 1)"/>
-          <xsl:value-of select="concat($v, substring('n', 1, $v = ''))"/>
-        </xsl:when>
-      </xsl:choose>
-    </xsl:variable>
-    <xsl:if test="$c != '' and $c != 'i'"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
+    <xsl:variable name="rest" select="substring-after($name, '.')"/>
+    <xsl:variable name="prefix" select="substring-before($name, '.')"/>
+    <xsl:variable name="p" select="$types/ft:p[@name = $prefix]"/>
+    <xsl:variable name="t" select="concat(' ', $rest, ' ')"/>
+    <xsl:variable name="x" select="substring-after($p/@x, concat(' ', $rest, '='))"/>
+    <!-- The first letter found, in the order the lists are read: s b a n,
+         then the letter for this version (n when it has none). -->
+    <xsl:variable name="c" select="substring(concat(
+        substring('n', 1, not($p)),
+        substring('s', 1, contains($p/@s, $t)),
+        substring('b', 1, contains($p/@b, $t)),
+        substring('a', 1, contains($p/@a, $t)),
+        substring('n', 1, contains($p/@n, $t)),
+        substring(concat(substring($x, $type-col, 1), 'n'), 1, 2 * contains($p/@x, concat(' ', $rest, '=')))), 1, 1)"/>
+    <xsl:if test="$c != '' and $c != 'i' and $name != ''"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
   </xsl:template>
 
   <!-- The page's style and script: stylesheet/page.css and page.js, put
