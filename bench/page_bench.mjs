@@ -74,8 +74,13 @@ try {
     const bareCmd = xslt(bare, '/dev/null');
     timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
     const ts = [], xs = [], fl = [], br = [];
+    // The three xsltproc runs of a round go in a rotating order, so that
+    // none of them always comes first after tshark, with the caches it
+    // leaves behind.
+    const steps = [() => xs.push(timed(xsltCmd)), () => fl.push(timed(floorCmd)), () => br.push(timed(bareCmd))];
     for (let i = 0; i < runs; i++) {
-      ts.push(timed(tsharkCmd)); xs.push(timed(xsltCmd)); fl.push(timed(floorCmd)); br.push(timed(bareCmd));
+      ts.push(timed(tsharkCmd));
+      for (let k = 0; k < steps.length; k++) steps[(i + k) % steps.length]();
     }
 
     const page = await browser.context.newPage();
@@ -116,7 +121,7 @@ try {
     console.log(`  (a bare nested tree    ms ${fmt(median(br))} ${fmt(min(br))}   = ${((100 * median(br)) / median(ts)).toFixed(1)}% of tshark)`);
     // Paired per run (the machine's load moves both alike), then the median.
     const pair = median(xs.map((x, i) => x / br[i]));
-    console.log(`  xsltproc / bare tree    x  ${fmt(pair)}            median of paired runs, target <= 1.30`);
+    console.log(`  xsltproc / bare tree    x  ${pair.toFixed(2).padStart(8)}            median of paired runs, target <= 1.30`);
     console.log(`  HTML / PDML size        %  ${fmt((100 * htmlSize) / pdmlSize)}            ${htmlSize} / ${pdmlSize} bytes, target <= 100`);
     console.log(`  Chromium DOM parsed     ms ${fmt(median(parsed))} ${fmt(min(parsed))}`);
     console.log(`  Chromium page ready     ms ${fmt(median(ready))} ${fmt(min(ready))}   target <= 200 from navigation`);

@@ -94,6 +94,14 @@
   <xsl:variable name="frame-value-max" select="16"/>
   <xsl:variable name="value-max" select="$framed * $frame-value-max + not($framed) * (32 + $all * not($carried))"/>
 
+  <!-- The extra attributes of the node writer's most frequent kinds of
+       node other than a plain field, made once: a protocol, General
+       information (no display filter), a node with an empty value. -->
+  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/></xsl:variable>
+  <xsl:variable name="proto-extra" select="exsl:node-set($extras-tree)/x[1]"/>
+  <xsl:variable name="geninfo-extra" select="exsl:node-set($extras-tree)/x[2]"/>
+  <xsl:variable name="no-show-extra" select="exsl:node-set($extras-tree)/x[3]"/>
+
   <!-- Expert severities as tshark writes them, and the class each gets
        (also looked up by the word in an expert item's label). -->
   <xsl:variable name="sev-error" select="'8388608'"/>
@@ -116,9 +124,14 @@
        search of that prefix's lists. The table is a variable rather than
        read with document(''), which makes libxslt parse this file again. -->
   <xsl:variable name="types" select="exsl:node-set($field-types)/ft:types"/>
+  <xsl:key name="field-type-prefix" match="ft:p" use="@name"/>
   <xsl:variable name="tshark" select="substring-after(/pdml/@creator, '/')"/>
   <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
   <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
+
+  <!-- Every field name in the packet, once each (one attribute node per
+       name). Walks that look for one rare name ask here first. -->
+  <xsl:variable name="field-names" select="set:distinct($pkt/proto[@name != 'geninfo']/descendant::field/@name)"/>
 
   <xsl:variable name="ip" select="$pkt/proto[@name='ip' or @name='ipv6'][1]"/>
   <xsl:variable name="l4" select="$pkt/proto[@name='tcp' or @name='udp' or @name='sctp'][1]"/>
@@ -288,11 +301,9 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <!-- Expert items in the document, by severity. One walk rather than a
-         key: libxslt builds every key of the stylesheet at the first
-         key() call, and the identifiers' key over every field name costs
-         more than this walk on a page with thousands of fields. -->
-    <xsl:variable name="severities" select="/descendant::field[@name='_ws.expert.severity']"/>
+    <!-- Expert items in the packet, by severity: a walk over every field,
+         made only when the packet has such an item at all. -->
+    <xsl:variable name="severities" select="self::*[$field-names[. = '_ws.expert.severity']]/descendant::field[@name='_ws.expert.severity']"/>
     <xsl:variable name="n-err" select="count($severities[@show = $sev-error])"/>
     <xsl:variable name="n-warn" select="count($severities[@show = $sev-warning])"/>
     <xsl:variable name="n-note" select="count($severities[@show = $sev-note])"/>
@@ -348,9 +359,10 @@
     <main class="mn">
       <section class="tp" aria-label="Packet details">
         <div id="t" class="t" data-len="{$caplen}" data-link="{$link-len}">
-          <xsl:attribute name="data-types"><xsl:for-each select="set:distinct(proto[not(@hide = 'yes')][@name != 'geninfo']/descendant::field[@show != ''][@name != ''][not(@hide = 'yes')]/@name)"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
+          <xsl:attribute name="data-types"><xsl:for-each select="$field-names"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
+            <xsl:with-param name="open" select="$open-levels &gt; 0"/>
           </xsl:apply-templates>
         </div>
       </section>
@@ -379,15 +391,19 @@
 
   <!-- One tree node per proto or field; nodes with visible children are
        <details>. $o counts the levels of the protocol of interest still to
-       open, and $chain keeps a run of single branches open so the first
-       interesting level shows. $away is true below a node that ends past
+       open, and $open says whether this node starts open: its parent opens
+       it while levels remain, and also when it was open itself and this is
+       its one child with children, so that a run of single branches opens
+       down to the first interesting level. $away is true below a node that ends past
        the frame: such a node and everything in it were decoded from
        another buffer (a reassembled or decompressed body), so they can
        never be the frame's bytes, and their fields carry no data-v beyond
        what a hex show value needs.
 
-       The proto and field templates work out what differs between kinds of
-       node and hand it to the one writer, the "node" template.
+       One template writes every node: "node", which is also the template
+       of the most frequent kind, a field whose label ends in ": <show>"
+       and whose value is plain bytes. The proto and other field templates
+       work out what differs for their kinds of node and call it by name.
 
        Attributes the page script reads:
        data-f  filter name ("" for text items)
@@ -406,46 +422,47 @@
                the frame, the whole hex is in a hidden <i class="x"> at the
                end of the label
 
-       Written with attribute value templates and select expressions only:
-       xsl:attribute with content and variables with content build result
-       tree fragments per node, which is what makes libxslt slow on bodies
-       with thousands of fields. -->
+       The frequent kinds of node are written with attribute value
+       templates and select expressions only: xsl:attribute with content
+       and variables with content build result tree fragments per node,
+       which is what makes libxslt slow on bodies with thousands of
+       fields. Only the rarer fields of the field-other template build one. -->
   <xsl:template match="proto">
     <xsl:param name="o" select="0"/>
-    <xsl:param name="chain" select="false()"/>
+    <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
     <xsl:call-template name="node">
       <!-- Of the top-level protocols only the protocol of interest opens. -->
       <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus)"/>
-      <xsl:with-param name="open" select="$o * (not(parent::packet) or @name = $focus) &gt; 0 or $chain"/>
+      <xsl:with-param name="open" select="$open and (not(parent::packet) or @name = $focus)"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="class" select="'p'"/>
       <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
       <!-- General information is no display filter field. -->
-      <xsl:with-param name="no-filter" select="@name = 'geninfo'"/>
+      <xsl:with-param name="extra" select="$proto-extra[current()/@name != 'geninfo'] | $geninfo-extra[current()/@name = 'geninfo']"/>
     </xsl:call-template>
   </xsl:template>
 
   <xsl:template match="field">
     <xsl:param name="o" select="0"/>
-    <xsl:param name="chain" select="false()"/>
+    <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
     <xsl:choose>
-      <!-- The common case, kept to a few expressions: the label ends in
-           ": <show>" and the value is plain bytes. -->
-      <xsl:when test="not(@unmaskedvalue) and string(@show) != '' and substring-after(@showname, ': ') = @show">
+      <!-- A node with no value (an object, a stream, a group): its label
+           is all there is, and data-s says the value is empty. PFCP IEs
+           are such nodes; they open by their own rule. -->
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
-          <xsl:with-param name="open" select="$o &gt; 0 or $chain"/>
+          <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="label" select="@showname"/>
-          <xsl:with-param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+          <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+          <xsl:with-param name="extra" select="$no-show-extra"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="field-other">
           <xsl:with-param name="o" select="$o"/>
-          <xsl:with-param name="chain" select="$chain"/>
+          <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
         </xsl:call-template>
       </xsl:otherwise>
@@ -456,7 +473,7 @@
        dissected field. Its names are no display filter fields, so each
        row carries the frame.* filter that matches (data-x, empty when the
        value is not a number), and its label shows the value. -->
-  <xsl:template match="proto[@name='geninfo']/field">
+  <xsl:template match="proto[@name='geninfo']/field" priority="1">
     <xsl:variable name="filter" select="concat(
         substring('frame.number == ', 1, 100 * (@name = 'num')),
         substring('frame.len == ', 1, 100 * (@name = 'len')),
@@ -477,13 +494,14 @@
        the label, quotes in the value, expert items, empty values. -->
   <xsl:template name="field-other">
     <xsl:param name="o"/>
-    <xsl:param name="chain"/>
+    <xsl:param name="open"/>
     <xsl:param name="away"/>
     <!-- PFCP: a grouped IE (Create PDR, PDI, Create FAR, ...), an F-TEID,
          F-SEID or UE IP address opens at any depth; other IEs, and flag
          fields whose children are all bits, stay folded. -->
     <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
-    <xsl:variable name="open" select="($o &gt; 0 or $chain) and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
+    <!-- Whether the node starts open, after those rules. -->
+    <xsl:variable name="pfcp-open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
         or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
     <!-- Label: showname, else show, else the filter name. -->
     <xsl:variable name="label" select="concat(@showname,
@@ -493,7 +511,9 @@
     <xsl:variable name="show-in-label" select="string(@show) != '' and substring-after(@showname, ': ') = @show"/>
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
     <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and string-length($v) &gt;= 4
-        and string-length(@show) = string-length($v) * 1.5 - 1 and translate(@show, ':', '') = $v"/>
+        and string-length(@show) = string-length($v) * 1.5 - 1
+        and substring(@show, 1, 5) = concat(substring($v, 1, 2), ':', substring($v, 3, 2))
+        and substring(@show, string-length(@show) - 4) = concat(substring($v, string-length($v) - 3, 2), ':', substring($v, string-length($v) - 1))"/>
     <!-- Where the page can read the field's bytes from the frame it gets
          a prefix of the value only. -->
     <xsl:variable name="in-frame" select="$framed and not($away)"/>
@@ -518,91 +538,72 @@
         substring-before(substring-after($severity-classes, concat(' ', $severity, '=')), ' '),
         substring-before(substring-after($severity-classes, concat(' ', $severity-word, '=')), ' '),
         'sc'), 1, 2 * (@name = '_ws.expert'))"/>
+    <xsl:variable name="extra">
+      <x>
+        <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+        <!-- data-h for a hex show value, data-s for a show value the
+             label does not end in (and that has no quote). -->
+        <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
+        <xsl:if test="not($hex or $show-in-label or $quoted)"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
+        <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
+        <xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
+      </x>
+    </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
       <xsl:with-param name="away" select="$away"/>
+      <xsl:with-param name="open" select="$pfcp-open"/>
       <xsl:with-param name="label" select="$label"/>
       <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
-      <xsl:with-param name="class" select="$class"/>
-      <!-- data-h for a hex show value, data-s for a show value the label
-           does not end in (and that has no quote). -->
-      <xsl:with-param name="show" select="concat(substring('h', 1, $all * $hex),
-          substring('s', 1, $all * not($hex or $show-in-label or $quoted)))"/>
-      <xsl:with-param name="quoted" select="$quoted"/>
-      <xsl:with-param name="whole-hex" select="substring($v, 1, $all * $long-hex)"/>
-      <xsl:with-param name="open" select="$open"/>
+      <xsl:with-param name="extra" select="exsl:node-set($extra)/x"/>
     </xsl:call-template>
   </xsl:template>
 
-  <!-- The one node writer. $open: whether a node with children starts
-       open; $class: class attribute ("p" for protocols, an expert
-       severity); $data-v: hex for data-v; $show: "s" writes the show value
-       in data-s, "h" marks a hex show value with data-h; $quoted puts the
-       show value in a hidden <i class="s">; $whole-hex, when not empty,
-       goes in a hidden <i class="x">; $no-filter writes an empty data-x,
-       so the page offers no display filter for the node.
-       It runs once per node, so its params have no default expressions:
-       libxslt evaluates a default on every call that does not pass the
-       param, while an absent param without one is just the empty string.
-       Callers pass only what they set. -->
-  <xsl:template name="node">
-    <xsl:param name="o"/>
-    <xsl:param name="away"/>
-    <xsl:param name="open"/>
-    <xsl:param name="label"/>
-    <xsl:param name="class"/>
-    <xsl:param name="data-v"/>
-    <xsl:param name="show"/>
-    <xsl:param name="quoted"/>
-    <xsl:param name="whole-hex"/>
-    <xsl:param name="no-filter"/>
+  <!-- The one node writer, and the template of the common field.
+       $open: whether a node with children starts open; $label: its text (by default the showname); $data-v:
+       hex for data-v (by default the value's first $value-max digits, none
+       past the frame); $extra: what only some nodes have, as an element <x>
+       whose attributes (class, data-x, data-h, data-s) go on the node and
+       whose children (the show value in a hidden <i class="s">, the whole
+       hex in a hidden <i class="x">) go after its label.
+       It runs once per node, which is what its shape is for: the common
+       field is matched here directly rather than called from another
+       template, and computes its params' defaults once; its children get
+       $open worked out here rather than the parts to work it out from;
+       and what the other kinds add comes in the one $extra. libxslt
+       handles every declared param on every call, passed or not, at a
+       cost that on a page with thousands of fields is larger than the
+       node's own output. -->
+  <xsl:template match="field[not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show]" name="node">
+    <xsl:param name="o" select="0"/>
+    <xsl:param name="open" select="false()"/>
+    <xsl:param name="away" select="false()"/>
+    <xsl:param name="label" select="@showname"/>
+    <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+    <xsl:param name="extra"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <!-- Most nodes (values decoded from a body past the frame, say) need
-         none of the optional attributes; they skip that call. -->
-    <xsl:variable name="more" select="$data-v != '' or $class != '' or $show != '' or $no-filter"/>
     <xsl:choose>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
-          <xsl:if test="$more"><xsl:call-template name="node-attributes">
-            <xsl:with-param name="class" select="$class"/>
-            <xsl:with-param name="data-v" select="$data-v"/>
-            <xsl:with-param name="show" select="$show"/>
-            <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template></xsl:if>
-          <summary><xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if></summary>
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
+          <summary><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></summary>
           <xsl:apply-templates select="$kids">
             <xsl:with-param name="o" select="$o - 1"/>
-            <xsl:with-param name="chain" select="$open and count($kids[*[not(@hide='yes')]]) = 1"/>
+            <xsl:with-param name="open" select="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1"/>
             <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
           </xsl:apply-templates>
         </details>
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$more"><xsl:call-template name="node-attributes">
-            <xsl:with-param name="class" select="$class"/>
-            <xsl:with-param name="data-v" select="$data-v"/>
-            <xsl:with-param name="show" select="$show"/>
-            <xsl:with-param name="no-filter" select="$no-filter"/>
-          </xsl:call-template></xsl:if>
-          <xsl:value-of select="$label"/><xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if><xsl:if test="$whole-hex != ''"><i class="x"><xsl:value-of select="$whole-hex"/></i></xsl:if>
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
+          <xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if>
         </div>
       </xsl:otherwise>
     </xsl:choose>
-  </xsl:template>
-
-  <!-- The attributes only some nodes need. -->
-  <xsl:template name="node-attributes">
-    <xsl:param name="class"/>
-    <xsl:param name="data-v"/>
-    <xsl:param name="show"/>
-    <xsl:param name="no-filter"/>
-    <xsl:if test="$no-filter"><xsl:attribute name="data-x"/></xsl:if>
-    <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-    <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-    <xsl:if test="$show = 'h'"><xsl:attribute name="data-h"/></xsl:if>
-    <xsl:if test="$show = 's'"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
   </xsl:template>
 
   <!-- Anything else in a packet, proto or field: tshark writes no such
@@ -935,25 +936,28 @@
   </xsl:template>
 
   <!-- "name:class " for the field name in context (an attribute node),
-       nothing for an integer. -->
+       nothing for an integer. A name is in at most one of a prefix's
+       lists, so the letters found are joined rather than chosen. -->
   <xsl:template name="type">
     <xsl:variable name="name" select="string(.)"/>
-    <xsl:variable name="p" select="$types/ft:p[@name = substring-before(concat($name, '.'), '.')]"/>
-    <xsl:variable name="t" select="concat(' ', substring-after($name, '.'), ' ')"/>
-    <xsl:variable name="c">
-      <xsl:choose>
-        <xsl:when test="not($p) or not(contains($name, '.'))">n</xsl:when>
-        <xsl:when test="contains($p/@s, $t)">s</xsl:when>
-        <xsl:when test="contains($p/@b, $t)">b</xsl:when>
-        <xsl:when test="contains($p/@a, $t)">a</xsl:when>
-        <xsl:when test="contains($p/@n, $t)">n</xsl:when>
-        <xsl:when test="contains($p/@x, concat(' ', substring-after($name, '.'), '='))">
-          <xsl:variable name="v" select="substring(substring-after($p/@x, concat(' ', substring-after($name, '.'), '=')), $type-col, 1)"/>
-          <xsl:value-of select="concat($v, substring('n', 1, $v = ''))"/>
-        </xsl:when>
-      </xsl:choose>
-    </xsl:variable>
-    <xsl:if test="$c != '' and $c != 'i'"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
+    <xsl:variable name="rest" select="substring-after($name, '.')"/>
+    <xsl:variable name="prefix" select="substring-before($name, '.')"/>
+    <!-- key() looks in the document of the context node: the table's. -->
+    <xsl:for-each select="$types">
+      <xsl:variable name="p" select="key('field-type-prefix', $prefix)"/>
+      <xsl:variable name="t" select="concat(' ', $rest, ' ')"/>
+      <xsl:variable name="x" select="substring-after($p/@x, concat(' ', $rest, '='))"/>
+      <!-- The first letter found, in the order the lists are read: s b a n,
+           then the letter for this version (n when it has none). -->
+      <xsl:variable name="c" select="substring(concat(
+          substring('n', 1, not($p)),
+          substring('s', 1, contains($p/@s, $t)),
+          substring('b', 1, contains($p/@b, $t)),
+          substring('a', 1, contains($p/@a, $t)),
+          substring('n', 1, contains($p/@n, $t)),
+          substring(concat(substring($x, $type-col, 1), 'n'), 1, 2 * contains($p/@x, concat(' ', $rest, '=')))), 1, 1)"/>
+      <xsl:if test="$c != '' and $c != 'i' and $name != ''"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- The page's style and script: stylesheet/page.css and page.js, put
