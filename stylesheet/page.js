@@ -809,9 +809,13 @@
   doc.getElementById("qx").addEventListener("click", function () { step(1); });
   doc.getElementById("ea").addEventListener("click", function () { setAll(true); });
   doc.getElementById("ca").addEventListener("click", function () { setAll(false); });
+  // Opening everything prepares every node at once: left to the toggle
+  // events, which come later, the marks that prepared rows gain would
+  // still be moving rows about after the click.
   function setAll(open) {
     var ds = tree.getElementsByTagName("details");
     for (var i = 0; i < ds.length; i++) ds[i].open = open;
+    if (open) prepVisible(tree);
   }
   doc.addEventListener("keydown", function (e) {
     if (e.key !== "/" || e.ctrlKey || e.metaKey || e.altKey) return;

@@ -62,6 +62,17 @@ describe('folding', () => {
     await page.click('#ca');
     assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t details')].some((d) => d.open)), false);
   }));
+
+  test('expand all leaves the rows where they end up: every row is prepared by the click itself', () => withPage('ngap-ng-setup-request', async (page) => {
+    // Prepared rows gain marks (" · not in frame", " · full value in panel")
+    // that can wrap and move the rows below them; done later, a click aimed
+    // at a row just after "Expand all" could land on another.
+    const unprepared = await page.evaluate(() => {
+      document.getElementById('ea').click();
+      return [...document.querySelectorAll('#t summary, #t div[data-f]')].filter((l) => l.getAttribute('role') !== 'treeitem').length;
+    });
+    assert.equal(unprepared, 0);
+  }));
 });
 
 describe('search', () => {
