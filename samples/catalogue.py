@@ -347,6 +347,61 @@ def _ngap_uplink_nas_identity_response():
                 datagram=ngap_datagram(pdu, ident=0x0a01))
 
 
+AMF_REGION, AMF_SET, AMF_POINTER, TMSI = 0x01, 0x001, 0x01, 0xC0FFEE01
+PDU_SESSION_ID, PTI = 5, 1
+
+
+def ue_associated(nas_pdu):
+    """The two UE NGAP IDs, then a NAS PDU, as a UE-associated message
+    carries them."""
+    return [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas_pdu)),
+    ]
+
+
+@_entry("ngap-downlink-nas-registration-accept", SAMPLES)
+def _ngap_downlink_nas_registration_accept():
+    """The AMF accepts the registration and assigns a 5G-GUTI, sent down in
+    a DownlinkNASTransport (plain NAS, as a test network may send it)."""
+    nas_pdu = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport, Registration accept",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x0c01, vtag=0x5A17C0DF, tsn=0x0000B001))
+
+
+@_entry("ngap-downlink-nas-pdu-session-reject", SAMPLES)
+def _ngap_downlink_nas_pdu_session_reject():
+    """The SMF refuses a PDU session (5GSM cause: missing or unknown DNN);
+    the AMF forwards the refusal in a DL NAS transport."""
+    reject = nas.pdu_session_establishment_reject(PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN)
+    nas_pdu = nas.dl_nas_transport(nas.CONTAINER_N1_SM, reject, PDU_SESSION_ID)
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N1", port=0, expect=MATCH,
+                message="DownlinkNASTransport, DL NAS transport, PDU session establishment reject (Missing or unknown DNN)",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x0d01, vtag=0x5A17C0DF, tsn=0x0000B002))
+
+
+@_entry("ngap-ue-context-release-request", SAMPLES)
+def _ngap_ue_context_release_request():
+    """The gNB asks to release an inactive UE and its PDU session (NGAP
+    cause: radio network, user inactivity)."""
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_PDU_SESSION_RESOURCE_LIST_CXT_REL_REQ, ngap.CRIT_REJECT,
+         ngap.pdu_session_list_cxt_rel_req([PDU_SESSION_ID])),
+        (ngap.IE_CAUSE, ngap.CRIT_IGNORE, ngap.cause_radio_network(ngap.RADIO_NETWORK_USER_INACTIVITY)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_UE_CONTEXT_RELEASE_REQUEST, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="UEContextReleaseRequest",
+                datagram=ngap_datagram(pdu, ident=0x0e01))
+
+
 UPF_SEID = 0x0000000000001001
 
 

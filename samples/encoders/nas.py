@@ -2,11 +2,22 @@
 catalogue needs them."""
 
 EPD_5GMM = 0x7E
+EPD_5GSM = 0x2E
 SECURITY_PLAIN = 0x00
+REGISTRATION_ACCEPT = 0x42
 IDENTITY_RESPONSE = 0x5C
+DL_NAS_TRANSPORT = 0x68
+PDU_SESSION_ESTABLISHMENT_REJECT = 0xC3
 
 TYPE_SUCI = 0x01
+TYPE_GUTI = 0x02
 SCHEME_NULL = 0x00
+
+IEI_5G_GUTI = 0x77
+IEI_PDU_SESSION_ID = 0x12
+REGISTERED_3GPP = 0x01          # 5GS registration result: 3GPP access
+CONTAINER_N1_SM = 0x01          # payload container type: N1 SM information
+CAUSE_MISSING_OR_UNKNOWN_DNN = 27
 
 
 def bcd(digits):
@@ -30,3 +41,30 @@ def identity_response(mobile_identity):
     """Plain 5GMM Identity response: the mobile identity as an LV-E."""
     return (bytes([EPD_5GMM, SECURITY_PLAIN, IDENTITY_RESPONSE])
             + len(mobile_identity).to_bytes(2, "big") + mobile_identity)
+
+
+def guti(plmn, amf_region, amf_set, amf_pointer, tmsi):
+    """5GS mobile identity holding a 5G-GUTI: the PLMN, AMF region (8
+    bits), AMF set (10 bits) and pointer (6 bits), and the 5G-TMSI."""
+    return (bytes([0xF0 | TYPE_GUTI]) + plmn + bytes([amf_region])
+            + ((amf_set << 6) | amf_pointer).to_bytes(2, "big")
+            + tmsi.to_bytes(4, "big"))
+
+
+def registration_accept(mobile_identity):
+    """Plain Registration accept: registered over 3GPP access, with the
+    5G-GUTI the AMF assigns (TLV-E)."""
+    return (bytes([EPD_5GMM, SECURITY_PLAIN, REGISTRATION_ACCEPT, 1, REGISTERED_3GPP,
+                   IEI_5G_GUTI]) + len(mobile_identity).to_bytes(2, "big") + mobile_identity)
+
+
+def pdu_session_establishment_reject(psi, pti, cause):
+    """5GSM PDU session establishment reject with its 5GSM cause."""
+    return bytes([EPD_5GSM, psi, pti, PDU_SESSION_ESTABLISHMENT_REJECT, cause])
+
+
+def dl_nas_transport(container_type, container, psi):
+    """Plain DL NAS transport: the payload container type (a half octet
+    beside a spare one), the container (LV-E) and the PDU session ID."""
+    return (bytes([EPD_5GMM, SECURITY_PLAIN, DL_NAS_TRANSPORT, container_type])
+            + len(container).to_bytes(2, "big") + container + bytes([IEI_PDU_SESSION_ID, psi]))

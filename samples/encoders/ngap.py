@@ -7,16 +7,26 @@ from encoders.per import PerWriter
 CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
 MAX_PROTOCOL_IES = 65535
 
+PROC_DOWNLINK_NAS_TRANSPORT = 4
 PROC_NG_SETUP = 21
+PROC_UE_CONTEXT_RELEASE_REQUEST = 42
 PROC_UPLINK_NAS_TRANSPORT = 46
 IE_AMF_UE_NGAP_ID = 10
+IE_CAUSE = 15
 IE_DEFAULT_PAGING_DRX = 21
 IE_NAS_PDU = 38
 IE_GLOBAL_RAN_NODE_ID = 27
 IE_RAN_NODE_NAME = 82
 IE_RAN_UE_NGAP_ID = 85
 IE_SUPPORTED_TA_LIST = 102
+IE_PDU_SESSION_RESOURCE_LIST_CXT_REL_REQ = 133
 PAGING_DRX = {"v32": 0, "v64": 1, "v128": 2, "v256": 3}
+# Cause: the CHOICE's alternatives, and the root values of
+# CauseRadioNetwork (an extensible ENUMERATED of 45) that the catalogue uses.
+CAUSE_RADIO_NETWORK = 0
+CAUSE_CHOICES = 6
+RADIO_NETWORK_USER_INACTIVITY = 20
+RADIO_NETWORK_ROOT_VALUES = 45
 
 SCTP_PORT = 38412
 PPID = 60
@@ -127,6 +137,29 @@ def octet_string(data):
     octets, the same layout as an open type."""
     w = PerWriter()
     w.open_type(data)
+    return w.tobytes()
+
+
+def cause_radio_network(value):
+    """Cause CHOICE radioNetwork: the alternative's index, then the
+    extensible ENUMERATED (extension bit, root index)."""
+    w = PerWriter()
+    w.constrained(CAUSE_RADIO_NETWORK, 0, CAUSE_CHOICES - 1)
+    w.bit(0)
+    w.constrained(value, 0, RADIO_NETWORK_ROOT_VALUES - 1)
+    return w.tobytes()
+
+
+def pdu_session_list_cxt_rel_req(session_ids):
+    """PDUSessionResourceListCxtRelReq: the PDU sessions a UE context
+    release request names, each item an extensible SEQUENCE holding the
+    PDU session ID (INTEGER (0..255))."""
+    w = PerWriter()
+    w.constrained(len(session_ids), 1, 256)
+    for psi in session_ids:
+        w.bit(0)                          # item extension bit
+        w.bit(0)                          # iE-Extensions absent
+        w.constrained(psi, 0, 255)
     return w.tobytes()
 
 

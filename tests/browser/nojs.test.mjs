@@ -23,7 +23,7 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-const focus = { N2: 'ngap', N4: 'pfcp', SBI: 'http2' };
+const focus = { N1: 'ngap', N2: 'ngap', N4: 'pfcp', SBI: 'http2' };
 
 for (const row of rows.filter((r) => r.name !== 'http2-no-match')) {
   test(`${row.name}: tree readable and foldable without JavaScript`, async () => {

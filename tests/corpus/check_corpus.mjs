@@ -11,7 +11,7 @@
 //   --binary PATH  the pkt2html to run (default: build/pkt2html of this tree)
 //   --root DIR     run pkt2html, and so tshark, inside the Debian tree DIR
 //                  (a chroot made by debootstrap); needs root and a statically
-//                  linked pkt2html (the default build). /tmp is shared with
+//                  linked pkt2html (-DPKT2HTML_STATIC=ON). /tmp is shared with
 //                  the chroot so the page can be opened here.
 //   --xsl PATH     render the PDML with this stylesheet (default: this tree's,
 //                  or PKT2HTML_XSL)

@@ -45,6 +45,9 @@ MARKERS = {
     "http2-post-json": "/security-information/generate-auth-data",
     "http2-large-json": "/nnrf-nfm/v1/nf-instances/",
     "ngap-uplink-nas-identity-response": "UplinkNASTransport",
+    "ngap-downlink-nas-registration-accept": "Registration accept",
+    "ngap-downlink-nas-pdu-session-reject": "PDU session establishment reject",
+    "ngap-ue-context-release-request": "UEContextReleaseRequest",
     "http2-problem-json": "application/problem+json",
 }
 
