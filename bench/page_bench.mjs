@@ -74,12 +74,11 @@ try {
     const bareCmd = xslt(bare, '/dev/null');
     timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
     const ts = [], xs = [], fl = [], br = [];
-    // The three xsltproc runs of a round go in a rotating order, so that
-    // none of them always comes first after tshark, with the caches it
-    // leaves behind.
+    for (let i = 0; i < runs; i++) ts.push(timed(tsharkCmd));
+    // The three xsltproc runs side by side, in a rotating order so that
+    // none always runs first or last in a round.
     const steps = [() => xs.push(timed(xsltCmd)), () => fl.push(timed(floorCmd)), () => br.push(timed(bareCmd))];
     for (let i = 0; i < runs; i++) {
-      ts.push(timed(tsharkCmd));
       for (let k = 0; k < steps.length; k++) steps[(i + k) % steps.length]();
     }
 

@@ -145,15 +145,15 @@ def render(versions, prefixes, classes):
              "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
              "     tshark " + "; ".join(versions) + ". Do not edit.",
              "     v: the versions read (k = major * 100 + minor).",
-             "     p: one name prefix (name: the part of a field name before its first dot),",
-             "     with the rest of the names under it listed by class (s b a n). A name",
-             "     whose class changed between versions is in x as rest=letters, one",
-             "     letter per version; a page made by tshark version K reads letter",
-             "     number count(v[@k <= K]). A name under a prefix that is in no list",
-             "     is an integer. -->",
+             "     p: one name prefix (name: the part of a field name before its first dot);",
+             "     c lists the rest of each name under it with its class (s b a n) as",
+             "     rest:letter, or as rest:letters, one letter per version, when the",
+             "     class changed between versions; a page made by tshark version K reads",
+             "     letter number count(v[@k <= K]). A name under a prefix that c does",
+             "     not list is an integer. -->",
              '<types xmlns="urn:pkt2html:field-types">']
     lines += [f'<v k="{version_key(v)}"/>' for v in versions]
-    by_prefix = {p: {"s": [], "b": [], "a": [], "n": [], "x": []} for p in prefixes}
+    by_prefix = {p: [] for p in prefixes}
     for name in sorted(classes):
         c = classes[name]
         # FT_NONE fields have no value (show=""), so the page never looks
@@ -167,13 +167,13 @@ def render(versions, prefixes, classes):
         # A protocol's own name (no dot) is shown as a protocol, not looked up.
         if not dot:
             continue
-        if len(set(c)) == 1:
-            by_prefix[prefix][c[0]].append(rest)
-        else:
-            by_prefix[prefix]["x"].append(rest + "=" + "".join(c))
+        by_prefix[prefix].append(rest + ":" + (c[0] if len(set(c)) == 1 else "".join(c)))
+    # One attribute a prefix: the stylesheet finds a name with a single
+    # search for " rest:" in it.
     for prefix in sorted(by_prefix):
-        lists = "".join(f' {k}=" {" ".join(v)} "' for k, v in by_prefix[prefix].items() if v)
-        lines.append(f'<p name="{prefix}"{lists}/>')
+        names = by_prefix[prefix]
+        listed = f' c=" {" ".join(names)} "' if names else ""
+        lines.append(f'<p name="{prefix}"{listed}/>')
     lines.append("</types>")
     return "\n".join(lines) + "\n"
 

@@ -115,13 +115,13 @@
   <!-- Field types, for the display filters the page offers: the table at
        the end of this file (stylesheet/field_types.xml, put in by the
        build). The tree's data-types lists "name:class" for every field
-       name with a value on the page that is not an integer (see
+       name in the packet that is not an integer (see
        make_field_types.py): s string, b bytes, a bare value, n bare name
        (also for a name the table does not cover). Types changed between
        tshark versions, so for such names the page takes the class of the
        tshark that wrote the PDML. Each name is looked up once (set:distinct,
-       EXSLT, which xsltproc has), by a scan of the few prefix entries and a
-       search of that prefix's lists. The table is a variable rather than
+       EXSLT, which xsltproc has), through a key on the prefix entries and
+       one search of that prefix's list. The table is a variable rather than
        read with document(''), which makes libxslt parse this file again. -->
   <xsl:variable name="types" select="exsl:node-set($field-types)/ft:types"/>
   <xsl:key name="field-type-prefix" match="ft:p" use="@name"/>
@@ -936,8 +936,8 @@
   </xsl:template>
 
   <!-- "name:class " for the field name in context (an attribute node),
-       nothing for an integer. A name is in at most one of a prefix's
-       lists, so the letters found are joined rather than chosen. -->
+       nothing for an integer: the letters after " rest:" in the c list of
+       the name's prefix, one for every version or one per version. -->
   <xsl:template name="type">
     <xsl:variable name="name" select="string(.)"/>
     <xsl:variable name="rest" select="substring-after($name, '.')"/>
@@ -945,17 +945,12 @@
     <!-- key() looks in the document of the context node: the table's. -->
     <xsl:for-each select="$types">
       <xsl:variable name="p" select="key('field-type-prefix', $prefix)"/>
-      <xsl:variable name="t" select="concat(' ', $rest, ' ')"/>
-      <xsl:variable name="x" select="substring-after($p/@x, concat(' ', $rest, '='))"/>
-      <!-- The first letter found, in the order the lists are read: s b a n,
-           then the letter for this version (n when it has none). -->
-      <xsl:variable name="c" select="substring(concat(
-          substring('n', 1, not($p)),
-          substring('s', 1, contains($p/@s, $t)),
-          substring('b', 1, contains($p/@b, $t)),
-          substring('a', 1, contains($p/@a, $t)),
-          substring('n', 1, contains($p/@n, $t)),
-          substring(concat(substring($x, $type-col, 1), 'n'), 1, 2 * contains($p/@x, concat(' ', $rest, '=')))), 1, 1)"/>
+      <xsl:variable name="letters" select="substring-before(substring-after($p/@c, concat(' ', $rest, ':')), ' ')"/>
+      <xsl:variable name="pick" select="substring($letters, 1 + ($type-col - 1) * (string-length($letters) &gt; 1), 1)"/>
+      <!-- The bare name for a prefix the table does not cover, and for a
+           tshark older than every version read where the class changed. -->
+      <xsl:variable name="c" select="concat(substring('n', 1, not($p)), $pick,
+          substring('n', 1, $pick = '' and string-length($letters) &gt; 1))"/>
       <xsl:if test="$c != '' and $c != 'i' and $name != ''"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
     </xsl:for-each>
   </xsl:template>
