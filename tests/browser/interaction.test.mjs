@@ -81,8 +81,11 @@ describe('search', () => {
     await page.locator('h1').click();
     await page.keyboard.press('/');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'q');
-    await page.keyboard.type('IE Type');
-    // Typing searches by itself and selects the first hit.
+    // The whole query in one input event: typed a key at a time on a busy
+    // machine, a pause could search a prefix first and this would read
+    // that search's count.
+    await page.locator('#q').fill('IE Type');
+    // Input searches by itself and selects the first hit.
     await page.waitForFunction(() => /^1 of/.test(document.getElementById('qn').textContent));
     const total = Number((await page.locator('#qn').textContent()).match(/^1 of (\d+)$/)[1]);
     assert.ok(total > 5, `${total} hits`);
