@@ -394,11 +394,11 @@
        open, and $open says whether this node starts open: its parent opens
        it while levels remain, and also when it was open itself and this is
        its one child with children, so that a run of single branches opens
-       down to the first interesting level. $away is true below a node that ends past
-       the frame: such a node and everything in it were decoded from
-       another buffer (a reassembled or decompressed body), so they can
-       never be the frame's bytes, and their fields carry no data-v beyond
-       what a hex show value needs.
+       down to the first interesting level. $away is true below a node that
+       ends past the frame: such a node and everything in it were decoded
+       from another buffer (a reassembled or decompressed body), so they
+       can never be the frame's bytes, and their fields carry no data-v
+       beyond what a hex show value needs.
 
        One template writes every node: "node", which is also the template
        of the most frequent kind, a field whose label ends in ": <show>"
@@ -510,6 +510,10 @@
     <xsl:variable name="v" select="concat(@unmaskedvalue, substring(@value, 1, $all * not(@unmaskedvalue)))"/>
     <xsl:variable name="show-in-label" select="string(@show) != '' and substring-after(@showname, ': ') = @show"/>
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
+    <!-- A show value that is the colon-separated hex of the value: the
+         same length, and the same bytes at both ends (comparing it whole
+         means translating a body's worth of text, which cost more than
+         the rest of the page). -->
     <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and string-length($v) &gt;= 4
         and string-length(@show) = string-length($v) * 1.5 - 1
         and substring(@show, 1, 5) = concat(substring($v, 1, 2), ':', substring($v, 3, 2))
@@ -560,9 +564,9 @@
   </xsl:template>
 
   <!-- The one node writer, and the template of the common field.
-       $open: whether a node with children starts open; $label: its text (by default the showname); $data-v:
-       hex for data-v (by default the value's first $value-max digits, none
-       past the frame); $extra: what only some nodes have, as an element <x>
+       $open: whether a node with children starts open; $label: its text
+       (by default the showname); $data-v: hex for data-v (by default the
+       value's first $value-max digits, none past the frame); $extra: what only some nodes have, as an element <x>
        whose attributes (class, data-x, data-h, data-s) go on the node and
        whose children (the show value in a hidden <i class="s">, the whole
        hex in a hidden <i class="x">) go after its label.
