@@ -530,9 +530,12 @@
     <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
         and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, string-length($v)) = $v)"/>
     <!-- How many hex digits of the value go in data-v: a prefix where the
-         page reads the bytes from the frame; otherwise as described above,
-         and inside a node past the frame only a hex show value's. -->
+         page reads the bytes from the frame, all of them where the frame's
+         bytes there are not the value; otherwise as described above, and
+         inside a node past the frame only a hex show value's. -->
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
+        + $all * ($in-frame and string-length($v) &gt; $frame-value-max
+                  and substring($frame-hex, 2 * @pos + 1, string-length($v)) != $v)
         + not($in-frame) * (32 + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
          field, else from the "(Error/...)" in the label. -->
@@ -583,7 +586,12 @@
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
     <xsl:param name="label" select="@showname"/>
-    <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away))"/>
+    <!-- A long value that is not the frame's bytes at its place (one that
+         PER decodes from a bit offset, say) goes in data-v whole: the page
+         cannot read it from the frame. -->
+    <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away)
+        + $all * (not($away) and $framed and string-length(@value) &gt; $value-max
+                  and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value))"/>
     <xsl:param name="extra"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>

@@ -434,6 +434,32 @@ describe('frame file', () => {
     });
   }
 
+  // The page reads the rest of a cut value from the frame, so a value is
+  // cut only where the frame holds it: a field PER decodes from a bit
+  // offset (RRC containers in NGAP) or a header HPACK decompressed keeps
+  // its whole value.
+  test('a value cut short is the frame\'s bytes at its place, on every fixture with a frame', () => {
+    let cut = 0, whole = 0;
+    for (const fx of all.filter((f) => f.frame)) {
+      const hex = /<frame [^>]*>([0-9a-f]*)<\/frame>/.exec(fs.readFileSync(fx.frame, 'ascii'))[1];
+      const tree = byId(page(fx).doc, 't');
+      if (!tree) continue; // no packet matched
+      for (const e of elements(tree)) {
+        const v = e.attrs?.['data-v'];
+        const [pos, size] = (e.attrs?.['data-p'] || '').split(' ').map(Number);
+        if (!v || !(size > 0) || !['div', 'details'].includes(e.tag)) continue;
+        // The whole hex in a hidden <i class="x"> after the label.
+        const label = e.tag === 'details' ? e.children.find((c) => c.tag === 'summary') : e;
+        if (label?.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) continue;
+        if (v.length < 2 * size) {
+          cut++;
+          assert.equal(hex.substr(2 * pos, v.length), v.toLowerCase(), `${fx.id}: ${e.attrs['data-f']} at ${pos}`);
+        } else if (hex.substr(2 * pos, v.length) !== v.toLowerCase()) whole++;
+      }
+    }
+    assert.ok(cut > 100 && whole > 10, `${cut} values cut, ${whole} whole values that are not the frame's bytes`);
+  });
+
   test('with the frame, values keep 8 bytes at most; without it, whole', () => {
     const longest = (doc) => Math.max(...[...elements(byId(doc, 't'))].map((e) => (e.attrs['data-v'] || '').length));
     assert.equal(longest(run(write('ok2.xml', xml(frameHex))).doc), 16);
