@@ -411,7 +411,8 @@
        data-v  hex of the bytes (the unmasked bytes for bit fields); absent
                when there are none. With the frame on the page, its first
                8 bytes only: enough to tell whether the field lies in the
-               frame, whose bytes the page reads. Without it, when the
+               frame, whose bytes the page reads; all of them where the
+               frame's bytes at the field's place are not its value. Without it, when the
                transport carries its payload whole, values over 16 bytes
                whose show is not the bytes keep their first 16 bytes only.
        data-s  show value; absent when the label ends in ": <show>", or
