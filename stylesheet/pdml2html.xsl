@@ -536,6 +536,7 @@
          inside a node past the frame only a hex show value's. -->
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
         + $all * ($in-frame and string-length($v) &gt; $frame-value-max
+                  and @pos + @size &lt;= $frame-len
                   and substring($frame-hex, 2 * @pos + 1, string-length($v)) != $v)
         + not($in-frame) * (32 + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
@@ -589,9 +590,11 @@
     <xsl:param name="label" select="@showname"/>
     <!-- A long value that is not the frame's bytes at its place (one that
          PER decodes from a bit offset, say) goes in data-v whole: the page
-         cannot read it from the frame. -->
+         cannot read it from the frame. One that ends past the frame the
+         page knows is not in it. -->
     <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away)
         + $all * (not($away) and $framed and string-length(@value) &gt; $value-max
+                  and @pos + @size &lt;= $frame-len
                   and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value))"/>
     <xsl:param name="extra"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>

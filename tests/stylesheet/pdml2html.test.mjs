@@ -434,10 +434,10 @@ describe('frame file', () => {
     });
   }
 
-  // The page reads the rest of a cut value from the frame, so a value is
-  // cut only where the frame holds it: a field PER decodes from a bit
-  // offset (RRC containers in NGAP) or a header HPACK decompressed keeps
-  // its whole value.
+  // The page reads the rest of a cut value from the frame, so a value
+  // inside the frame is cut only where the frame holds it: a field PER
+  // decodes from a bit offset (RRC containers in NGAP) or a header HPACK
+  // decompressed keeps its whole value.
   test('a value cut short is the frame\'s bytes at its place, on every fixture with a frame', () => {
     let cut = 0, whole = 0;
     for (const fx of all.filter((f) => f.frame)) {
@@ -447,7 +447,8 @@ describe('frame file', () => {
       for (const e of elements(tree)) {
         const v = e.attrs?.['data-v'];
         const [pos, size] = (e.attrs?.['data-p'] || '').split(' ').map(Number);
-        if (!v || !(size > 0) || !['div', 'details'].includes(e.tag)) continue;
+        // A field that ends past the frame the page knows is not in it.
+        if (!v || !(size > 0) || pos + size > hex.length / 2 || !['div', 'details'].includes(e.tag)) continue;
         // The whole hex in a hidden <i class="x"> after the label.
         const label = e.tag === 'details' ? e.children.find((c) => c.tag === 'summary') : e;
         if (label?.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) continue;
