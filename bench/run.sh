@@ -3,7 +3,7 @@
 # whole runs against the same commands in a shell, the program's own work and
 # peak memory, the two steps of the largest decode, the page in Chromium
 # (bench/page_bench.mjs) and the load run (tests/load/load_test.py, 500
-# conversions at 1, 2 and 16 at a time). Takes about 20 minutes on 2 cores.
+# conversions at 1, 2 and 16 at a time). Takes about 25 minutes on 2 cores.
 #
 #   bash bench/run.sh              set up and build first (scripts/setup.sh --test)
 #   bash bench/run.sh --no-setup   measure what is already built and installed
