@@ -12,14 +12,7 @@ timestamp=$(date +%s)
 echo
 echo "Pages:"
 status=0
-# The table's columns are found by the names in its header line.
-table="$repo_root/samples/packets.tsv"
-IFS=$'\t' read -r -a columns <"$table"
-declare -A at
-for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
-while IFS=$'\t' read -r -a cells; do
-  name=${cells[${at[name]}]} iface=${cells[${at[iface]}]}
-  port=${cells[${at[port]}]} hex=${cells[${at[hex]}]}
+while IFS=$'\t' read -r name iface port hex; do
   page="$out_dir/$name.html"
   timestamp=$((timestamp + 1))
   if pkt2html -t "$timestamp" -i "$iface" -p "$port" -d "$hex" -f "$page"; then
@@ -28,5 +21,5 @@ while IFS=$'\t' read -r -a cells; do
     echo "  $name: conversion failed" >&2
     status=1
   fi
-done < <(tail -n +2 "$table")
+done < <(packet_rows "$repo_root/samples/packets.tsv")
 exit $status

@@ -29,3 +29,12 @@ apt_install() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
+
+# packet_rows TABLE: the rows of a packet table (samples/packets.tsv and its
+# kind) as "name iface port hex", tab separated, its columns found by the
+# names in its header line.
+packet_rows() {
+  awk -F'\t' -v OFS='\t' '
+    NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
+    { print $at["name"], $at["iface"], $at["port"], $at["hex"] }' "$1"
+}

@@ -11,6 +11,7 @@ set -u
 
 binary=${1:?usage: $0 PKT2HTML_BINARY}
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib.sh"
 command -v valgrind >/dev/null 2>&1 || { echo "valgrind not found" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pkt2html-memcheck.XXXXXX") || exit 2
@@ -50,19 +51,12 @@ memcheck() {
   echo "ok   $name: exit status $status, $(grep -E 'ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== //')"
 }
 
-# The table's columns are found by the names in its header line.
-table="$root/samples/packets.tsv"
-IFS=$'\t' read -r -a columns <"$table"
-declare -A at
-for i in "${!columns[@]}"; do at[${columns[$i]}]=$i; done
-while IFS=$'\t' read -r -a cells; do
-  name=${cells[${at[name]}]} iface=${cells[${at[iface]}]}
-  port=${cells[${at[port]}]} hex=${cells[${at[hex]}]}
+while IFS=$'\t' read -r name iface port hex; do
   ts=$((ts + 1))
   if memcheck 0 1 "$name" -t "$ts" -i "$iface" -p "$port" -d "$hex" -f "$work/$name.html"; then
     grep -q '<html' "$work/$name.html" || { echo "FAIL $name: no page"; failures=$((failures + 1)); }
   fi
-done < <(tail -n +2 "$table")
+done < <(packet_rows "$root/samples/packets.tsv")
 
 ts=$((ts + 1))
 memcheck 2 99 option-error -t "$ts" -x
