@@ -20,6 +20,23 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
+<!-- Two texts the tree templates share, written once:
+     common-field     the pattern of the most frequent kind of node, a
+                      field whose label ends in ": <show>" and whose value
+                      is plain bytes;
+     value-not-framed true when the page has the frame but cannot read the
+                      field's value from it: a value longer than the prefix
+                      data-v keeps, inside the frame, that is not the
+                      frame's bytes at its place (one that PER decodes from
+                      a bit offset, say). data-v then holds all of it. A
+                      value that ends past the frame the page knows is not
+                      in it. -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY common-field "field[not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show]">
+  <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
+        and @pos + @size &lt;= $frame-len
+        and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
+]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common"
     exclude-result-prefixes="ft set exsl">
@@ -401,9 +418,18 @@
        beyond what a hex show value needs.
 
        One template writes every node: "node", which is also the template
-       of the most frequent kind, a field whose label ends in ": <show>"
-       and whose value is plain bytes. The proto and other field templates
-       work out what differs for their kinds of node and call it by name.
+       of the most frequent kind, the common field (see the common-field
+       entity). The proto and other field templates work out what differs
+       for their kinds of node and call it by name. That holds where nodes
+       open, near the top of the tree. Once a node's children start
+       closed, so does everything below them, and most of a large packet
+       is such a closed subtree: there the children are walked in mode
+       "closed" (or "closed-away" past the frame), where the common field
+       has a template of its own that takes no params and writes the same
+       node, and every other kind goes back to its template above with
+       $o 0, $open false and $away set. libxslt handles each declared param
+       on every call, passed or not, which on a body of thousands of
+       fields cost more than writing the nodes.
 
        Attributes the page script reads:
        data-f  filter name ("" for text items)
@@ -412,9 +438,10 @@
                when there are none. With the frame on the page, its first
                8 bytes only: enough to tell whether the field lies in the
                frame, whose bytes the page reads; all of them where the
-               frame's bytes at the field's place are not its value. Without it, when the
-               transport carries its payload whole, values over 16 bytes
-               whose show is not the bytes keep their first 16 bytes only.
+               frame's bytes at the field's place are not its value.
+               Without it, when the transport carries its payload whole,
+               values over 16 bytes whose show is not the bytes keep their
+               first 16 bytes only.
        data-s  show value; absent when the label ends in ": <show>", or
                when a double quote in it sends it to a hidden <i class="s">
                (so every data-* attribute stays double-quoted)
@@ -568,34 +595,24 @@
     </xsl:call-template>
   </xsl:template>
 
-  <!-- The one node writer, and the template of the common field.
-       $open: whether a node with children starts open; $label: its text
-       (by default the showname); $data-v: hex for data-v (by default the
-       value's first $value-max digits, none past the frame); $extra: what only some nodes have, as an element <x>
-       whose attributes (class, data-x, data-h, data-s) go on the node and
-       whose children (the show value in a hidden <i class="s">, the whole
-       hex in a hidden <i class="x">) go after its label.
-       It runs once per node, which is what its shape is for: the common
-       field is matched here directly rather than called from another
-       template, and computes its params' defaults once; its children get
-       $open worked out here rather than the parts to work it out from;
-       and what the other kinds add comes in the one $extra. libxslt
-       handles every declared param on every call, passed or not, at a
-       cost that on a page with thousands of fields is larger than the
-       node's own output. -->
-  <xsl:template match="field[not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show]" name="node">
+  <!-- The node writer, and the template of the common field where nodes
+       open. $open: whether a node with children starts open; $label: its
+       text (by default the showname); $data-v: hex for data-v (by default
+       the value's first $value-max digits, or all of them when
+       value-not-framed holds; none past the frame); $extra: what only
+       some nodes have, as an element <x> whose attributes (class, data-x,
+       data-h, data-s) go on the node and whose children (the show value in
+       a hidden <i class="s">, the whole hex in a hidden <i class="x">) go
+       after its label. The rarer kinds pass what differs rather than
+       declaring params of their own here, for libxslt's cost per declared
+       param. Its children start open, with $o and $open, or are walked as
+       a closed subtree. -->
+  <xsl:template match="&common-field;" name="node">
     <xsl:param name="o" select="0"/>
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
     <xsl:param name="label" select="@showname"/>
-    <!-- A long value that is not the frame's bytes at its place (one that
-         PER decodes from a bit offset, say) goes in data-v whole: the page
-         cannot read it from the frame. One that ends past the frame the
-         page knows is not in it. -->
-    <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away)
-        + $all * (not($away) and $framed and string-length(@value) &gt; $value-max
-                  and @pos + @size &lt;= $frame-len
-                  and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value))"/>
+    <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away) + $all * (not($away) and &value-not-framed;))"/>
     <xsl:param name="extra"/>
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
@@ -605,11 +622,18 @@
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
           <summary><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></summary>
-          <xsl:apply-templates select="$kids">
-            <xsl:with-param name="o" select="$o - 1"/>
-            <xsl:with-param name="open" select="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1"/>
-            <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
-          </xsl:apply-templates>
+          <xsl:variable name="kids-away" select="$away or @pos + @size &gt; $frame-len"/>
+          <xsl:choose>
+            <xsl:when test="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1">
+              <xsl:apply-templates select="$kids">
+                <xsl:with-param name="o" select="$o - 1"/>
+                <xsl:with-param name="open" select="true()"/>
+                <xsl:with-param name="away" select="$kids-away"/>
+              </xsl:apply-templates>
+            </xsl:when>
+            <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
+            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
+          </xsl:choose>
         </details>
       </xsl:when>
       <xsl:otherwise>
@@ -620,6 +644,60 @@
         </div>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- Closed subtrees (see above): the common field as "node" writes it
+       with $open false, in the frame and past it. -->
+  <xsl:template match="&common-field;" mode="closed">
+    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
+    <xsl:variable name="data-v" select="substring(@value, 1, $value-max + $all * (&value-not-framed;))"/>
+    <xsl:choose>
+      <xsl:when test="$kids">
+        <details data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <summary><xsl:value-of select="@showname"/></summary>
+          <xsl:choose>
+            <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
+            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
+          </xsl:choose>
+        </details>
+      </xsl:when>
+      <xsl:otherwise>
+        <div data-f="{@name}" data-p="{@pos} {@size}">
+          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
+          <xsl:value-of select="@showname"/>
+        </div>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="&common-field;" mode="closed-away">
+    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
+    <xsl:choose>
+      <xsl:when test="$kids">
+        <details data-f="{@name}" data-p="{@pos} {@size}">
+          <summary><xsl:value-of select="@showname"/></summary>
+          <xsl:apply-templates select="$kids" mode="closed-away"/>
+        </details>
+      </xsl:when>
+      <xsl:otherwise>
+        <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Every other kind of node in a closed subtree. -->
+  <xsl:template match="*" mode="closed">
+    <xsl:apply-templates select=".">
+      <xsl:with-param name="o" select="0"/>
+    </xsl:apply-templates>
+  </xsl:template>
+
+  <xsl:template match="*" mode="closed-away">
+    <xsl:apply-templates select=".">
+      <xsl:with-param name="o" select="0"/>
+      <xsl:with-param name="away" select="true()"/>
+    </xsl:apply-templates>
   </xsl:template>
 
   <!-- Anything else in a packet, proto or field: tshark writes no such
