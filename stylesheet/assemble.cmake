@@ -77,10 +77,6 @@ function(read_block file out)
     message(FATAL_ERROR "${file}: byte ${at} (0x${first}) is not printable ASCII; write it as an escape (\\uXXXX in the script, \\XXXX in the style)")
   endif()
   file(READ "${file}" text)
-  string(FIND "${text}" "]]>" at)
-  if(at GREATER_EQUAL 0)
-    message(FATAL_ERROR "${file}: byte ${at} starts \"]]>\", which would end the CDATA section around it")
-  endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -151,8 +147,19 @@ string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" types "${types}")
 # field types. Filling them from the last one back means the first match is
 # always the stylesheet's own, never text inside a block already put in.
 splice(FIELD_TYPES "${types}")
-splice(PAGE_SCRIPT "<![CDATA[${js}]]>")
-splice(PAGE_STYLE "<![CDATA[${css}]]>")
+# The blocks go in as escaped text rather than in CDATA sections: libxml2
+# reads character data many times faster than a CDATA section, and xsltproc
+# parses the stylesheet on every run. The page gets the same text.
+function(xml_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+xml_text("${js}" js_text)
+xml_text("${css}" css_text)
+splice(PAGE_SCRIPT "${js_text}")
+splice(PAGE_STYLE "${css_text}")
 
 # Write beside, then rename: a reader never sees half a stylesheet.
 file(WRITE "${OUT}.tmp" "${xsl}")

@@ -33,6 +33,11 @@ function assemble(edit = () => {}) {
 }
 
 const between = (s, a, b) => { const i = s.indexOf(a) + a.length; return s.slice(i, s.indexOf(b, i)); };
+// The blocks are inlined as escaped text; these are the only references in them.
+const unescape = (t) => {
+  assert.doesNotMatch(t.replace(/&(amp|lt|gt);/g, ''), /[&<>]/, 'only &amp; &lt; &gt; and no markup in a block');
+  return t.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+};
 
 test('inlines the style and the script without its test hook, and pins both by hash', () => {
   const { status, xsl, css, js } = assemble();
@@ -40,8 +45,8 @@ test('inlines the style and the script without its test hook, and pins both by h
   const hook = /\n {2}\/\/ ---- test hook:[\s\S]*?\n {2}\/\/ ---- end of test hook[^\n]*\n/;
   assert.match(js, hook);
   const shipped = js.replace(hook, '');
-  assert.equal(between(xsl, '<style><![CDATA[', ']]></style>'), css);
-  assert.equal(between(xsl, '<script><![CDATA[', ']]></script>'), shipped);
+  assert.equal(unescape(between(xsl, '<xsl:template name="style">\n<style>', '</style>')), css);
+  assert.equal(unescape(between(xsl, '<xsl:template name="script">\n<script>', '</script>')), shipped);
   assert.doesNotMatch(shipped, /module\.exports|test hook/);
   assert.equal(between(xsl, '<xsl:variable name="script-hash">', '<'), sha(shipped));
   assert.equal(between(xsl, '<xsl:variable name="style-hash">', '<'), sha(css));
@@ -57,8 +62,6 @@ describe('refuses what would break the page', () => {
     ['"</script" in any case in the script', plant('page.js', 'var s = "</ScRiPt>";'), /page\.js: byte \d+ starts "<\/script"/],
     ['"</style" in the style', plant('page.css', '/* </STYLE> */'), /page\.css: byte \d+ starts "<\/style"/],
     ['"<!--" in the script', plant('page.js', 'var c = "<!--";'), /page\.js: byte \d+ starts "<!--"/],
-    ['"]]>" in the script', plant('page.js', 'var a = [[1]]>0;'), /page\.js: byte \d+ starts "\]\]>"/],
-    ['"]]>" in the style', plant('page.css', '/* ]]> */'), /page\.css: byte \d+ starts "\]\]>"/],
     ['a script without its test hook', (read, write) => write('page.js', read('page.js').replace('// ---- test hook:', '// test hook:')), /page\.js: no test hook block/],
     ['a stylesheet without a hash placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];
@@ -70,6 +73,30 @@ describe('refuses what would break the page', () => {
       assert.equal(r.xsl, null, 'no stylesheet written');
     });
   }
+
+  test('markup characters and "]]>" in the blocks reach the page as written, under their hashes', () => {
+    const line = 'var q = a < b && c > d ? "]]>" : "&amp;";';
+    const rule = '/* a > b & c ]]> */';
+    const r = assemble((read, write) => {
+      write('page.js', read('page.js').replace('\n', `\n${line}\n`));
+      write('page.css', read('page.css').replace('\n', `\n${rule}\n`));
+    });
+    assert.equal(r.status, 0, r.stderr);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-assemble-'));
+    try {
+      const xsl = path.join(dir, 'out.xsl');
+      fs.writeFileSync(xsl, r.xsl, 'latin1');
+      const pdml = path.join(repo, 'tests/fixtures/pdml/synthetic.pdml');
+      const run = spawnSync('xsltproc', [xsl, pdml], { encoding: 'latin1', maxBuffer: 64 << 20 });
+      assert.equal(run.status, 0, run.stderr);
+      const script = between(run.stdout, '<script>', '</script>');
+      const style = between(run.stdout, '<style>', '</style>');
+      assert.ok(script.includes(line) && style.includes(rule));
+      assert.ok(run.stdout.includes(`'${sha(script)}'`) && run.stdout.includes(`'${sha(style)}'`), 'the policy pins the page\'s blocks');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
 
   test('"</script" in the test hook is cut out with it, so it is allowed', () => {
     const r = assemble((read, write) => write('page.js', read('page.js').replace('  // ---- end of test hook', '  // "</script>"\n  // ---- end of test hook')));
