@@ -615,7 +615,14 @@
   // ---- selection and the panel -----------------------------------------
   var P = {};
   ["sl", "sf", "sv", "sx", "sb", "cs", "cv", "cf"].forEach(function (id) { P[id] = doc.getElementById(id); });
-  function openTo(n) { for (var a = n.parent; a; a = a.parent) if (!a.el.open) a.el.open = true; }
+  // Opens the folds above a node and prepares the rows that shows, now
+  // rather than in the toggle events: their marks can wrap and move the
+  // rows below, so the node would not stay where it is scrolled to.
+  function openTo(n) {
+    for (var a = n.parent; a; a = a.parent) {
+      if (!a.el.open) { a.el.open = true; if (a.prep) prepVisible(a.el); }
+    }
+  }
   function focusNode(n) {
     if (focused && focused !== n) focused.lab.tabIndex = -1;
     focused = n; prep(n); n.lab.tabIndex = 0;

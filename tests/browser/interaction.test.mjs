@@ -73,6 +73,26 @@ describe('folding', () => {
     });
     assert.equal(unprepared, 0);
   }));
+
+  test('selecting a folded field prepares the rows it reveals at once, as expand all does', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await page.click('#ca');
+    // An identifier link selects a field deep in the folded tree; the rows
+    // opened on the way must be prepared before the selection is scrolled
+    // to, or their marks move it later (a permalink opened under load
+    // ended up out of view this way).
+    const unprepared = await page.evaluate(() => {
+      document.querySelector('.ids .il[data-f="pfcp.pdr_id"]').click();
+      const shown = (l) => {
+        for (let d = (l.tagName === 'SUMMARY' ? l.parentElement : l).parentElement.closest('details'); d; d = d.parentElement.closest('details')) {
+          if (!d.open) return false;
+        }
+        return true;
+      };
+      return [...document.querySelectorAll('#t summary, #t div[data-f]')].filter((l) => shown(l) && l.getAttribute('role') !== 'treeitem').length;
+    });
+    assert.notEqual(await page.evaluate(() => document.querySelector('#t .sel')), null);
+    assert.equal(unprepared, 0);
+  }));
 });
 
 describe('search', () => {
