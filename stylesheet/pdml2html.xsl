@@ -327,7 +327,7 @@
     <xsl:variable name="n-chat" select="count($severities[@show = $sev-chat or @show = $sev-comment])"/>
     <header class="hd">
       <h1><xsl:value-of select="$summary"/></h1>
-      <xsl:for-each select=".//proto[@name='_ws.malformed'][not(@hide='yes')][1]">
+      <xsl:for-each select="(descendant::proto[@name='_ws.malformed'][not(@hide='yes')])[1]">
         <p class="bn" role="alert">
           <b>Malformed packet.</b><xsl:text> </xsl:text>
           <xsl:value-of select="@showname"/>
@@ -682,6 +682,34 @@
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A field with no value past the frame: a JSON object or array, most
+       often, of which a decoded body can hold hundreds. It writes what the
+       field template would have "node" write, label, data-s="" and all,
+       without the trip back through them; PFCP's IEs take that trip for
+       their own opening rule. Its priority puts its test after the common
+       field's, so that the common field pays for one test only. -->
+  <xsl:template match="field[string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert']" mode="closed-away" priority="0.4">
+    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
+    <xsl:variable name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+    <xsl:choose>
+      <xsl:when test="$focus = 'pfcp'">
+        <xsl:apply-templates select=".">
+          <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="away" select="true()"/>
+        </xsl:apply-templates>
+      </xsl:when>
+      <xsl:when test="$kids">
+        <details data-f="{@name}" data-p="{@pos} {@size}" data-s="">
+          <summary><xsl:value-of select="$label"/></summary>
+          <xsl:apply-templates select="$kids" mode="closed-away"/>
+        </details>
+      </xsl:when>
+      <xsl:otherwise>
+        <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="$label"/></div>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
