@@ -535,17 +535,25 @@
     <xsl:variable name="label" select="concat(@showname,
         substring(@show, 1, $all * (string(@showname) = '')),
         substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
-    <xsl:variable name="v" select="concat(@unmaskedvalue, substring(@value, 1, $all * not(@unmaskedvalue)))"/>
-    <xsl:variable name="show-in-label" select="string(@show) != '' and substring-after(@showname, ': ') = @show"/>
+    <!-- The value: the unmasked bytes of a bit field, else the bytes. Kept
+         as the attribute node and its length as a number: these fields
+         include payloads and bodies of tens of kilobytes, and libxslt
+         copies a string variable at every use, and walks a string
+         character by character for string-length() and for substring()
+         up to where it starts. -->
+    <xsl:variable name="v" select="@unmaskedvalue | @value[not(../@unmaskedvalue)]"/>
+    <xsl:variable name="v-len" select="string-length($v)"/>
+    <xsl:variable name="show-len" select="string-length(@show)"/>
+    <xsl:variable name="show-in-label" select="$show-len != 0 and substring-after(@showname, ': ') = @show"/>
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
     <!-- A show value that is the colon-separated hex of the value: the
          same length, and the same bytes at both ends (comparing it whole
          means translating a body's worth of text, which cost more than
          the rest of the page). -->
-    <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and string-length($v) &gt;= 4
-        and string-length(@show) = string-length($v) * 1.5 - 1
+    <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and $v-len &gt;= 4
+        and $show-len = $v-len * 1.5 - 1
         and substring(@show, 1, 5) = concat(substring($v, 1, 2), ':', substring($v, 3, 2))
-        and substring(@show, string-length(@show) - 4) = concat(substring($v, string-length($v) - 3, 2), ':', substring($v, string-length($v) - 1))"/>
+        and substring(@show, $show-len - 4) = concat(substring($v, $v-len - 3, 2), ':', substring($v, $v-len - 1))"/>
     <!-- Where the page can read the field's bytes from the frame it gets
          a prefix of the value only. -->
     <xsl:variable name="in-frame" select="$framed and not($away)"/>
@@ -554,17 +562,17 @@
          their offset (an HTTP/2 DATA frame, say) the page reads the rest
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
-    <xsl:variable name="long" select="$hex and string-length($v) &gt; 64 and not($in-frame)"/>
+    <xsl:variable name="long" select="$hex and $v-len &gt; 64 and not($in-frame)"/>
     <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
-        and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, string-length($v)) = $v)"/>
+        and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"/>
     <!-- How many hex digits of the value go in data-v: a prefix where the
          page reads the bytes from the frame, all of them where the frame's
          bytes there are not the value; otherwise as described above, and
          inside a node past the frame only a hex show value's. -->
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
-        + $all * ($in-frame and string-length($v) &gt; $frame-value-max
+        + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len
-                  and substring($frame-hex, 2 * @pos + 1, string-length($v)) != $v)
+                  and substring($frame-hex, 2 * @pos + 1, $v-len) != $v)
         + not($in-frame) * (32 + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
          field, else from the "(Error/...)" in the label. -->
