@@ -318,16 +318,20 @@
 
   <xsl:template match="packet">
     <xsl:variable name="frame" select="proto[@name='frame']"/>
-    <!-- Expert items in the packet, by severity: a walk over every field,
-         made only when the packet has such an item at all. -->
-    <xsl:variable name="severities" select="self::*[$field-names[. = '_ws.expert.severity']]/descendant::field[@name='_ws.expert.severity']"/>
+    <!-- The packet itself when it has expert items, else nothing: walks
+         over every node that only such a packet needs start from it. A
+         malformed protocol is one of them, as tshark marks it with an
+         expert item. -->
+    <xsl:variable name="with-expert" select="self::*[$field-names[. = '_ws.expert.severity']]"/>
+    <!-- Expert items in the packet, by severity. -->
+    <xsl:variable name="severities" select="$with-expert/descendant::field[@name='_ws.expert.severity']"/>
     <xsl:variable name="n-err" select="count($severities[@show = $sev-error])"/>
     <xsl:variable name="n-warn" select="count($severities[@show = $sev-warning])"/>
     <xsl:variable name="n-note" select="count($severities[@show = $sev-note])"/>
     <xsl:variable name="n-chat" select="count($severities[@show = $sev-chat or @show = $sev-comment])"/>
     <header class="hd">
       <h1><xsl:value-of select="$summary"/></h1>
-      <xsl:for-each select="(descendant::proto[@name='_ws.malformed'][not(@hide='yes')])[1]">
+      <xsl:for-each select="($with-expert/descendant::proto[@name='_ws.malformed'][not(@hide='yes')])[1]">
         <p class="bn" role="alert">
           <b>Malformed packet.</b><xsl:text> </xsl:text>
           <xsl:value-of select="@showname"/>
