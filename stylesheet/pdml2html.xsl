@@ -474,7 +474,7 @@
     </xsl:call-template>
   </xsl:template>
 
-  <xsl:template match="field">
+  <xsl:template match="field" name="field">
     <xsl:param name="o" select="0"/>
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
@@ -726,7 +726,32 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- Every other kind of node in a closed subtree. -->
+  <!-- Every other field in a closed subtree: the field template, called
+       rather than matched again, which would test it for the common field
+       a second time. General information's fields have their own. -->
+  <xsl:template match="field" mode="closed">
+    <xsl:call-template name="field">
+      <xsl:with-param name="o" select="0"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="field" mode="closed-away">
+    <xsl:call-template name="field">
+      <xsl:with-param name="o" select="0"/>
+      <xsl:with-param name="away" select="true()"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- Every other kind of node in a closed subtree: a protocol, General
+       information's fields, an unexpected element. -->
+  <xsl:template match="proto[@name='geninfo']/field" mode="closed" priority="1">
+    <xsl:apply-templates select="."/>
+  </xsl:template>
+
+  <xsl:template match="proto[@name='geninfo']/field" mode="closed-away" priority="1">
+    <xsl:apply-templates select="."/>
+  </xsl:template>
+
   <xsl:template match="*" mode="closed">
     <xsl:apply-templates select=".">
       <xsl:with-param name="o" select="0"/>
