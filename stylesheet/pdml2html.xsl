@@ -636,6 +636,8 @@
           <summary><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></summary>
           <xsl:variable name="kids-away" select="$away or @pos + @size &gt; $frame-len"/>
           <xsl:choose>
+            <!-- General information's fields have a template of their own. -->
+            <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="$kids"/></xsl:when>
             <xsl:when test="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1">
               <xsl:apply-templates select="$kids">
                 <xsl:with-param name="o" select="$o - 1"/>
@@ -728,7 +730,8 @@
 
   <!-- Every other field in a closed subtree: the field template, called
        rather than matched again, which would test it for the common field
-       a second time. General information's fields have their own. -->
+       a second time. (General information's fields are never walked as a
+       closed subtree.) -->
   <xsl:template match="field" mode="closed">
     <xsl:call-template name="field">
       <xsl:with-param name="o" select="0"/>
@@ -742,16 +745,8 @@
     </xsl:call-template>
   </xsl:template>
 
-  <!-- Every other kind of node in a closed subtree: a protocol, General
-       information's fields, an unexpected element. -->
-  <xsl:template match="proto[@name='geninfo']/field" mode="closed" priority="1">
-    <xsl:apply-templates select="."/>
-  </xsl:template>
-
-  <xsl:template match="proto[@name='geninfo']/field" mode="closed-away" priority="1">
-    <xsl:apply-templates select="."/>
-  </xsl:template>
-
+  <!-- Every other kind of node in a closed subtree: a protocol, an
+       unexpected element. -->
   <xsl:template match="*" mode="closed">
     <xsl:apply-templates select=".">
       <xsl:with-param name="o" select="0"/>

@@ -90,6 +90,26 @@ describe('tree', () => {
     });
   }
 
+  test('General information keeps its own rows when it ends past the captured bytes', () => {
+    // A record cut short of its length on the wire: General information then
+    // spans more than the frame, as a reassembled body does, and its rows
+    // must still be its own (value in the label, a frame.* filter).
+    const fx = fixture('ngap-ng-setup-request', versions[0]);
+    const src = fs.readFileSync(fx.pdml, 'utf8');
+    const cut = src.replace(/(<proto name="geninfo"[^>]*size=")(\d+)"/, (m, head, n) => `${head}${Number(n) + 100}"`);
+    assert.notEqual(cut, src);
+    const file = path.join(os.tmpdir(), `pkt2html-cut-${process.pid}.pdml`);
+    fs.writeFileSync(file, cut);
+    try {
+      const doc = parseHtml(execFileSync('xsltproc', xsltprocArgs(xsl, { ...fx, pdml: file }), { encoding: 'utf8', maxBuffer: 64 << 20 }));
+      const row = (f) => [...elements(byId(doc, 't'))].find((e) => e.attrs['data-f'] === f);
+      assert.equal(row('num').attrs['data-x'], 'frame.number == 1');
+      assert.match(ownLabel(row('caplen')), /^Captured Length: \d+$/);
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+  });
+
   test('hidden fields, their children and hidden protos are left out', () => {
     const { doc } = page('synthetic');
     const names = [...elements(byId(doc, 't'))].map((e) => e.attrs['data-f']).filter(Boolean);
