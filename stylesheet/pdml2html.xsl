@@ -146,9 +146,12 @@
   <xsl:variable name="tshark-k" select="100 * substring-before($tshark, '.') + substring-before(concat(substring-after($tshark, '.'), '.'), '.')"/>
   <xsl:variable name="type-col" select="count($types/ft:v[@k &lt;= $tshark-k])"/>
 
-  <!-- Every field name in the packet, once each (one attribute node per
-       name). Walks that look for one rare name ask here first. -->
-  <xsl:variable name="field-names" select="set:distinct($pkt/proto[@name != 'geninfo']/descendant::field/@name)"/>
+  <!-- Every field name in the packet but General information's, once
+       each (one attribute node per name). Walks that look for one rare
+       name ask here first. One walk from the packet, less General
+       information's few names: walking from each protocol instead makes
+       libxml2 check every field of one against all those of the others. -->
+  <xsl:variable name="field-names" select="set:distinct(set:difference($pkt/descendant::field/@name, $pkt/proto[@name = 'geninfo']/field/@name))"/>
 
   <xsl:variable name="ip" select="$pkt/proto[@name='ip' or @name='ipv6'][1]"/>
   <xsl:variable name="l4" select="$pkt/proto[@name='tcp' or @name='udp' or @name='sctp'][1]"/>
