@@ -706,18 +706,18 @@
   <!-- A field with no value past the frame: a JSON object or array, most
        often, of which a decoded body can hold hundreds. It writes what the
        field template would have "node" write, label, data-s="" and all,
-       without the trip back through them; PFCP's IEs take that trip for
-       their own opening rule. Its priority puts its test after the common
+       without going through them; in PFCP it goes through the field
+       template, for the IEs' own opening rule. Its priority puts its test after the common
        field's, so that the common field pays for one test only. -->
   <xsl:template match="field[string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert']" mode="closed-away" priority="0.4">
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:variable name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
     <xsl:choose>
       <xsl:when test="$focus = 'pfcp'">
-        <xsl:apply-templates select=".">
+        <xsl:call-template name="field">
           <xsl:with-param name="o" select="0"/>
           <xsl:with-param name="away" select="true()"/>
-        </xsl:apply-templates>
+        </xsl:call-template>
       </xsl:when>
       <xsl:when test="$kids">
         <details data-f="{@name}" data-p="{@pos} {@size}" data-s="">
