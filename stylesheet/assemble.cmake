@@ -125,6 +125,38 @@ csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
 file(READ "${xsl_file}" xsl)
+
+# The stylesheet's internal DTD names texts it uses in several places
+# (<!ENTITY name "text">). They are written out where they are used and the
+# DTD left out: libxml2 does more work for every element of a document that
+# has one, and xsltproc parses the stylesheet on every run.
+string(FIND "${xsl}" "<!DOCTYPE xsl:stylesheet [" dtd_begin)
+if(dtd_begin GREATER_EQUAL 0)
+  string(FIND "${xsl}" "\n]>\n" dtd_end)
+  if(dtd_end LESS dtd_begin)
+    message(FATAL_ERROR "${xsl_file}: the DOCTYPE does not end with a line \"]>\"")
+  endif()
+  math(EXPR dtd_length "${dtd_end} + 4 - ${dtd_begin}")
+  string(SUBSTRING "${xsl}" ${dtd_begin} ${dtd_length} dtd)
+  string(SUBSTRING "${xsl}" 0 ${dtd_begin} head)
+  math(EXPR dtd_end "${dtd_end} + 4")
+  string(SUBSTRING "${xsl}" ${dtd_end} -1 tail)
+  set(xsl "${head}${tail}")
+  # A CMake list is a string split at semicolons, and the texts hold
+  # character references: they travel as @SEMICOLON@ until written out.
+  string(REPLACE ";" "@SEMICOLON@" dtd "${dtd}")
+  string(REGEX MATCHALL "<!ENTITY [a-z-]+ \"[^\"]*\">" entities "${dtd}")
+  foreach(entity IN LISTS entities)
+    string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\1" name "${entity}")
+    string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\2" text "${entity}")
+    string(REPLACE "@SEMICOLON@" ";" text "${text}")
+    string(FIND "${xsl}" "&${name};" used)
+    if(used LESS 0)
+      message(FATAL_ERROR "${xsl_file}: entity ${name} is never used")
+    endif()
+    string(REPLACE "&${name};" "${text}" xsl "${xsl}")
+  endforeach()
+endif()
 # Each placeholder is cut out and replaced once, so text inside the blocks
 # is never taken for a placeholder.
 function(splice name value)

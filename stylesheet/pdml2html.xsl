@@ -20,7 +20,8 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
-<!-- Two texts the tree templates share, written once:
+<!-- Two texts the tree templates share, written once here (the build
+     writes them out where they are used and leaves the DTD out):
      common-field     the pattern of the most frequent kind of node, a
                       field whose label ends in ": <show>" and whose value
                       is plain bytes;

@@ -51,6 +51,9 @@ test('inlines the style and the script without its test hook, and pins both by h
   assert.equal(between(xsl, '<xsl:variable name="script-hash">', '<'), sha(shipped));
   assert.equal(between(xsl, '<xsl:variable name="style-hash">', '<'), sha(css));
   assert.doesNotMatch(xsl, /@[A-Z_]+@/, 'no placeholder left');
+  // The source's named texts are written out in place, without a DTD.
+  assert.doesNotMatch(xsl, /<!DOCTYPE|<!ENTITY/);
+  assert.doesNotMatch(xsl, /&(?!(amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)[A-Za-z][\w.-]*;/, 'no entity reference left');
 });
 
 describe('refuses what would break the page', () => {
@@ -63,6 +66,7 @@ describe('refuses what would break the page', () => {
     ['"</style" in the style', plant('page.css', '/* </STYLE> */'), /page\.css: byte \d+ starts "<\/style"/],
     ['"<!--" in the script', plant('page.js', 'var c = "<!--";'), /page\.js: byte \d+ starts "<!--"/],
     ['a script without its test hook', (read, write) => write('page.js', read('page.js').replace('// ---- test hook:', '// test hook:')), /page\.js: no test hook block/],
+    ['a named text the stylesheet never uses', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<!DOCTYPE xsl:stylesheet [\n', '<!DOCTYPE xsl:stylesheet [\n  <!ENTITY spare-text "x">\n')), /entity spare-text is never used/],
     ['a stylesheet without a hash placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];
   for (const [what, edit, message] of cases) {
