@@ -819,9 +819,14 @@
   // Opening everything prepares every node at once: left to the toggle
   // events, which come later, the marks that prepared rows gain would
   // still be moving rows about after the click.
+  // Folds are laid out only when they come near the view, at the height
+  // of one row until then (page.css). Unfolded all at once, they would all
+  // be that estimate, and scrolling to a row would bring in others whose
+  // real height then pushes it on: the whole tree is laid out instead.
   function setAll(open) {
     var ds = tree.getElementsByTagName("details");
     for (var i = 0; i < ds.length; i++) ds[i].open = open;
+    tree.classList.toggle("all", open);
     if (open) prepVisible(tree);
   }
   doc.addEventListener("keydown", function (e) {

@@ -74,6 +74,23 @@ describe('folding', () => {
     assert.equal(unprepared, 0);
   }));
 
+  test('after expand all, a row scrolled to stays where it was scrolled to', () => withPage('ngap-ng-setup-request', async (page) => {
+    // Rows below the view are laid out only when they come near it, at an
+    // estimated height: once everything is unfolded, scrolling far down
+    // brought in rows whose real height then pushed the target on, and a
+    // click aimed at it landed on a row above.
+    await page.click('#ea');
+    const moved = await page.evaluate(async () => {
+      const rows = document.querySelectorAll('#t div[data-f]');
+      const row = rows[rows.length - 1];
+      row.scrollIntoView({ block: 'end' });
+      const top = row.getBoundingClientRect().top;
+      for (let i = 0; i < 5; i++) await new Promise(requestAnimationFrame);
+      return row.getBoundingClientRect().top - top;
+    });
+    assert.equal(moved, 0);
+  }));
+
   test('selecting a folded field prepares the rows it reveals at once, as expand all does', () => withPage('pfcp-session-establishment-request', async (page) => {
     await page.click('#ca');
     // An identifier link selects a field deep in the folded tree; the rows
