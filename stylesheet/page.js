@@ -615,7 +615,7 @@
   // ---- selection and the panel -----------------------------------------
   var P = {};
   ["sl", "sf", "sv", "sx", "sb", "cs", "cv", "cf"].forEach(function (id) { P[id] = doc.getElementById(id); });
-  // Opens the folds above a node and prepares the rows that shows, now
+  // Opens the folds above a node and prepares the rows they show, now
   // rather than in the toggle events: their marks can wrap and move the
   // rows below, so the node would not stay where it is scrolled to.
   function openTo(n) {
@@ -818,11 +818,11 @@
   doc.getElementById("ca").addEventListener("click", function () { setAll(false); });
   // Opening everything prepares every node at once: left to the toggle
   // events, which come later, the marks that prepared rows gain would
-  // still be moving rows about after the click.
-  // Folds are laid out only when they come near the view, at the height
-  // of one row until then (page.css). Unfolded all at once, they would all
-  // be that estimate, and scrolling to a row would bring in others whose
-  // real height then pushes it on: the whole tree is laid out instead.
+  // still be moving rows about after the click. And it has the whole tree
+  // laid out: folds are laid out only when they come near the view, at
+  // the height of one row until then (page.css), so with everything
+  // unfolded, scrolling to a row would bring in others whose real height
+  // then pushes it on.
   function setAll(open) {
     var ds = tree.getElementsByTagName("details");
     for (var i = 0; i < ds.length; i++) ds[i].open = open;
