@@ -4,7 +4,8 @@
 // For one sample packet (default: the large HTTP/2 JSON body) it measures,
 // side by side in one run:
 //   - the tshark step (pcap -> PDML), pkt2html's own line as it gives it to
-//     sh -c, and the xsltproc step (PDML -> HTML) with this tree's stylesheet,
+//     sh -c, and the xsltproc step (PDML -> HTML) with this tree's stylesheet
+//     (written to /dev/null, as the floors are),
 //     and the xsltproc time as a share of the tshark time (target <= 15%),
 //     beside two floors for it: xsltproc reading the PDML and writing
 //     nothing, and xsltproc writing a bare nested tree of the fields (label,
@@ -69,10 +70,16 @@ try {
     const html = path.join(tmp, `${name}.html`);
     const xslt = (sheet, out) => ['xsltproc', '--output', out, sheet, pdml];
     const tsharkCmd = ['sh', '-c', dissection];
-    const xsltCmd = xslt(stylesheet, html);
+    // The timed runs all write to /dev/null, so that they differ only in
+    // the stylesheet: rewriting a file here can wait on the disk (ext4
+    // writes out a file truncated and written again when it is closed),
+    // which made the page's runs vary by a third. The page Chromium opens
+    // is written once, untimed.
+    const xsltCmd = xslt(stylesheet, '/dev/null');
     const floorCmd = xslt(empty, '/dev/null');
     const bareCmd = xslt(bare, '/dev/null');
-    timed(tsharkCmd); timed(xsltCmd); // warm the page cache and the libraries
+    timed(xslt(stylesheet, html)); // the page Chromium opens; also warms the caches
+    timed(tsharkCmd); timed(xsltCmd);
     const ts = [], xs = [], fl = [], br = [];
     for (let i = 0; i < runs; i++) ts.push(timed(tsharkCmd));
     // The three xsltproc runs side by side, in a rotating order so that
