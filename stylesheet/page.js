@@ -648,13 +648,26 @@
       for (var i = 0; i < ENDS.length; i++) removeEventListener(ENDS[i], stop, true);
       if (keeper === k) keeper = null;
     }
+    // The part of the window the sticky toolbar leaves free starts below it.
+    function freeTop() { return toolbar ? Math.max(0, toolbar.getBoundingClientRect().bottom) : 0; }
+    function shown(r) { return r.top >= freeTop() && r.bottom <= root.clientHeight; }
     function place() {
-      root.style.scrollPaddingTop = (toolbar ? toolbar.offsetHeight : 0) + "px";
-      var r = el.getBoundingClientRect(), top = toolbar ? Math.max(0, toolbar.getBoundingClientRect().bottom) : 0;
-      if (block !== "nearest" || r.top < top || r.bottom > root.clientHeight) el.scrollIntoView({ block: block });
+      if (block !== "nearest" || !shown(el.getBoundingClientRect())) {
+        el.scrollIntoView({ block: block });
+        var under = freeTop() - el.getBoundingClientRect().top;
+        if (under > 0) scrollBy(0, -under);
+      }
       at = el.getBoundingClientRect().top;
     }
-    function check() { if (el.getBoundingClientRect().top !== at) place(); }
+    // A row centred is centred again wherever it moved; a row brought just
+    // into view is moved only when it is out of view. Either may be out of
+    // view without having moved: scrolled to while the folds around it
+    // were still at their placeholder height, it can lie past the end the
+    // page had then.
+    function check() {
+      var r = el.getBoundingClientRect();
+      if (!shown(r) || (block !== "nearest" && r.top !== at)) place(); else at = r.top;
+    }
     place();
     for (var i = 0; i < ENDS.length; i++) addEventListener(ENDS[i], stop, true);
     if (doc.readyState !== "complete") addEventListener("load", check);
