@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/parse_int.h"
-#include "cli/quote.h"
+#include "util/quote.h"
 
 namespace pkt2html {
 

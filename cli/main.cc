@@ -16,8 +16,8 @@
 #include "cli/flag_set.h"
 #include "cli/hex.h"
 #include "cli/options.h"
-#include "cli/request.h"
-#include "render/stop_signals.h"
+#include "pipeline/request.h"
+#include "process/stop_signals.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "render/commands.h"
+#include "pipeline/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

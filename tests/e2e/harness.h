@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
-#include "render/commands.h"
+#include "pipeline/commands.h"
+#include "pipeline/route.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "cli/hex.h"
 #include "pcapfile/pcap_file.h"
-#include "render/commands.h"
+#include "pipeline/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

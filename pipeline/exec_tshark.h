@@ -1,6 +1,6 @@
 // Dissection and rendering of a capture file through the shell.
-#ifndef PKT2HTML_RENDER_EXEC_TSHARK_H_
-#define PKT2HTML_RENDER_EXEC_TSHARK_H_
+#ifndef PKT2HTML_PIPELINE_EXEC_TSHARK_H_
+#define PKT2HTML_PIPELINE_EXEC_TSHARK_H_
 
 #include <cstdint>
 #include <string>
@@ -21,4 +21,4 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_RENDER_EXEC_TSHARK_H_
+#endif  // PKT2HTML_PIPELINE_EXEC_TSHARK_H_

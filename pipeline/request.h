@@ -1,8 +1,7 @@
-// Handling of one packet: routing by interface type, the checks made before
-// anything is written, then the files under /tmp, the dissection and the
-// rendering.
-#ifndef PKT2HTML_CLI_REQUEST_H_
-#define PKT2HTML_CLI_REQUEST_H_
+// Handling of one packet: the checks made before anything is written, then
+// the files under /tmp, the dissection and the rendering.
+#ifndef PKT2HTML_PIPELINE_REQUEST_H_
+#define PKT2HTML_PIPELINE_REQUEST_H_
 
 #include <cstdint>
 #include <span>
@@ -12,22 +11,6 @@
 #include "util/status.h"
 
 namespace pkt2html {
-
-struct Route {
-  std::string_view protocol;  // "ngap", "pfcp" or "http2"
-  std::string_view prefix;    // capture file prefix: "ng", "pf" or "hp"
-};
-
-// N1 and N2 carry NGAP, N4 carries PFCP; any other value, compared whole and
-// case-sensitively (so "n2" and "N2 " included), is a service-based interface
-// carrying HTTP/2.
-Route RouteFor(std::string_view interface_type);
-
-// "/tmp/" + prefix + timestamp in decimal + ".pcap", e.g. "/tmp/ng-7.pcap".
-std::string CapturePath(const Route& route, std::int64_t timestamp);
-
-// The frame file beside the capture: CAP.frame.xml.
-std::string FramePath(std::string_view capture_path);
 
 // Refuses, before anything is written or run, a call that would do harm.
 // Returns the one line for standard error (without its newline):
@@ -53,4 +36,4 @@ Status ipDataHandle(const std::string& html_path, std::string_view interface_typ
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_CLI_REQUEST_H_
+#endif  // PKT2HTML_PIPELINE_REQUEST_H_

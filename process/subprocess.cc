@@ -4,7 +4,7 @@
 // end-of-file arrives when the child (and anything it started) is done. The
 // child leads a process group of its own, so that everything it starts can be
 // killed with it.
-#include "render/subprocess.h"
+#include "process/subprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/stop_signals.h"
-#include "render/wait_status.h"
+#include "process/stop_signals.h"
+#include "process/wait_status.h"
 
 extern char** environ;
 

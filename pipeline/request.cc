@@ -1,13 +1,14 @@
 // The request's road from packet bytes to page.
-#include "cli/request.h"
+#include "pipeline/request.h"
 
 #include <sys/stat.h>
 
-#include "cli/quote.h"
 #include "pcapfile/pcap_file.h"
-#include "render/commands.h"
-#include "render/exec_tshark.h"
+#include "pipeline/commands.h"
+#include "pipeline/exec_tshark.h"
+#include "pipeline/route.h"
 #include "util/file_io.h"
+#include "util/quote.h"
 
 namespace pkt2html {
 namespace {
@@ -43,22 +44,6 @@ bool IsTheStylesheet(const std::string& html_path) {
 }
 
 }  // namespace
-
-Route RouteFor(std::string_view interface_type) {
-  if (interface_type == "N1" || interface_type == "N2") return {"ngap", "ng"};
-  if (interface_type == "N4") return {"pfcp", "pf"};
-  return {"http2", "hp"};
-}
-
-std::string CapturePath(const Route& route, std::int64_t timestamp) {
-  std::string path = "/tmp/";
-  path.append(route.prefix).append(std::to_string(timestamp)).append(".pcap");
-  return path;
-}
-
-std::string FramePath(std::string_view capture_path) {
-  return std::string(capture_path) + ".frame.xml";
-}
 
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port) {

@@ -1,8 +1,9 @@
 // The two child runs, one after the other, each to its end.
-#include "render/exec_tshark.h"
+#include "pipeline/exec_tshark.h"
 
-#include "render/commands.h"
-#include "render/subprocess.h"
+#include "pipeline/commands.h"
+#include "pipeline/route.h"
+#include "process/subprocess.h"
 
 namespace pkt2html {
 
