@@ -48,12 +48,12 @@ bool IsTheStylesheet(const std::string& html_path) {
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port) {
   if (RouteFor(interface_type).protocol == "http2" && (port < 0 || port > kMaxPort)) {
-    return Status::Error("invalid value " + QuoteString(std::to_string(port)) +
-                         " for flag -p: not a TCP port (0 to 65535)");
+    return Status::Refused("invalid value " + QuoteString(std::to_string(port)) +
+                           " for flag -p: not a TCP port (0 to 65535)");
   }
   if (IsTheStylesheet(html_path)) {
-    return Status::Error("invalid value " + QuoteString(html_path) +
-                         " for flag -f: that is the stylesheet");
+    return Status::Refused("invalid value " + QuoteString(html_path) +
+                           " for flag -f: that is the stylesheet");
   }
   return Status::Ok();
 }
@@ -64,12 +64,12 @@ Status ipDataHandle(const std::string& html_path, std::string_view interface_typ
   const Route route = RouteFor(interface_type);
   const std::string capture_path = CapturePath(route, timestamp);
   // The PDML file is made here, empty, so that the shell's redirection only
-  // ever truncates a regular file this run created. The wording matches a
-  // failed dissection: callers match on this prefix.
+  // ever truncates a regular file this run created. A file that cannot be
+  // made is reported as a failed dissection: callers match on that line.
   Status made = WriteEmptyPcap(capture_path, timestamp, packet.size(), packet);
   if (made.ok()) made = WriteFrameFile(FramePath(capture_path), packet);
   if (made.ok()) made = CreateFreshFile(PdmlPath(capture_path), {}, 0644);
-  if (!made.ok()) return Status::Error("tshark failed with " + made.message());
+  if (!made.ok()) return Status::DissectionFailed(made);
   return execTshark(html_path, capture_path, std::string(route.protocol), port);
 }
 

@@ -13,7 +13,8 @@
 namespace pkt2html {
 
 // Refuses, before anything is written or run, a call that would do harm.
-// Returns the one line for standard error (without its newline):
+// Returns a kRefused error whose text is the one line for standard error
+// (without its newline):
 //   on the HTTP/2 route, a port outside 0-65535:
 //     invalid value "65536" for flag -p: not a TCP port (0 to 65535)
 //   a page path that is the installed stylesheet (the same file, however the
@@ -27,9 +28,8 @@ Status CheckRequest(const std::string& html_path, std::string_view interface_typ
 // Writes the capture file for `packet`, the frame file and an empty PDML file
 // (each a fresh file of this run: what was at its name is removed first,
 // never followed or opened), then dissects and renders it into `html_path`.
-// On failure returns the one line to print on standard output (without its
-// newline); a file that cannot be made reads "tshark failed with TEXT", as a
-// failed dissection does.
+// On failure returns a kDissection error (a file that cannot be made, as a
+// failed dissection) or a kRendering one, as execTshark does.
 Status ipDataHandle(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port, std::int64_t timestamp,
                     std::span<const std::uint8_t> packet);
