@@ -2,6 +2,7 @@
 #include "pipeline/commands.h"
 
 #include "pipeline/route.h"
+#include "pipeline/stylesheet_path.h"
 #include "util/shell_quote.h"
 
 namespace pkt2html {

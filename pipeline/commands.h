@@ -8,9 +8,6 @@
 
 namespace pkt2html {
 
-// Where the install step puts the stylesheet; the rendering line names it.
-inline constexpr std::string_view kStylesheetPath = "/usr/local/vux/etc/schema/pdml2html.xsl";
-
 // For "http2":
 //   tshark -r CAP -T pdml -d tcp.port==PORT,http2  -Y "http2" > CAP.pdml
 // for any other protocol name:

@@ -7,6 +7,7 @@
 #include "pipeline/commands.h"
 #include "pipeline/exec_tshark.h"
 #include "pipeline/route.h"
+#include "pipeline/stylesheet_path.h"
 #include "util/file_io.h"
 #include "util/quote.h"
 
