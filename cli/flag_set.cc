@@ -95,7 +95,6 @@ FlagSet::Outcome FlagSet::Parse(std::span<const std::string_view> args, std::str
                   diagnostics);
     }
   }
-  remaining_ = args.subspan(i);
   return Outcome::kOk;
 }
 
