@@ -6,6 +6,7 @@
 #include "pcapfile/pcap_file.h"
 #include "pipeline/commands.h"
 #include "pipeline/exec_tshark.h"
+#include "pipeline/name_lock.h"
 #include "pipeline/route.h"
 #include "pipeline/stylesheet_path.h"
 #include "util/file_io.h"
@@ -64,6 +65,12 @@ Status ipDataHandle(const std::string& html_path, std::string_view interface_typ
                     std::span<const std::uint8_t> packet) {
   const Route route = RouteFor(interface_type);
   const std::string capture_path = CapturePath(route, timestamp);
+  // Held until the page is written: another run with the same names waits
+  // for it, instead of replacing the files this run is still using.
+  NameLock lock;
+  if (Status s = NameLock::Acquire(capture_path, kNameLockWait, &lock); !s.ok()) {
+    return Status::DissectionFailed(s);
+  }
   // The PDML file is made here, empty, so that the shell's redirection only
   // ever truncates a regular file this run created. A file that cannot be
   // made is reported as a failed dissection: callers match on that line.

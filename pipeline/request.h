@@ -25,9 +25,11 @@ namespace pkt2html {
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port);
 
-// Writes the capture file for `packet`, the frame file and an empty PDML file
-// (each a fresh file of this run: what was at its name is removed first,
-// never followed or opened), then dissects and renders it into `html_path`.
+// Takes the lock on the capture path's names (name_lock.h), waiting for up to
+// kNameLockWait while another run holds them; then writes the capture file
+// for `packet`, the frame file and an empty PDML file (each a fresh file of
+// this run: what was at its name is removed first, never followed or
+// opened), dissects and renders it into `html_path`, and lets the names go.
 // On failure returns a kDissection error (a file that cannot be made, as a
 // failed dissection) or a kRendering one, as execTshark does.
 Status ipDataHandle(const std::string& html_path, std::string_view interface_type,
