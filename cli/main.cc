@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
 
   if (pkt2html::Status s = pkt2html::CheckRequest(options.html_path, options.interface_type,
-                                                  options.port);
+                                                  options.port, options.timestamp);
       !s.ok()) {
     return Report(s);
   }

@@ -17,13 +17,13 @@ namespace pkt2html {
 // (without its newline):
 //   on the HTTP/2 route, a port outside 0-65535:
 //     invalid value "65536" for flag -p: not a TCP port (0 to 65535)
-//   a page path that is the installed stylesheet (the same file, however the
-//   path is spelled; while no stylesheet is installed, a path to its name in
-//   its directory):
-//     invalid value "/usr/local/vux/etc/schema/pdml2html.xsl" for flag -f: that is the stylesheet
+//   a page path that is the stylesheet, the rendering shell's standard input
+//   or standard error, or one of the files under /tmp this run (with
+//   `timestamp`) makes, as CheckPagePath (page_path.h) says:
+//     invalid value "/dev/stderr" for flag -f: that is standard error
 // The port is not used on the N1, N2 and N4 routes and any value passes there.
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
-                    std::int64_t port);
+                    std::int64_t port, std::int64_t timestamp);
 
 // Takes the lock on the capture path's names (name_lock.h), waiting for up to
 // kNameLockWait while another run holds them; then writes the capture file

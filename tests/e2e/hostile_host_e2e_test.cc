@@ -411,6 +411,54 @@ TEST(PagePathTest, StandardOutputNamesReachTheCaller) {
   }
 }
 
+// Page paths whose page would be lost (the rendering shell's standard input
+// is /dev/null and its standard error is dropped) or would land on one of
+// the run's own files under /tmp are refused before anything is written or
+// run. A link is planted at the PDML's name, as a leftover of another user;
+// the run would replace it, so a page path through it is refused as well.
+TEST(PagePathTest, PathsThatLoseThePageAreRefused) {
+  const Packet p = SamplePacket("pfcp-session-establishment-request");
+  TempDir links, marks;
+  struct Case {
+    std::string html;  // %T stands for the timestamp
+    std::string why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/dev/stderr", "that is standard error"},
+           {"/proc/self/fd/2", "that is standard error"},
+           {"/dev/stdin", "that is standard input"},
+           {"/dev/fd/0", "that is standard input"},
+           {"/tmp/pf%T.pcap", "that is this run's capture"},
+           {"pf%T.pcap.frame.xml", "that is this run's frame file"},  // run from /tmp
+           {"/proc/self/cwd/pf%T.pcap.pdml", "that is this run's PDML"},
+           {"/tmp/pf%T.pcap.pdml", "that is this run's PDML"},  // the planted link
+           {links.Join("to-pdml-%T.html"), "that is this run's PDML"},
+       }) {
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("N4", ts);
+    std::string html = c.html;
+    if (const std::size_t at = html.find("%T"); at != std::string::npos) html.replace(at, 2, ts);
+    SCOPED_TRACE(html);
+    ASSERT_EQ(::symlink(links.Join("elsewhere.html").c_str(), files.pdml().c_str()), 0);
+    if (html.find("to-pdml") != std::string::npos) {
+      ASSERT_EQ(::symlink(files.pdml().c_str(), html.c_str()), 0);
+    }
+    FakeBin fakes;
+    fakes.Add("tshark-marks-run", "tshark").Add("xsltproc-marks-run", "xsltproc");
+    RunOptions options;
+    options.cwd = "/tmp";
+    options.env = {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()};
+    options.timeout_seconds = 60;
+    RunOutcome r = RunProgram(Pkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", html}), options);
+    EXPECT_EQ(r.exit, "exit status 2");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "invalid value \"" + html + "\" for flag -f: " + c.why + "\n");
+    EXPECT_FALSE(Exists(files.capture())) << "nothing may be written";
+    EXPECT_TRUE(std::filesystem::is_symlink(files.pdml())) << "the planted link was replaced";
+    EXPECT_EQ(marks.Entries(), std::set<std::string>{}) << "nothing may run";
+  }
+}
+
 // Control characters in the page path are written visibly (bash's $'...'
 // quoting), so the failure line stays one line and shows no raw escape.
 TEST(PagePathTest, FailureLineShowsControlCharactersEscaped) {
