@@ -1,0 +1,103 @@
+// The page at ordinary window widths: the tree and the byte view side by
+// side down to 800 px, stacked below that with the byte view kept on
+// screen; hex rows scroll rather than being cut; the toolbar wraps rather
+// than widening the page; deep labels keep their width.
+import { test, before, after, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { renderRow } from './lib/pipeline.mjs';
+import { allRows } from './lib/packets.mjs';
+import { launch, open } from './lib/browser.mjs';
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-layout-'));
+const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
+const NAMES = ['ngap-downlink-nas-registration-accept', 'pfcp-session-establishment-request'];
+const files = {};
+let browser;
+
+before(async () => {
+  for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+async function withPage(name, width, fn) {
+  const { page, log } = await open(browser.context, files[name]);
+  try {
+    await page.setViewportSize({ width, height: 800 });
+    await fn(page);
+    assert.deepEqual(log.errors, [], 'page errors');
+  } finally {
+    await page.close();
+  }
+}
+
+// Boxes of the parts that matter, and whether the byte view scrolls sideways.
+const measure = (page) => page.evaluate(() => {
+  const box = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+  const hx = document.getElementById('hx');
+  return {
+    pageWidth: document.documentElement.scrollWidth,
+    tree: box('.tp'), side: box('.sd'), toolbar: box('.tb'),
+    hexOverflow: getComputedStyle(hx).overflowX,
+  };
+});
+
+describe('window widths', () => {
+  for (const width of [1400, 1100, 900, 800]) {
+    test(`${width} px: tree and byte view side by side, within the window`, () => withPage('pfcp-session-establishment-request', width, async (page) => {
+      const m = await measure(page);
+      assert.equal(m.pageWidth, width, 'the page is no wider than the window');
+      assert.ok(m.side.left >= m.tree.right - 1, `byte view beside the tree (${m.side.left} against ${m.tree.right})`);
+      assert.ok(m.side.top < 400, `byte view starts at ${m.side.top}, beside the tree's top`);
+      assert.ok(m.tree.width >= 300, `tree ${m.tree.width} px wide`);
+    }));
+  }
+
+  for (const width of [400, 600]) {
+    test(`${width} px: stacked, the byte view stays on screen and its rows scroll instead of being cut`, () => withPage('pfcp-session-establishment-request', width, async (page) => {
+      let m = await measure(page);
+      assert.equal(m.pageWidth, width, 'the page (and its toolbar) is no wider than the window');
+      assert.ok(m.toolbar.right <= width, 'the toolbar wraps');
+      // The row's text (offset, 16 bytes as hex, 16 characters) must all
+      // be reachable: either shown or within the byte view's scroll.
+      assert.ok(m.hexOverflow === 'auto' || m.hexOverflow === 'scroll', `byte view overflow-x ${m.hexOverflow}`);
+      const last = await page.evaluate(() => {
+        const hx = document.getElementById('hx');
+        hx.scrollLeft = hx.scrollWidth;
+        const row = hx.querySelector('.r:not(.lh)');
+        const r = document.createRange();
+        r.setStart(row.lastChild.nodeType === 3 ? row.lastChild : row.lastChild.firstChild, 0);
+        const b = r.getBoundingClientRect(), h = hx.getBoundingClientRect();
+        return { right: b.right, paneRight: h.right };
+      });
+      assert.ok(last.right <= last.paneRight + 1, 'scrolled right, the text column shows');
+      // Half way down the tree, the byte view is still on screen.
+      await page.click('#ea');
+      await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight / 2));
+      m = await measure(page);
+      assert.ok(m.side.top < 800 && m.side.bottom <= 801, `byte view on screen at ${m.side.top}..${m.side.bottom}`);
+    }));
+  }
+
+  test('deep labels keep most of their line: the indent narrows past the first levels', () => withPage('ngap-downlink-nas-registration-accept', 900, async (page) => {
+    await page.click('#ea');
+    const deepest = await page.evaluate(() => {
+      let best = null, depth = -1;
+      for (const el of document.querySelectorAll('#t div[data-f]')) {
+        let d = 0;
+        for (let a = el.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'DETAILS') d++;
+        if (d > depth) { depth = d; best = el; }
+      }
+      const tree = document.querySelector('.tp').getBoundingClientRect();
+      return { depth, indent: best.getBoundingClientRect().left - tree.left, width: tree.width };
+    });
+    assert.ok(deepest.depth >= 12, `a tree ${deepest.depth} levels deep`);
+    assert.ok(deepest.indent < deepest.width * 0.4, `level ${deepest.depth} indented ${deepest.indent} px of ${deepest.width}`);
+  }));
+});
