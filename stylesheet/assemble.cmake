@@ -1,5 +1,5 @@
 # Assembles the installed stylesheet from its sources: pdml2html.xsl with
-# page.css and page.js inlined, and the Content-Security-Policy hashes of
+# page.css and the page script (the modules under page/, bundled) inlined, and the Content-Security-Policy hashes of
 # exactly those two blocks written in. Refuses, with a message naming the
 # file, anything that would break the page once inlined.
 #
@@ -14,12 +14,17 @@ foreach(var SRC_DIR OUT)
   endif()
 endforeach()
 
-# page.js holds a block, between these two comment lines, that lets node's
-# require() load the script's pure helpers for the tests; the page does
-# without it, so the build cuts it out (from the start of the first line to
-# the end of the second).
-set(hook_begin "  // ---- test hook:")
-set(hook_end "  // ---- end of test hook")
+# The page script is ES modules under page/, one concern each, which the
+# tests import as they are. The page gets them as one classic script: each
+# module in a function of its own, in this order, which puts every module
+# after those it imports. See bundle_module below for the forms of import
+# and export it takes.
+set(page_modules
+  bytes filters json_reader multipart_reader   # pure: bytes, filters, the readers of bodies
+  model rebuilt_frame                          # the frame model; the page without the frame file
+  permalink byte_view tree panel search        # the views and their input
+  bodies header                                # what the page adds to the tree and the header
+  main)                                        # start: wires the rest together
 
 # 0-63 to the base64 alphabet, four characters per three bytes.
 set(b64 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
@@ -95,32 +100,120 @@ function(csp_hash text out)
   set(${out} "sha256-${b}" PARENT_SCOPE)
 endfunction()
 
+# A text written where a CMake list is read keeps its semicolons and
+# square brackets (which would split it, or stop it from splitting) as
+# these placeholders.
+function(list_safe text out)
+  string(REPLACE ";" "@SEMICOLON@" text "${text}")
+  string(REPLACE "[" "@LBRACKET@" text "${text}")
+  string(REPLACE "]" "@RBRACKET@" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+function(list_unsafe text out)
+  string(REPLACE "@SEMICOLON@" ";" text "${text}")
+  string(REPLACE "@LBRACKET@" "[" text "${text}")
+  string(REPLACE "@RBRACKET@" "]" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# One module as the bundle holds it: a function run once, whose exports
+# are the properties of the object it returns, kept as module_NAME. The
+# module may use only these forms, each a line of its own:
+#   import { a, b } from "./other.js";   (other: a module earlier in the order)
+#   export function name(...)
+#   export const name = ...;            (one name a line)
+# An import becomes "var a = module_other.a, b = module_other.b;" and an
+# export loses its keyword. The exports of each module bundled so far are
+# in exports_NAME (in the caller's scope), and are checked against every
+# import of them.
+function(bundle_module dir name done out)
+  set(file "${dir}/${name}.js")
+  read_block("${file}" src)
+  refuse_end_tag("${file}" "${src}" script)
+  # "<!--" inside a script can change where the HTML parser ends it.
+  string(FIND "${src}" "<!--" at)
+  if(at GREATER_EQUAL 0)
+    message(FATAL_ERROR "${file}: byte ${at} starts \"<!--\", which changes how the page's <script> is parsed")
+  endif()
+  set(src "\n${src}")
+  list_safe("${src}" safe)
+  string(REGEX MATCHALL "\n(import|export)[^\n]*" lines "${safe}")
+  set(names "")
+  foreach(line IN LISTS lines)
+    list_unsafe("${line}" line)
+    if(line MATCHES "^\nimport { ([A-Za-z0-9_$, ]+) } from \"\\./([a-z0-9_]+)\\.js\";$")
+      set(from "${CMAKE_MATCH_2}")
+      string(REPLACE "," ";" wanted "${CMAKE_MATCH_1}")
+      if(NOT from IN_LIST done)
+        message(FATAL_ERROR "${file}: imports ${from}.js, which does not come before it in the bundle (page_modules in assemble.cmake)")
+      endif()
+      set(decl "")
+      foreach(w IN LISTS wanted)
+        string(STRIP "${w}" w)
+        if(NOT w IN_LIST exports_${from})
+          message(FATAL_ERROR "${file}: imports ${w} from ${from}.js, which does not export it")
+        endif()
+        if(NOT decl STREQUAL "")
+          string(APPEND decl ", ")
+        endif()
+        string(APPEND decl "${w} = module_${from}.${w}")
+      endforeach()
+      string(REPLACE "${line}" "\nvar ${decl};" src "${src}")
+    elseif(line MATCHES "^\nexport (function|const) ([A-Za-z_$][A-Za-z0-9_$]*)[ (]")
+      list(APPEND names "${CMAKE_MATCH_2}")
+    else()
+      string(STRIP "${line}" line)
+      message(FATAL_ERROR "${file}: \"${line}\": the bundle takes only import { names } from \"./module.js\"; export function and export const")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\nexport (function|const) " "\n\\1 " src "${src}")
+  string(SUBSTRING "${src}" 1 -1 src)
+  if(NOT names STREQUAL "")
+    set(ret "")
+    foreach(n IN LISTS names)
+      if(NOT ret STREQUAL "")
+        string(APPEND ret ", ")
+      endif()
+      string(APPEND ret "${n}: ${n}")
+    endforeach()
+    set(text "// ---- page/${name}.js\nvar module_${name} = (function () {\n${src}return { ${ret} };\n})();\n")
+  else()
+    set(text "// ---- page/${name}.js\n(function () {\n${src}})();\n")
+  endif()
+  set(exports_${name} "${names}" PARENT_SCOPE)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The page script: every module of page/, in the order of page_modules,
+# in one function run at load.
+function(bundle_script dir out)
+  file(GLOB found RELATIVE "${dir}" "${dir}/*.js")
+  foreach(f IN LISTS found)
+    string(REGEX REPLACE "\\.js$" "" f "${f}")
+    if(NOT f IN_LIST page_modules)
+      message(FATAL_ERROR "${dir}/${f}.js: not bundled; add it to page_modules in assemble.cmake")
+    endif()
+  endforeach()
+  set(done "")
+  set(js "\"use strict\";\n(function () {\n")
+  foreach(name IN LISTS page_modules)
+    if(NOT EXISTS "${dir}/${name}.js")
+      message(FATAL_ERROR "${dir}/${name}.js: no such module (page_modules in assemble.cmake names it)")
+    endif()
+    bundle_module("${dir}" ${name} "${done}" text)
+    string(APPEND js "${text}")
+    list(APPEND done ${name})
+  endforeach()
+  string(APPEND js "})();\n")
+  set(${out} "${js}" PARENT_SCOPE)
+endfunction()
+
 set(xsl_file "${SRC_DIR}/pdml2html.xsl")
 set(css_file "${SRC_DIR}/page.css")
-set(js_file "${SRC_DIR}/page.js")
 
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
-read_block("${js_file}" js)
-string(FIND "${js}" "\n${hook_begin}" begin)
-string(FIND "${js}" "\n${hook_end}" end)
-if(begin LESS 0 OR end LESS begin)
-  message(FATAL_ERROR "${js_file}: no test hook block (\"${hook_begin}\" ... \"${hook_end}\")")
-endif()
-string(SUBSTRING "${js}" 0 ${begin} head)
-math(EXPR end "${end} + 1")
-string(SUBSTRING "${js}" ${end} -1 tail)
-string(FIND "${tail}" "\n" eol)
-math(EXPR eol "${eol} + 1")
-string(SUBSTRING "${tail}" ${eol} -1 tail)
-set(js "${head}${tail}")
-refuse_end_tag("${js_file}" "${js}" script)
-# "<!--" inside a script can change where the HTML parser ends it.
-string(FIND "${js}" "<!--" at)
-if(at GREATER_EQUAL 0)
-  message(FATAL_ERROR "${js_file}: byte ${at} starts \"<!--\", which changes how the page's <script> is parsed")
-endif()
-
+bundle_script("${SRC_DIR}/page" js)
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 

@@ -14,8 +14,9 @@
   - the page loads nothing: one inline <style> and one inline <script>, both
     allowed by hash in the Content-Security-Policy below.
   This file is the source; the build (stylesheet/assemble.cmake) inlines
-  page.css and page.js at the placeholders below, writes their hashes into
-  the policy, and installs the result.
+  page.css and the page script (the modules of stylesheet/page/) at the
+  placeholders below, writes their hashes into the policy, and installs
+  the result.
   The page script builds the byte view, the selected-field panel, search,
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
@@ -1113,8 +1114,8 @@
     </xsl:for-each>
   </xsl:template>
 
-  <!-- The page's style and script: stylesheet/page.css and page.js, put
-       in by the build. -->
+  <!-- The page's style and script: stylesheet/page.css and the modules of
+       stylesheet/page/ bundled into one script, put in by the build. -->
   <xsl:template name="style">
 <style>@PAGE_STYLE@</style>
   </xsl:template>

@@ -4,7 +4,7 @@
 
 // Containers nested deeper than this are not read: the page builds one
 // element per level, and a path label per member grows with its depth.
-export var kMaxJsonDepth = 256;
+export const kMaxJsonDepth = 256;
 
 // A scalar's kids: shared, so that every node can be walked alike.
 var kNoKids = Object.freeze([]);

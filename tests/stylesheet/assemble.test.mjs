@@ -1,6 +1,7 @@
 // The build step that makes the installed stylesheet (stylesheet/assemble.cmake):
-// page.css and page.js inlined, their CSP hashes written in, the script's
-// test hook cut out, and anything that would break the page refused.
+// page.css and the page script (the modules under stylesheet/page/, bundled
+// into one classic script) inlined, their CSP hashes written in, and
+// anything that would break the page refused.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -8,6 +9,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -19,14 +21,15 @@ const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base6
 function assemble(edit = () => {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-assemble-'));
   try {
-    for (const f of ['pdml2html.xsl', 'page.css', 'page.js', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
+    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
+    fs.cpSync(path.join(sources, 'page'), path.join(dir, 'page'), { recursive: true });
     const read = (f) => fs.readFileSync(path.join(dir, f), 'latin1');
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');
-    edit(read, write);
+    edit(read, write, (f) => fs.rmSync(path.join(dir, f)));
     const out = path.join(dir, 'out.xsl');
     const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
-    return { status: r.status, stderr: r.stderr, xsl: fs.existsSync(out) ? fs.readFileSync(out, 'latin1') : null,
-      css: read('page.css'), js: read('page.js') };
+    const xsl = fs.existsSync(out) ? fs.readFileSync(out, 'latin1') : null;
+    return { status: r.status, stderr: r.stderr, xsl, css: read('page.css'), script: xsl && script(xsl) };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -38,34 +41,80 @@ const unescape = (t) => {
   assert.doesNotMatch(t.replace(/&(amp|lt|gt);/g, ''), /[&<>]/, 'only &amp; &lt; &gt; and no markup in a block');
   return t.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
 };
+const script = (xsl) => unescape(between(xsl, '<xsl:template name="script">\n<script>', '</script>'));
 
-test('inlines the style and the script without its test hook, and pins both by hash', () => {
-  const { status, xsl, css, js } = assemble();
-  assert.equal(status, 0);
-  const hook = /\n {2}\/\/ ---- test hook:[\s\S]*?\n {2}\/\/ ---- end of test hook[^\n]*\n/;
-  assert.match(js, hook);
-  const shipped = js.replace(hook, '');
+// Runs a bundled script as the page would, on a page that has nothing the
+// script looks for: it must get as far as marking the page ready.
+function runOnEmptyPage(js) {
+  const root = { classList: { add() {} }, dataset: {} };
+  const document = { documentElement: root, getElementById: () => null, querySelector: () => null };
+  vm.runInNewContext(js, { document, performance: { now: () => 1 } });
+  return root.dataset.ready;
+}
+
+const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js'));
+
+test('inlines the style and the bundled modules, and pins both by hash', () => {
+  const { status, stderr, xsl, css, script: js } = assemble();
+  assert.equal(status, 0, stderr);
   assert.equal(unescape(between(xsl, '<xsl:template name="style">\n<style>', '</style>')), css);
-  assert.equal(unescape(between(xsl, '<xsl:template name="script">\n<script>', '</script>')), shipped);
-  assert.doesNotMatch(shipped, /module\.exports|test hook/);
-  assert.equal(between(xsl, '<xsl:variable name="script-hash">', '<'), sha(shipped));
+  assert.equal(between(xsl, '<xsl:variable name="script-hash">', '<'), sha(js));
   assert.equal(between(xsl, '<xsl:variable name="style-hash">', '<'), sha(css));
+  // One classic script: no module syntax left, every module's own text in
+  // it once, with its import lines and export keywords gone.
+  assert.match(js, /^"use strict";\n\(function \(\) \{\n/);
+  assert.doesNotMatch(js, /^(import|export)\b/m);
+  for (const f of modules) {
+    const pieces = fs.readFileSync(path.join(sources, 'page', f), 'latin1')
+      .replace(/^export (function|const) /gm, '$1 ').split(/^import .*\n/m);
+    let from = 0;
+    for (const piece of pieces.filter((p) => p.length > 0)) {
+      const at = js.indexOf(piece, from);
+      assert.ok(at > from, `${f} is in the script, in its order: ${piece.slice(0, 60)}`);
+      from = at + piece.length;
+    }
+  }
+  assert.equal(runOnEmptyPage(js), '1.0', 'the script runs to its end');
   assert.doesNotMatch(xsl, /@[A-Z_]+@/, 'no placeholder left');
   // The source's named texts are written out in place, without a DTD.
   assert.doesNotMatch(xsl, /<!DOCTYPE|<!ENTITY/);
   assert.doesNotMatch(xsl, /&(?!(amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)[A-Za-z][\w.-]*;/, 'no entity reference left');
 });
 
+test('a module gets what it imports, under the names it imports, and nothing else', () => {
+  // Two modules of their own in front of main: one exports a function and
+  // a constant, the other imports them and marks the page with both.
+  const r = assemble((read, write) => {
+    write('page/aaa.js', 'var hidden = 1;\nexport const SEEN = "seen";\nexport function twice(x) { return x + x; }\n');
+    write('page/bbb.js', 'import { twice, SEEN } from "./aaa.js";\nexport function mark(root) { root.dataset.mark = twice(SEEN) + typeof hidden; }\n');
+    write('page/main.js', read('page/main.js').replace('import {', 'import { mark } from "./bbb.js";\nimport {')
+      .replace('root.classList.add("js");', 'root.classList.add("js");\n  mark(root);'));
+    write('assemble.cmake', read('assemble.cmake').replace('  bytes filters', '  aaa bbb bytes filters'));
+  });
+  assert.equal(r.status, 0, r.stderr);
+  const root = { classList: { add() {} }, dataset: {} };
+  vm.runInNewContext(r.script, { document: { documentElement: root, getElementById: () => null }, performance: { now: () => 1 } });
+  assert.equal(root.dataset.mark, 'seenseenundefined');
+});
+
 describe('refuses what would break the page', () => {
   const plant = (file, text) => (read, write) => write(file, read(file).replace('\n', `\n${text}\n`));
+  const order = (list) => (read, write) => write('assemble.cmake', read('assemble.cmake').replace(/set\(page_modules[\s\S]*?\)\n/, `set(page_modules ${list})\n`));
+  const all = 'bytes filters json_reader multipart_reader model rebuilt_frame permalink byte_view tree panel search bodies header main';
   const cases = [
-    ['a non-ASCII byte in the script', plant('page.js', '// caf\u00e9'), /page\.js: byte \d+ \(0xe9\) is not printable ASCII/],
+    ['a non-ASCII byte in a module', plant('page/bytes.js', '// caf\u00e9'), /page\/bytes\.js: byte \d+ \(0xe9\) is not printable ASCII/],
     ['a carriage return in the style', plant('page.css', '/* a */\r'), /page\.css: byte \d+ \(0x0d\) is not printable ASCII/],
-    ['a NUL byte in the script', plant('page.js', '//\0'), /page\.js: byte \d+ \(0x00\) is not printable ASCII/],
-    ['"</script" in any case in the script', plant('page.js', 'var s = "</ScRiPt>";'), /page\.js: byte \d+ starts "<\/script"/],
+    ['a NUL byte in a module', plant('page/tree.js', '//\0'), /page\/tree\.js: byte \d+ \(0x00\) is not printable ASCII/],
+    ['"</script" in any case in a module', plant('page/panel.js', 'var s = "</ScRiPt>";'), /page\/panel\.js: byte \d+ starts "<\/script"/],
     ['"</style" in the style', plant('page.css', '/* </STYLE> */'), /page\.css: byte \d+ starts "<\/style"/],
-    ['"<!--" in the script', plant('page.js', 'var c = "<!--";'), /page\.js: byte \d+ starts "<!--"/],
-    ['a script without its test hook', (read, write) => write('page.js', read('page.js').replace('// ---- test hook:', '// test hook:')), /page\.js: no test hook block/],
+    ['"<!--" in a module', plant('page/main.js', 'var c = "<!--";'), /page\/main\.js: byte \d+ starts "<!--"/],
+    ['a module the bundle does not list', (read, write) => write('page/extra.js', 'export const x = 1;\n'), /page\/extra\.js: not bundled/],
+    ['a listed module that is not there', (read, write, remove) => remove('page/search.js'), /page\/search\.js: no such module/],
+    ['an import of a module that comes later', order(all.replace('model rebuilt_frame', 'rebuilt_frame model')), /page\/rebuilt_frame\.js: imports model\.js, which does not come before it/],
+    ['an import of a name the module does not export', plant('page/tree.js', 'import { nothing } from "./model.js";'), /page\/tree\.js: imports nothing from model\.js, which does not export it/],
+    ['a default export', plant('page/bytes.js', 'export default 1;'), /page\/bytes\.js: "export default 1;": the bundle takes only/],
+    ['an exported variable', plant('page/bytes.js', 'export let n = 1;'), /page\/bytes\.js: "export let n = 1;": the bundle takes only/],
+    ['an import of everything', plant('page/tree.js', 'import * as m from "./model.js";'), /page\/tree\.js: "import \* as m from "\.\/model\.js";": the bundle takes only/],
     ['a named text the stylesheet never uses', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<!DOCTYPE xsl:stylesheet [\n', '<!DOCTYPE xsl:stylesheet [\n  <!ENTITY spare-text "x">\n')), /entity spare-text is never used/],
     ['a stylesheet without a hash placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];
@@ -82,7 +131,7 @@ describe('refuses what would break the page', () => {
     const line = 'var q = a < b && c > d ? "]]>" : "&amp;";';
     const rule = '/* a > b & c ]]> */';
     const r = assemble((read, write) => {
-      write('page.js', read('page.js').replace('\n', `\n${line}\n`));
+      write('page/main.js', read('page/main.js').replace('\n', `\n${line}\n`));
       write('page.css', read('page.css').replace('\n', `\n${rule}\n`));
     });
     assert.equal(r.status, 0, r.stderr);
@@ -93,17 +142,12 @@ describe('refuses what would break the page', () => {
       const pdml = path.join(repo, 'tests/fixtures/pdml/synthetic.pdml');
       const run = spawnSync('xsltproc', [xsl, pdml], { encoding: 'latin1', maxBuffer: 64 << 20 });
       assert.equal(run.status, 0, run.stderr);
-      const script = between(run.stdout, '<script>', '</script>');
+      const page = between(run.stdout, '<script>', '</script>');
       const style = between(run.stdout, '<style>', '</style>');
-      assert.ok(script.includes(line) && style.includes(rule));
-      assert.ok(run.stdout.includes(`'${sha(script)}'`) && run.stdout.includes(`'${sha(style)}'`), 'the policy pins the page\'s blocks');
+      assert.ok(page.includes(line) && style.includes(rule));
+      assert.ok(run.stdout.includes(`'${sha(page)}'`) && run.stdout.includes(`'${sha(style)}'`), 'the policy pins the page\'s blocks');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
-  });
-
-  test('"</script" in the test hook is cut out with it, so it is allowed', () => {
-    const r = assemble((read, write) => write('page.js', read('page.js').replace('  // ---- end of test hook', '  // "</script>"\n  // ---- end of test hook')));
-    assert.equal(r.status, 0, r.stderr);
   });
 });

@@ -1,16 +1,15 @@
-// The page script's multipart splitter and hex dump writer, loaded from
-// stylesheet/page.js through its test hook.
+// The page script's multipart splitter and hex dump writer, imported from
+// their modules.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-
-const page = createRequire(import.meta.url)('../../stylesheet/page.js');
+import { splitMultipart } from '../../stylesheet/page/multipart_reader.js';
+import { hexDump } from '../../stylesheet/page/bytes.js';
 const bytes = (s) => Uint8Array.from(Buffer.from(s, 'latin1'));
 const slice = (s, [a, b]) => s.slice(a, b);
 
 // What the splitter makes of a body: per part its headers and body text.
 function split(s) {
-  const mp = page.splitMultipart(bytes(s));
+  const mp = splitMultipart(bytes(s));
   if (!mp) return null;
   return {
     closed: mp.closed,
@@ -47,18 +46,18 @@ test('multipart bodies: parts, header lines with their offsets, bodies byte for 
 
 test('not multipart: no leading delimiter, a bad boundary line', () => {
   for (const body of ['{"a":1}', '-x\r\n', '--\r\nx', '--x', `--${'b'.repeat(71)}\r\n\r\nx`, '--a b\x01\r\n', '--x\nLF only\n--x--']) {
-    assert.equal(page.splitMultipart(bytes(body)), null, JSON.stringify(body));
+    assert.equal(splitMultipart(bytes(body)), null, JSON.stringify(body));
   }
 });
 
 test('hex dump: offset, two groups of eight, printable text; a short last row; unknown bytes', () => {
   const frame = [...Buffer.from('E\x00\x00\x1c\x01\x02@\x00abcdefgh0123456789', 'latin1')];
   frame[3] = -1;
-  assert.equal(page.hexDump(frame),
+  assert.equal(hexDump(frame),
     '0000  45 00 00 ?? 01 02 40 00  61 62 63 64 65 66 67 68  E..?..@.abcdefgh\n' +
     '0010  30 31 32 33 34 35 36 37  38 39                    0123456789\n');
-  assert.equal(page.hexDump([]), '');
-  const big = page.hexDump(new Array(0x10001).fill(0)).split('\n');
+  assert.equal(hexDump([]), '');
+  const big = hexDump(new Array(0x10001).fill(0)).split('\n');
   assert.equal(big[0].slice(0, 8), '000000  ', 'six digits past 64 KiB');
   assert.equal(big[big.length - 2].slice(0, 8), '010000  ');
 });

@@ -1,16 +1,16 @@
-// The page script's pure helpers, loaded from stylesheet/page.js itself
-// through its test hook (the build cuts the hook out of the page).
+// The page script's pure helpers, imported from its modules
+// (stylesheet/page/): hex, display filters, the JSON reader's positions.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-
-const page = createRequire(import.meta.url)('../../stylesheet/page.js');
+import { hexVal, hexBytes, colonHex, utf8Offsets } from '../../stylesheet/page/bytes.js';
+import { filterText, exactText, containsFilter } from '../../stylesheet/page/filters.js';
+import { parseJson } from '../../stylesheet/page/json_reader.js';
 
 test('hex digits in either case; anything else is -1', () => {
-  assert.deepEqual(['00', 'ff', 'Ab', '7F', 'g0', '0x', ''].map((h) => page.hexVal(h, 0)), [0, 255, 171, 127, -1, -1, -1]);
-  assert.deepEqual([...page.hexBytes('00ff10')], [0, 255, 16]);
-  assert.equal(page.hexBytes('0g'), null);
-  assert.equal(page.colonHex('0a1b2c'), '0a:1b:2c');
+  assert.deepEqual(['00', 'ff', 'Ab', '7F', 'g0', '0x', ''].map((h) => hexVal(h, 0)), [0, 255, 171, 127, -1, -1, -1]);
+  assert.deepEqual([...hexBytes('00ff10')], [0, 255, 16]);
+  assert.equal(hexBytes('0g'), null);
+  assert.equal(colonHex('0a1b2c'), '0a:1b:2c');
 });
 
 test('display filters take the form of the field type, never a guess from the value', () => {
@@ -43,38 +43,38 @@ test('display filters take the form of the field type, never a guess from the va
     ['ngap.x', '', '', 'ngap.x'],
     ['x', 's', 'y'.repeat(5000), 'x'],
   ];
-  for (const [name, type, value, want] of cases) assert.equal(page.filterText(name, type, value), want, `${type} ${value.slice(0, 40)}`);
+  for (const [name, type, value, want] of cases) assert.equal(filterText(name, type, value), want, `${type} ${value.slice(0, 40)}`);
 });
 
 test('a string whose tabs and line ends the PDML lost is taken whole from its bytes', () => {
   const hex = (t) => Buffer.from(t).toString('hex');
   const magic = 'PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n';
-  assert.equal(page.exactText('PRI * HTTP/2.0  SM  ', hex(magic)), magic);
-  assert.equal(page.filterText('http2.magic', 's', page.exactText('PRI * HTTP/2.0  SM  ', hex(magic))),
+  assert.equal(exactText('PRI * HTTP/2.0  SM  ', hex(magic)), magic);
+  assert.equal(filterText('http2.magic', 's', exactText('PRI * HTTP/2.0  SM  ', hex(magic))),
     'http2.magic == "PRI * HTTP/2.0\\x0d\\x0a\\x0d\\x0aSM\\x0d\\x0a\\x0d\\x0a"');
-  assert.equal(page.exactText('a\tb', hex('a\tb')), 'a\tb');
+  assert.equal(exactText('a\tb', hex('a\tb')), 'a\tb');
   // Bytes that are not this text (another encoding, a terminator) leave
   // the show value as it is.
-  assert.equal(page.exactText('a b', hex('a\tc')), 'a b');
-  assert.equal(page.exactText('ab', hex('ab\0')), 'ab');
-  assert.equal(page.exactText('ab', 'ff'), 'ab');
-  assert.equal(page.exactText('ab', null), 'ab');
+  assert.equal(exactText('a b', hex('a\tc')), 'a b');
+  assert.equal(exactText('ab', hex('ab\0')), 'ab');
+  assert.equal(exactText('ab', 'ff'), 'ab');
+  assert.equal(exactText('ab', null), 'ab');
 });
 
 test('JSON members the page decoded: the body field contains their text, else nothing', () => {
-  assert.equal(page.containsFilter('http2.data.data', 'b', '"a": "\\"x\\""'), 'http2.data.data contains "\\"a\\": \\"\\\\\\"x\\\\\\"\\""');
-  assert.equal(page.containsFilter('data.data', 'b', '"k":\n{'), 'data.data contains "\\"k\\":\\x0a{"');
-  assert.equal(page.containsFilter('json.x', '', '"a":1'), '', 'an integer field cannot contain text');
-  assert.equal(page.containsFilter('', 'b', '"a":1'), '');
-  assert.equal(page.containsFilter('data.data', 'b', '"' + 'y'.repeat(5000) + '"'), '');
+  assert.equal(containsFilter('http2.data.data', 'b', '"a": "\\"x\\""'), 'http2.data.data contains "\\"a\\": \\"\\\\\\"x\\\\\\"\\""');
+  assert.equal(containsFilter('data.data', 'b', '"k":\n{'), 'data.data contains "\\"k\\":\\x0a{"');
+  assert.equal(containsFilter('json.x', '', '"a":1'), '', 'an integer field cannot contain text');
+  assert.equal(containsFilter('', 'b', '"a":1'), '');
+  assert.equal(containsFilter('data.data', 'b', '"' + 'y'.repeat(5000) + '"'), '');
 });
 
 test('JSON structure with the byte span of every member, counted in UTF-8', () => {
   const text = '{"a": [1, "\u00e9x"], "\u20ac": {"b": null}, "c": true}';
   const bytes = Buffer.from(text);
-  const off = page.utf8Offsets(text);
+  const off = utf8Offsets(text);
   const span = (n) => bytes.subarray(off[n.kst], off[n.en]).toString();
-  const j = page.parseJson(text);
+  const j = parseJson(text);
   assert.equal(j.t, 'o');
   assert.deepEqual(j.kids.map((k) => [k.key, k.t, span(k)]), [
     ['a', 'a', '"a": [1, "\u00e9x"]'],
@@ -84,6 +84,6 @@ test('JSON structure with the byte span of every member, counted in UTF-8', () =
   assert.deepEqual(j.kids[0].kids.map((k) => [k.t, k.v, span(k)]), [['d', '1', '1'], ['s', '\u00e9x', '"\u00e9x"']]);
   assert.equal(off[text.length], bytes.length);
   // A surrogate pair is four bytes.
-  assert.deepEqual([...page.utf8Offsets('a\u{1f600}b')], [0, 1, 3, 5, 6]);
-  assert.throws(() => page.parseJson('['.repeat(300) + ']'.repeat(300)), /nesting too deep/);
+  assert.deepEqual([...utf8Offsets('a\u{1f600}b')], [0, 1, 3, 5, 6]);
+  assert.equal(parseJson('['.repeat(300) + ']'.repeat(300)), null, 'nested too deep');
 });

@@ -11,7 +11,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { parsePdml, parseHtml, elements, textOf, byId, visibleNodes as visible } from './lib/markup.mjs';
+import { parsePdml, parseHtml, elements, textOf, byId, domView, visibleNodes as visible } from './lib/markup.mjs';
+import { createModel, readTree, fullHex, showOf } from '../../stylesheet/page/model.js';
+import { useRebuiltFrame } from '../../stylesheet/page/rebuilt_frame.js';
 import { requireStylesheet } from '../browser/lib/pipeline.mjs';
 import { fixtures, versions, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
@@ -140,72 +142,41 @@ describe('tree', () => {
   });
 });
 
-// The hex a field's element carries whole: the hidden <i class="x"> at the
-// end of its label, else data-v when it spans the field.
-function ownHex(el) {
-  const lab = el.tag === 'details' ? el.children[0] : el;
-  const x = lab.children.find((c) => c.tag === 'i' && c.attrs.class === 'x');
-  if (x) return textOf(x);
-  const v = el.attrs['data-v'] ?? '';
-  const size = Number((el.attrs['data-p'] || '').split(' ')[1] || 0);
-  return v.length === 2 * size ? v : null;
+// What the page script reads back from a page made without the frame file,
+// by its own readers (stylesheet/page/model.js, rebuilt_frame.js) run on
+// the parsed page: its model, with the frame rebuilt from the fields.
+function pageModel(doc) {
+  const model = createModel(domView(doc));
+  readTree(model);
+  useRebuiltFrame(model);
+  return model;
 }
-
-// The frame as the page script rebuilds it: each byte from the first
-// element in document order whose whole value covers it.
-function frameOf(doc) {
-  const bytes = [];
-  for (const el of elements(byId(doc, 't'))) {
-    const hex = ownHex(el);
-    if (!hex || !el.attrs['data-p']) continue;
-    const pos = Number(el.attrs['data-p'].split(' ')[0]);
-    for (let i = 0; 2 * i < hex.length; i++) bytes[pos + i] ??= hex.slice(2 * i, 2 * i + 2);
-  }
-  return bytes;
-}
-
-// The field's whole value: its own, or for a long value of which the page
-// kept a prefix, the frame's bytes at its offset when they start with it.
-function fullHex(el, frame) {
-  const own = ownHex(el);
-  if (own !== null) return own;
-  const v = el.attrs['data-v'] ?? '';
-  const [pos, size] = el.attrs['data-p'].split(' ').map(Number);
-  if (v.length !== 32 || size <= 16) return v;
-  const bytes = frame.slice(pos, pos + size);
-  const fromFrame = bytes.length === size && !bytes.includes(undefined) ? bytes.join('') : '';
-  return fromFrame.startsWith(v) ? fromFrame : v;
-}
-
-// What the page script reads back from the attributes (see the "attrs"
-// template): the show value and the bytes of every field.
-function showFromPage(el, label, frame) {
-  if ('data-s' in el.attrs) return el.attrs['data-s'];
-  const hidden = (el.tag === 'details' ? el.children[0] : el).children.find((c) => c.tag === 'i' && c.attrs.class === 's');
-  if (hidden) return textOf(hidden);
-  if ('data-h' in el.attrs) return fullHex(el, frame).replace(/(..)(?!$)/g, '$1:');
-  const k = label.indexOf(': ');
-  return k >= 0 ? label.slice(k + 2) : label;
-}
+const nodeOf = (el) => domView(el).pnode;
 
 describe('field data for the page script', () => {
   for (const fx of withPacket.map(rebuilt)) {
     test(`${fx.id}: show value, offset, length and bytes of each field can be read back`, () => {
       const { doc, packet } = page(fx);
-      const frame = frameOf(doc);
-      const frameLen = Number(byId(doc, 't').attrs['data-len']);
+      const model = pageModel(doc);
       // away: inside a node that ends past the frame, decoded from another
       // buffer, where only a hex show value keeps its bytes.
       const walk = (pNodes, hNodes, away) => pNodes.forEach((p, i) => {
         const h = hNodes[i];
+        const n = nodeOf(h);
         const at = `${p.attrs.name}@${p.attrs.pos}`;
         const pos = Number(p.attrs.pos);
         const size = Number(p.attrs.size || 0);
         assert.equal(h.attrs['data-p'], `${p.attrs.pos} ${p.attrs.size}`, `${at}: data-p`);
+        assert.deepEqual([n.pos, n.size], [pos, size], `${at}: offset and length as the script reads them`);
         if (p.name === 'field') {
-          assert.equal(showFromPage(h, ownLabel(h), frame), p.attrs.show ?? '', `${at}: show value`);
           const want = p.attrs.unmaskedvalue ?? p.attrs.value ?? '';
-          const got = fullHex(h, frame);
+          // Hex shown for fewer bytes than the field has (hand-written PDML
+          // abridges a NAS-PDU so) reads as cut short: "7e:00:41\u2026".
+          const abridged = 'data-h' in h.attrs && want.length < 2 * size;
+          assert.equal(showOf(model, n), (p.attrs.show ?? '') + (abridged ? '\u2026' : ''), `${at}: show value`);
+          // The value the page holds, made whole from the frame where it
+          // kept a prefix and can.
+          const got = (n.prefix && fullHex(model, n)) || (n.hex ?? '');
           if (GENINFO.has(p.attrs.name) && p.attrs.pos === '0') {
             // General information values are numbers and times, not bytes.
             assert.ok(!('data-v' in h.attrs), `${at}: no bytes for a record property`);
@@ -218,7 +189,7 @@ describe('field data for the page script', () => {
             assert.equal(h.attrs['data-v'], want.slice(0, 32), `${at}: long hex keeps a prefix in data-v`);
           }
         }
-        walk(visible(p), nodeKids(h), away || pos + size > frameLen);
+        walk(visible(p), nodeKids(h), away || pos + size > model.length);
       });
       walk(visible(packet), nodeKids(byId(doc, 't')), false);
     });
@@ -227,12 +198,12 @@ describe('field data for the page script', () => {
   test('bytes of the transport payload are written out whole only once', () => {
     for (const fx of all.filter((f) => ['http2-post-json', 'http2-large-json', 'http2-data-only'].includes(f.name)).map(rebuilt)) {
       const { doc } = page(fx);
-      const frame = frameOf(doc);
+      const model = pageModel(doc);
       const whole = [...elements(byId(doc, 't'))].filter((el) => {
         const lab = el.tag === 'details' ? el.children[0] : el;
         if (!lab.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) return false;
-        const [pos, size] = el.attrs['data-p'].split(' ').map(Number);
-        return frame.slice(pos, pos + size).join('') === ownHex(el);
+        const n = nodeOf(el);
+        return model.hex.substr(2 * n.pos, 2 * n.size) === n.hex;
       });
       assert.deepEqual(whole.map((el) => el.attrs['data-f']), ['tcp.payload'], fx.id);
     }

@@ -136,3 +136,61 @@ export function byId(doc, id) {
   for (const e of elements(doc)) if (e.attrs.id === id) return e;
   return null;
 }
+
+// A read-only DOM view of what parseHtml made: enough of Node and Element
+// (node types, tag names, attributes, classes, text, children and
+// siblings, getElementById on the document) for the page script's readers
+// (stylesheet/page/model.js) to run in node on the stylesheet's output.
+// One view per node, so what the script stores on an element stays there.
+const views = new WeakMap();
+export function domView(node) {
+  if (!node) return null;
+  let v = views.get(node);
+  if (!v) {
+    v = node.text !== undefined ? new TextView(node) : new ElementView(node);
+    views.set(node, v);
+  }
+  return v;
+}
+
+class NodeView {
+  constructor(node) { this.node = node; }
+  get parentNode() { return domView(this.node.parent); }
+  get textContent() { return textOf(this.node); }
+  sibling(step, elementsOnly) {
+    const all = this.node.parent ? this.node.parent.children : [];
+    for (let i = all.indexOf(this.node) + step; i >= 0 && i < all.length; i += step) {
+      if (!elementsOnly || all[i].tag) return domView(all[i]);
+    }
+    return null;
+  }
+  get nextSibling() { return this.sibling(1, false); }
+  get nextElementSibling() { return this.sibling(1, true); }
+  get previousElementSibling() { return this.sibling(-1, true); }
+}
+
+class TextView extends NodeView {
+  get nodeType() { return 3; }
+  get nodeValue() { return this.node.text; }
+  get length() { return this.node.text.length; }
+}
+
+class ElementView extends NodeView {
+  get nodeType() { return this.node.tag === '#document' ? 9 : 1; }
+  get tagName() { return this.node.tag.toUpperCase(); }
+  getAttribute(name) { return name in this.node.attrs ? this.node.attrs[name] : null; }
+  hasAttribute(name) { return name in this.node.attrs; }
+  get id() { return this.node.attrs.id ?? ''; }
+  get className() { return this.node.attrs.class ?? ''; }
+  get classList() {
+    const names = this.className.split(/\s+/).filter(Boolean);
+    return { contains: (c) => names.includes(c) };
+  }
+  get parentElement() { return this.node.parent && this.node.parent.tag !== '#document' ? domView(this.node.parent) : null; }
+  get childNodes() { return this.node.children.map(domView); }
+  get children() { return this.node.children.filter((c) => c.tag).map(domView); }
+  get firstChild() { return domView(this.node.children[0]); }
+  get firstElementChild() { return this.children[0] ?? null; }
+  get lastElementChild() { return this.children.at(-1) ?? null; }
+  getElementById(id) { return domView(byId(this.node, id)); }
+}

@@ -1,0 +1,49 @@
+// Display filters in the form tshark accepts for a field's type, and the
+// exact text of a string value. Pure functions of their arguments.
+import { pad, hexBytes, utf8, colonHex } from "./bytes.js";
+
+// Longer values give the bare name: a filter that long is of no use.
+export const MAX_VALUE = 4096;
+export function quote(s) {
+  return '"' + s.replace(/[\\"]/g, "\\$&").replace(/[\x00-\x1f\x7f]/g, function (c) {
+    return "\\x" + pad(c.charCodeAt(0), 2);
+  }) + '"';
+}
+// "name == value" in the form the field's type takes (type: its class
+// in the tree's type list, see the stylesheet): integers and booleans
+// ("") bare, True/False as 1/0; strings (s) quoted; bytes (b) colon hex,
+// ":ff" for one byte ("ff" alone names a protocol); addresses and the
+// like (a) bare. The bare name (it still matches) for class n, for a
+// value not of its type's shape, and for one too long to be of use.
+var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
+var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
+export function filterText(name, type, value) {
+  if (value === "" || value.length > MAX_VALUE) return name;
+  switch (type || "") {
+    case "":
+      if (INT.test(value)) return name + " == " + value;
+      return BOOL.test(value) ? name + " == " + (value.toLowerCase() === "true" ? 1 : 0) : name;
+    case "s": return name + " == " + quote(value);
+    case "b":
+      if (!HEXBYTES.test(value)) return name;
+      var h = value.replace(/[:.\- ]/g, "").toLowerCase();
+      return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
+    case "a": return PLAIN.test(value) ? name + " == " + value : name;
+    default: return name;
+  }
+}
+// A string's exact text. tshark 4.0 writes tabs, CRs and LFs into PDML
+// attributes unescaped, and XML reading turns each into a space (a CR LF
+// pair into one): when the field's bytes, read the same way, give the
+// show value, the bytes are the text.
+export function exactText(show, hex) {
+  var t = hex ? utf8(hexBytes(hex) || new Uint8Array(0)) : null;
+  if (t === null || t === show || !/[\t\n\r]/.test(t)) return show;
+  return t.replace(/\r\n?/g, "\n").replace(/[\t\n]/g, " ") === show ? t : show;
+}
+// For a member of a JSON body the page decoded itself tshark has no
+// json fields; the field holding the body contains the member's text.
+export function containsFilter(name, type, text) {
+  if (!name || (type !== "b" && type !== "s") || text === "" || text.length > MAX_VALUE) return "";
+  return name + " contains " + quote(text);
+}

@@ -1,0 +1,67 @@
+// The page script's start: reads the page into the model, finishes the
+// tree (bodies, expert marks), draws the byte view, and wires each part
+// to the page's one select. Runs once, at load.
+import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.js";
+import { useRebuiltFrame } from "./rebuilt_frame.js";
+import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
+import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
+import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
+import { createPanel, showField, showActions, bindPanel } from "./panel.js";
+import { createSearch, bindSearch } from "./search.js";
+import { decodeBodies } from "./bodies.js";
+import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
+
+function start() {
+  var doc = document, root = doc.documentElement;
+  // Tests and the benchmark wait for this mark.
+  function ready() { root.dataset.ready = performance.now().toFixed(1); }
+  root.classList.add("js");
+  var model = createModel(doc);
+  if (!model) { ready(); return; }
+  var view = createByteView(model, doc.getElementById("hx"));
+  // A page without a packet shows the frame's bytes, when it has them, and
+  // nothing else.
+  if (!model.tree) {
+    if (model.framed) { readFrameBytes(model); buildByteView(view); }
+    ready();
+    return;
+  }
+  var scroller = createScroller(model), panel = createPanel(model), link = createPermalink(model);
+  // Selecting a node: the tree, the panel, the byte view and the permalink
+  // follow. opts: noScroll, block (where to scroll it, "center" by
+  // default), focus.
+  function select(n, opts) {
+    if (!selectNode(model, scroller, n, opts || {})) return;
+    showField(panel, n);
+    highlight(view, n);
+    setFragment(link, n);
+    showActions(panel, n);
+  }
+  bindSearch(createSearch(model), select);
+  bindTree(model, select);
+  bindByteClicks(view, select);
+  bindPanel(panel);
+  bindFragment(link, select);
+
+  var tree = model.tree;
+  tree.setAttribute("role", "tree");
+  tree.setAttribute("aria-label", "Packet details");
+  readTree(model);
+  if (model.framed) {
+    readFrameBytes(model);
+    markNotInFrame(model);
+  } else {
+    useRebuiltFrame(model);
+  }
+  decodeBodies(model);
+  carryExpert(model);
+  buildByteView(view);
+  if (model.nodes.length) focusNode(model, model.nodes[0]);
+  prepVisible(model, tree);
+  problemDetails(model);
+  linkIdentifiers(model, select);
+  expertList(model, select);
+  applyFragment(link, select);
+  ready();
+}
+start();

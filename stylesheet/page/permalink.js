@@ -1,0 +1,106 @@
+// Where the reader is: the permalink in the URL fragment, which names the
+// selected node and selects it again when the page opens with it; and
+// bringing a row into view, in the tree (kept there while the tree
+// settles) and in the byte view's pane.
+import { fieldName } from "./model.js";
+
+// ---- permalink ----------------------------------------------------------
+// The fragment names the selected node by filter name, offset and, among
+// nodes sharing both, its rank: #ngap.RAN_UE_NGAP_ID@75,
+// #json%2Ftitle@112, #@69~1.
+export function fragmentOf(model, n) {
+  var nodes = model.nodes, name = fieldName(n), k = 0;
+  for (var i = 0; i < nodes.length && nodes[i] !== n; i++) if (nodes[i].pos === n.pos && fieldName(nodes[i]) === name) k++;
+  return encodeURIComponent(name) + "@" + n.pos + (k ? "~" + k : "");
+}
+// The node a fragment names, or null.
+export function nodeOfFragment(model, h) {
+  var nodes = model.nodes, m = /^#(.*)@(-?\d+)(?:~(\d+))?$/.exec(h);
+  if (!m) return null;
+  var name, k = +(m[3] || 0);
+  try { name = decodeURIComponent(m[1]); } catch (e) { return null; }
+  for (var i = 0; i < nodes.length; i++) {
+    if (nodes[i].pos === +m[2] && fieldName(nodes[i]) === name && k-- === 0) return nodes[i];
+  }
+  return null;
+}
+// The permalink's state: the fragment the page itself last set, which a
+// hashchange then need not act on.
+export function createPermalink(model) { return { model: model, set: "" }; }
+export function setFragment(link, n) {
+  link.set = "#" + fragmentOf(link.model, n);
+  if (location.hash === link.set) return;
+  try { history.replaceState(null, "", link.set); } catch (e) { /* an opaque origin may refuse: the page still works */ }
+}
+// Selects the node the URL's fragment names, unless the page set it.
+export function applyFragment(link, select) {
+  if (!location.hash || location.hash === link.set) return;
+  var n = nodeOfFragment(link.model, location.hash);
+  if (!n) return;
+  select(n, { focus: true });
+}
+export function bindFragment(link, select) {
+  addEventListener("hashchange", function () { applyFragment(link, select); });
+}
+
+// ---- scrolling ------------------------------------------------------------
+// The state of keepInView: the page's sticky toolbar, and the watch on
+// the row last brought into view.
+export function createScroller(model) {
+  return { doc: model.doc, root: model.doc.documentElement, tree: model.tree, toolbar: model.doc.querySelector(".tb"), keeper: null };
+}
+// Brings a row into view below the sticky toolbar and keeps it there
+// while the tree settles. Folds are laid out only when they come near
+// the view, at the height of one row until then (page.css), so the
+// scroll itself brings in rows whose real height then pushes the row
+// on, sometimes several layouts later; and while the page loads, the
+// browser's own scroll to the fragment (which names no element) comes
+// later still. So whenever the tree changes size, or the page finishes
+// loading, the row is scrolled back if it has moved. The watch ends
+// with the reader's own wheel, touch, pointer or key, or the next row
+// brought into view; until then it costs nothing while the tree is
+// still.
+var ENDS = ["wheel", "touchstart", "pointerdown", "keydown"];
+export function keepInView(scroller, el, block) {
+  var root = scroller.root, toolbar = scroller.toolbar;
+  if (scroller.keeper) scroller.keeper.stop();
+  var at = null, k = scroller.keeper = { stop: stop }, watch = new ResizeObserver(check);
+  function stop() {
+    watch.disconnect();
+    removeEventListener("load", check);
+    for (var i = 0; i < ENDS.length; i++) removeEventListener(ENDS[i], stop, true);
+    if (scroller.keeper === k) scroller.keeper = null;
+  }
+  // The part of the window the sticky toolbar leaves free starts below it.
+  function freeTop() { return toolbar ? Math.max(0, toolbar.getBoundingClientRect().bottom) : 0; }
+  function shown(r) { return r.top >= freeTop() && r.bottom <= root.clientHeight; }
+  function place() {
+    if (block !== "nearest" || !shown(el.getBoundingClientRect())) {
+      el.scrollIntoView({ block: block });
+      var under = freeTop() - el.getBoundingClientRect().top;
+      if (under > 0) scrollBy(0, -under);
+    }
+    at = el.getBoundingClientRect().top;
+  }
+  // A row centred is centred again wherever it moved; a row brought just
+  // into view is moved only when it is out of view. Either may be out of
+  // view without having moved: scrolled to while the folds around it were
+  // still at their placeholder height, it can lie past the end the page
+  // had then.
+  function check() {
+    var r = el.getBoundingClientRect();
+    if (!shown(r) || (block !== "nearest" && r.top !== at)) place(); else at = r.top;
+  }
+  place();
+  for (var i = 0; i < ENDS.length; i++) addEventListener(ENDS[i], stop, true);
+  if (scroller.doc.readyState !== "complete") addEventListener("load", check);
+  watch.observe(scroller.tree);
+}
+// The byte view scrolls inside the side pane only: where the pane sits
+// under the tree (narrow windows) the page stays on the clicked row.
+export function revealRow(pane, row) {
+  if (!pane || pane.scrollHeight <= pane.clientHeight) return;
+  var r = row.getBoundingClientRect(), b = pane.getBoundingClientRect();
+  if (r.top < b.top) pane.scrollTop -= b.top - r.top;
+  else if (r.bottom > b.bottom) pane.scrollTop += r.bottom - b.bottom;
+}

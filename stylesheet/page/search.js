@@ -1,0 +1,66 @@
+// Search: the toolbar's field finds every node whose label, filter name or
+// value holds the text, opens the folds above each, and steps through
+// them with Enter / Shift+Enter and the arrow buttons; "/" focuses it.
+import { labelText } from "./model.js";
+import { openTo } from "./tree.js";
+
+// The search's state: the nodes found, the one stepped to, and the
+// timer that waits for typing to pause.
+export function createSearch(model) {
+  var doc = model.doc;
+  return { model: model, input: doc.getElementById("q"), count: doc.getElementById("qn"), hits: [], at: -1, timer: 0 };
+}
+// What a search matches: the label, the filter name and, where the label
+// does not hold it, the shown value.
+function hay(n) {
+  if (n.hay === null) {
+    var el = n.el, s = el.getAttribute("data-s"), q = n.lab.firstElementChild;
+    if (s === null && q && q.className === "s") s = q.textContent;
+    n.hay = (labelText(n) + "\n" + (el.getAttribute("data-f") || "") + (s ? "\n" + s : "")).toLowerCase();
+  }
+  return n.hay;
+}
+function search(S, select) {
+  var nodes = S.model.nodes, hits = S.hits;
+  for (var i = 0; i < hits.length; i++) hits[i].el.classList.remove("hit", "cur");
+  hits = S.hits = []; S.at = -1;
+  var q = S.input.value.trim().toLowerCase();
+  if (!q) { S.count.textContent = ""; return; }
+  for (i = 0; i < nodes.length; i++) if (hay(nodes[i]).indexOf(q) >= 0) hits.push(nodes[i]);
+  for (i = 0; i < hits.length; i++) { hits[i].el.classList.add("hit"); openTo(S.model, hits[i]); }
+  if (hits.length) step(S, 1, select); else S.count.textContent = "no match";
+}
+function step(S, d, select) {
+  var hits = S.hits;
+  if (!hits.length) return;
+  if (S.at >= 0) hits[S.at].el.classList.remove("cur");
+  S.at = (S.at + d + hits.length) % hits.length;
+  var n = hits[S.at];
+  n.el.classList.add("cur");
+  S.count.textContent = (S.at + 1) + " of " + hits.length;
+  select(n);
+}
+// select: the page's select (the tree, the panel, the byte view and the
+// permalink together).
+export function bindSearch(S, select) {
+  var doc = S.model.doc, qi = S.input;
+  qi.addEventListener("input", function () {
+    clearTimeout(S.timer);
+    S.timer = setTimeout(function () { S.timer = 0; search(S, select); }, S.model.nodes.length > 4000 ? 150 : 40);
+  });
+  qi.addEventListener("keydown", function (e) {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      if (S.timer) { clearTimeout(S.timer); S.timer = 0; search(S, select); if (e.shiftKey) step(S, -1, select); }
+      else step(S, e.shiftKey ? -1 : 1, select);
+    } else if (e.key === "Escape") { qi.value = ""; search(S, select); }
+  });
+  doc.getElementById("qp").addEventListener("click", function () { step(S, -1, select); });
+  doc.getElementById("qx").addEventListener("click", function () { step(S, 1, select); });
+  doc.addEventListener("keydown", function (e) {
+    if (e.key !== "/" || e.ctrlKey || e.metaKey || e.altKey) return;
+    var t = e.target.tagName;
+    if (t === "INPUT" || t === "TEXTAREA") return;
+    e.preventDefault(); qi.focus(); qi.select();
+  });
+}
