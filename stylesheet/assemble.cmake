@@ -22,7 +22,7 @@ endforeach()
 set(page_modules
   bytes filters json_reader multipart_reader   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame                          # the frame model; the page without the frame file
-  permalink byte_view tree panel search        # the views and their input
+  permalink byte_view tree panel search split  # the views and their input
   bodies header                                # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 

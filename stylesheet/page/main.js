@@ -8,6 +8,7 @@ import { createScroller, createPermalink, setFragment, applyFragment, bindFragme
 import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
+import { bindSplit } from "./split.js";
 import { decodeBodies } from "./bodies.js";
 import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
 
@@ -42,6 +43,7 @@ function start() {
   bindByteClicks(view, select);
   bindPanel(panel);
   bindFragment(link, select);
+  bindSplit(doc);
 
   var tree = model.tree;
   tree.setAttribute("role", "tree");

@@ -101,3 +101,39 @@ describe('window widths', () => {
     assert.ok(deepest.indent < deepest.width * 0.4, `level ${deepest.depth} indented ${deepest.indent} px of ${deepest.width}`);
   }));
 });
+
+describe('the split between tree and byte view', () => {
+  test('dragging or the arrow keys resize the byte view, and the page remembers it for the session', async () => {
+    const { page, log } = await open(browser.context, files['pfcp-session-establishment-request']);
+    try {
+      await page.setViewportSize({ width: 1200, height: 800 });
+      const width = () => page.evaluate(() => Math.round(document.querySelector('.sd').getBoundingClientRect().width));
+      const before = await width();
+      const h = await page.locator('.sz').boundingBox();
+      await page.mouse.move(h.x + h.width / 2, h.y + 100);
+      await page.mouse.down();
+      await page.mouse.move(h.x + h.width / 2 - 150, h.y + 100, { steps: 5 });
+      await page.mouse.up();
+      const dragged = await width();
+      assert.ok(Math.abs(dragged - (before + 150)) <= 8, `dragged 150 px left: ${before} -> ${dragged}`);
+      await page.locator('.sz').focus();
+      await page.keyboard.press('ArrowRight');
+      const keyed = await width();
+      assert.ok(keyed < dragged, `ArrowRight narrows the byte view: ${dragged} -> ${keyed}`);
+      // Far past either end, both sides keep room.
+      await page.mouse.move(h.x, h.y + 100);
+      await page.mouse.down();
+      await page.mouse.move(10, h.y + 100, { steps: 3 });
+      await page.mouse.up();
+      assert.ok((await page.evaluate(() => document.querySelector('.tp').getBoundingClientRect().width)) >= 250, 'the tree keeps room');
+      const kept = await width();
+      await page.reload();
+      await page.waitForFunction(() => document.documentElement.dataset.ready);
+      assert.equal(await width(), kept, 'the width is kept on reload');
+      assert.equal(await page.evaluate(() => document.querySelectorAll('[style]').length), 0, 'no style attribute');
+      assert.deepEqual(log.errors, [], 'page errors');
+    } finally {
+      await page.close();
+    }
+  });
+});

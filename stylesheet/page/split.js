@@ -1,0 +1,80 @@
+// The split between the tree and the side pane: a handle between them that
+// the reader drags, or moves with the arrow keys, to give the byte view or
+// the tree more room. The width is remembered for the page's session
+// (sessionStorage, shared by the pages of one tab). It lives in a rule of
+// the page's own style sheet, so no element gets a style attribute.
+
+var kKey = "pkt2html.side-width";
+var kStep = 24;          // px per arrow key
+var kMinSide = 220;      // px: the panel's labels and a few hex columns
+var kMinTree = 260;      // px left to the tree
+
+// The rule that sizes the pane, added to the page's style sheet. It holds
+// only where the pane sits beside the tree (page.css stacks them below
+// 800 px).
+function widthRule(doc) {
+  var sheet = doc.styleSheets[0];
+  if (!sheet) return null;
+  try {
+    var at = sheet.insertRule("@media (min-width:800px){.js .sd{}}", sheet.cssRules.length);
+    return sheet.cssRules[at].cssRules[0];
+  } catch (e) {
+    return null;
+  }
+}
+
+// A width kept within what leaves both sides usable in a main area `room`
+// pixels wide; NaN for a width that is not a number.
+export function clampWidth(w, room) {
+  if (typeof w !== "number" || !isFinite(w)) return NaN;
+  return Math.round(Math.max(kMinSide, Math.min(w, room - kMinTree)));
+}
+
+export function bindSplit(doc) {
+  var main = doc.querySelector(".mn"), side = main && main.querySelector(".sd");
+  if (!side) return;
+  var rule = widthRule(doc);
+  if (!rule) return;
+  var handle = doc.createElement("div");
+  handle.className = "sz";
+  handle.tabIndex = 0;
+  handle.setAttribute("role", "separator");
+  handle.setAttribute("aria-orientation", "vertical");
+  handle.setAttribute("aria-label", "Resize the byte view");
+  main.insertBefore(handle, side);
+
+  function set(w, keep) {
+    w = clampWidth(w, main.getBoundingClientRect().width);
+    if (isNaN(w)) return;
+    rule.style.width = w + "px";
+    handle.setAttribute("aria-valuenow", String(w));
+    if (keep) { try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ } }
+  }
+  var kept = null;
+  try { kept = sessionStorage.getItem(kKey); } catch (e) { kept = null; }
+  if (kept !== null) set(Number(kept), false);
+
+  var dragging = false;
+  handle.addEventListener("pointerdown", function (e) {
+    if (e.button !== 0) return;
+    dragging = true;
+    handle.setPointerCapture(e.pointerId);
+    e.preventDefault();
+  });
+  handle.addEventListener("pointermove", function (e) {
+    if (dragging) set(main.getBoundingClientRect().right - e.clientX, false);
+  });
+  function end() {
+    if (!dragging) return;
+    dragging = false;
+    set(side.getBoundingClientRect().width, true);
+  }
+  handle.addEventListener("pointerup", end);
+  handle.addEventListener("pointercancel", end);
+  handle.addEventListener("keydown", function (e) {
+    var d = e.key === "ArrowLeft" ? kStep : e.key === "ArrowRight" ? -kStep : 0;
+    if (!d) return;
+    e.preventDefault();
+    set(side.getBoundingClientRect().width + d, true);
+  });
+}
