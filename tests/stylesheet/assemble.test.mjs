@@ -99,9 +99,9 @@ test('a module gets what it imports, under the names it imports, and nothing els
 
 describe('refuses what would break the page', () => {
   const plant = (file, text) => (read, write) => write(file, read(file).replace('\n', `\n${text}\n`));
-  const order = (list) => (read, write) => write('assemble.cmake', read('assemble.cmake').replace(/set\(page_modules[\s\S]*?\)\n/, `set(page_modules ${list})\n`));
+  const order = (list) => (read, write) => write('assemble.cmake', read('assemble.cmake').replace(/set\(page_modules[^)]*\)[^\n]*\n/, `set(page_modules ${list})\n`));
   // The bundle's own module order, comments left out.
-  const all = fs.readFileSync(path.join(sources, 'assemble.cmake'), 'utf8').match(/set\(page_modules([\s\S]*?)\)\n/)[1]
+  const all = fs.readFileSync(path.join(sources, 'assemble.cmake'), 'utf8').match(/set\(page_modules([^)]*)\)/)[1]
     .replace(/#.*$/gm, '').trim().split(/\s+/).join(' ');
   const cases = [
     ['a non-ASCII byte in a module', plant('page/bytes.js', '// caf\u00e9'), /page\/bytes\.js: byte \d+ \(0xe9\) is not printable ASCII/],
