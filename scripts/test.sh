@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs every test in three build trees:
 #
-#   build        unit, end-to-end (real tshark and xsltproc with the installed
+#   build        unit, end-to-end (real tshark and xsltproc with this tree's
 #                stylesheet), faults, a short load run, valgrind memcheck,
 #                sample checks, the Debian package (lintian), stylesheet and
 #                browser tests; then the package in a clean Debian 12 chroot

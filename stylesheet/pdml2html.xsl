@@ -83,12 +83,25 @@
 
   <!-- The frame's bytes, from the file pkt2html writes beside the capture
        (<frame link-header="16" length="L">hex</frame>, the link header
-       followed by the datagram). Only an absolute path is read: the name
-       comes from the PDML, and anything else (a relative name, a URL)
-       reads document(''), this stylesheet, which has no <frame>. Without
-       a usable file the page rebuilds the frame from the fields' values. -->
-  <xsl:param name="frame-file" select="concat(/pdml/@capture_file, '.frame.xml')"/>
-  <xsl:variable name="frame-el" select="document(substring($frame-file, 1, $all * starts-with($frame-file, '/')))/frame"/>
+       followed by the datagram), CAP.frame.xml for the PDML's
+       capture_file CAP. The PDML may be anyone's, and document() takes the
+       name as a URI, so that name is read only when it is a local absolute
+       path and names that very file: it starts with one slash (no scheme,
+       no authority) and holds no #, ? or % (document() would open the part
+       before a fragment or a query, whatever its name, and an escape can
+       hide either, or a NUL that cuts the name short). Whoever runs
+       xsltproc may name another file instead (frame-file), read as given
+       when absolute. Anything else reads document(''), this stylesheet,
+       which has no <frame>. Without a usable file the page rebuilds the
+       frame from the fields' values. -->
+  <xsl:param name="frame-file" select="''"/>
+  <xsl:variable name="capture-frame-file" select="concat(/pdml/@capture_file, '.frame.xml')"/>
+  <xsl:variable name="frame-path" select="concat(
+      substring($frame-file, 1, $all * starts-with($frame-file, '/')),
+      substring($capture-frame-file, 1, $all * ($frame-file = ''
+          and starts-with($capture-frame-file, '/') and not(starts-with($capture-frame-file, '//'))
+          and translate($capture-frame-file, '#?%', '') = $capture-frame-file)))"/>
+  <xsl:variable name="frame-el" select="document($frame-path)/frame"/>
   <xsl:variable name="frame-raw" select="string($frame-el)"/>
   <!-- The file is used only when it is well formed and is this packet's:
        lower-case hex of the stated length, a link header inside it, the
