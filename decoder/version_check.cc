@@ -15,8 +15,10 @@ std::string TsharkVersionFromBanner(std::string_view banner) {
   constexpr std::string_view kPrefix = "TShark (Wireshark) ";
   if (banner.substr(0, kPrefix.size()) != kPrefix) return "";
   banner.remove_prefix(kPrefix.size());
-  const std::size_t end = banner.find_first_of(" \n");
-  return std::string(banner.substr(0, end));
+  // "4.0.17 (Git ...)." or "4.4.9.": digits and dots, less a closing dot.
+  std::string_view version = banner.substr(0, banner.find_first_not_of("0123456789."));
+  while (!version.empty() && version.back() == '.') version.remove_suffix(1);
+  return std::string(version);
 }
 
 bool CheckTsharkVersion(const std::string& tshark_path, const std::string& library_version,

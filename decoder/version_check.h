@@ -10,8 +10,9 @@
 namespace pkt2html::decoder {
 
 // The version in the first line of `tshark -v`, "TShark (Wireshark) 4.0.17
-// (Git v4.0.17 packaged as 4.0.17-0+deb12u3).", here "4.0.17"; empty when
-// the text does not start that way.
+// (Git v4.0.17 packaged as 4.0.17-0+deb12u3).", here "4.0.17" (a build
+// without Git details ends the version with a full stop, which is not part
+// of it); empty when the text does not start that way.
 std::string TsharkVersionFromBanner(std::string_view banner);
 
 // Runs `tshark_path -v` (without a shell, with an environment of its own) and
