@@ -231,11 +231,12 @@ class StandInDecoder:
       "close"    hangs up without an answer (as a child that crashed);
       "refused"  answers "refused" (as a child that failed);
       "nonsense" answers something no decoder says;
-      "silent"   never answers, and writes `late` into the PDML file once
-                 `late_after` seconds have passed."""
+      "silent"   never answers, and once `release` is set writes `late`
+                 into the PDML file (then sets `written`)."""
 
-    def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>", late_after=6.5):
-        self.path, self.mode, self.garbage, self.late, self.late_after = path, mode, garbage, late, late_after
+    def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>"):
+        self.path, self.mode, self.garbage, self.late = path, mode, garbage, late
+        self.release, self.written = threading.Event(), threading.Event()
         os.makedirs(os.path.dirname(path), exist_ok=True)
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         self.listener.bind(path)
@@ -264,14 +265,16 @@ class StandInDecoder:
                 elif self.mode == "nonsense":
                     conn.send(b"done, probably")
                 elif self.mode == "silent":
-                    time.sleep(self.late_after)
+                    self.release.wait(60)
                     if len(fds) == 2:
                         os.write(fds[1], self.late)
+                    self.written.set()
             finally:
                 for fd in fds:
                     os.close(fd)
 
     def close(self):
+        self.release.set()
         self.listener.close()
 
 

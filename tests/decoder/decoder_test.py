@@ -98,14 +98,16 @@ class IdentityTest(DecoderTestCase):
 
     def test_local_times_are_the_callers(self):
         row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
         frame_times = {}
-        for tz in (None, "UTC", "America/New_York", ":Asia/Kolkata", "EST5EDT", "NZST-12NZDT"):
+        for tz in (None, "UTC", "America/New_York", ":Asia/Kolkata", "CET-1CEST", "NZST-12NZDT"):
             with self.subTest(TZ=tz):
-                pdml = self.assert_same_as_tshark(row, env={"TZ": tz})
+                pdml = self.assert_same_as_tshark(row, stamp, env={"TZ": tz})
                 frame_times[tz] = [line for line in pdml.splitlines() if b'name="frame.time"' in line]
-        # The zone shows in frame.time, so a decoder that kept its own zone
-        # would have failed above for all but one of them.
-        self.assertEqual(len({tuple(v) for v in frame_times.values()}), 5, frame_times)
+        # The zone shows in frame.time, and only "no TZ" and UTC may agree
+        # (on a machine set to UTC), so a decoder that kept its own zone
+        # would have failed above for all but one or two of them.
+        self.assertGreaterEqual(len({tuple(v) for v in frame_times.values()}), 5, frame_times)
 
     def test_same_connection_packets_each_decode_alone(self):
         # Decoded in a row by one decoder: the second's correlation header
@@ -194,16 +196,17 @@ class FallbackTest(DecoderTestCase):
                 finally:
                     if stand_in:
                         stand_in.close()
-                self.assertEqual(failing.stdout, TSHARK_FAILED)
-                self.assertEqual(failing.returncode, 0)
+                self.assertEqual((failing.returncode, failing.stdout), (1, TSHARK_FAILED))
                 self.assertTrue(same, "the fallback's page is not the tshark line's")
                 self.assertNotIn(b"<garbage/>", pdml)
                 if stand_in:
                     self.assertEqual(len(stand_in.requests), 2)
 
     def test_decoder_times_out_and_writes_late(self):
+        # The stand-in keeps the PDML file's descriptor and writes into it
+        # after pkt2html gave up on it and finished with the tshark line.
         path = self.work.file("run-silent/decoder.sock")
-        stand_in = StandInDecoder(path, "silent", late_after=5.6)
+        stand_in = StandInDecoder(path, "silent")
         try:
             row = row_named(self.ROW)
             stamp = unique_timestamp()
@@ -213,7 +216,8 @@ class FallbackTest(DecoderTestCase):
             self.addCleanup(remove_run_files, row["iface"], stamp)
             self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
             self.assertGreater(time.monotonic() - started, 4.5)
-            time.sleep(max(0, 6.5 - (time.monotonic() - started)))  # the stand-in's late write
+            stand_in.release.set()
+            self.assertTrue(stand_in.written.wait(10))
             pdml, _ = run_files(row["iface"], stamp)
             page_bytes = read(page)
             self.through_tshark(row, stamp, page)
@@ -227,7 +231,7 @@ class FallbackTest(DecoderTestCase):
 
     def test_stop_signal_while_waiting_for_the_decoder(self):
         path = self.work.file("run-signal/decoder.sock")
-        stand_in = StandInDecoder(path, "silent", late_after=3)
+        stand_in = StandInDecoder(path, "silent")
         try:
             row = row_named(self.ROW)
             stamp = unique_timestamp()
@@ -284,7 +288,7 @@ class FallbackTest(DecoderTestCase):
                     plant(home)
                 env = {k: v.format(home=home) for k, v in env.items()}
                 failing, same, _ = self.run_both(self.decoder.socket_path, env=env, home=home)
-                self.assertEqual(failing.stdout, TSHARK_FAILED)
+                self.assertEqual((failing.returncode, failing.stdout), (1, TSHARK_FAILED))
                 self.assertTrue(same)
 
     def test_configuration_that_changes_nothing_is_served(self):
