@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <grp.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <clocale>
@@ -19,6 +22,7 @@
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
 #include "decoder/version_check.h"
+#include "decoder/wire_format.h"
 #include "decoder/zygote.h"
 
 namespace {
@@ -77,6 +81,43 @@ bool WaitUntilSingleThreaded() {
   return false;
 }
 
+// Answers every connection with "refused" until SIGTERM or SIGINT ends the
+// process.
+void RefuseAll(const ListenSocket& socket, const std::string& why) {
+  std::fprintf(stderr, "pkt2html-decoder: %s; refusing every request\n", why.c_str());
+  for (;;) {
+    const int conn = ::accept4(socket.fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (conn < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    // The request is read first: closing a socket with unread data resets
+    // the connection, and the answer would be lost.
+    const timeval timeout{1, 0};
+    ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char datagram[kMaxRequestBytes];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+    iovec iov{datagram, sizeof datagram};
+    msghdr message{};
+    message.msg_iov = &iov;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(conn, &message, MSG_CMSG_CLOEXEC) > 0) {
+      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        for (std::size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
+          int fd;
+          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+          ::close(fd);
+        }
+      }
+    }
+    (void)::send(conn, kReplyRefused.data(), kReplyRefused.size(), MSG_NOSIGNAL);
+    ::close(conn);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,13 +155,24 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
 
   std::string error;
-  // Checked before start-up, against the library this binary is linked to.
-  if (!CheckTsharkVersion(tshark, LibraryVersion(), &error)) return Fail(error);
-  if (!StartDissection(argv[0], &error)) return Fail(error);
-  if (!WaitUntilSingleThreaded()) return Fail("libwireshark left threads running; cannot fork safely");
-
   std::optional<ListenSocket> socket = TakeActivatedSocket(&error);
   if (!socket && !error.empty()) return Fail(error);
+
+  // Checked before start-up, against the library this binary is linked to.
+  bool ready = CheckTsharkVersion(tshark, LibraryVersion(), &error) &&
+               StartDissection(argv[0], &error);
+  if (ready && !WaitUntilSingleThreaded()) {
+    error = "libwireshark left threads running; cannot fork safely";
+    ready = false;
+  }
+  if (!ready) {
+    // systemd keeps a passed socket open whether or not anyone serves it;
+    // answering "refused" at once sends each caller to the tshark line
+    // without waiting for its time-out.
+    if (socket) RefuseAll(*socket, error);
+    return Fail(error);
+  }
+
   if (!socket) socket = MakeListenSocket(socket_path, group, &error);
   if (!socket) return Fail(error);
 

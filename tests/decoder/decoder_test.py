@@ -24,7 +24,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
-    PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
     sample_rows, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
 
@@ -460,6 +460,57 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertIn("already listening", second.log())
         self.assertIsNone(first.process.poll())
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
+
+
+    def activated(self, *args):
+        """The decoder as systemd starts it: the listening socket in
+        descriptor 3 (LISTEN_FDS=1)."""
+        path = self.work.file("activated/decoder.sock")
+        os.makedirs(os.path.dirname(path))
+        log = open(self.work.file("activated.log"), "wb")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["systemd-socket-activate", "--seqpacket", "-l", path, DECODER_BIN, *args],
+                                stdout=log, stderr=subprocess.STDOUT, env={"PATH": SYSTEM_PATH})
+
+        def stop():
+            proc.terminate()
+            proc.wait(timeout=20)
+        self.addCleanup(stop)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return path
+
+    @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
+    def test_socket_activation(self):
+        row, cap, expected = DecoderProcessTest.capture_and_pdml(self)
+        path = self.activated()
+        out = self.work.file("activated.pdml")
+        with open(cap, "rb") as capture, open(out, "wb") as pdml:
+            answer = send_request(path, request_datagram("pfcp", cap), [capture.fileno(), pdml.fileno()],
+                                  timeout=90)
+        self.assertEqual(answer, b"done")
+        self.assertEqual(strip_pdml_time(read(out)), strip_pdml_time(expected))
+
+    @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
+    def test_activated_with_another_tshark_version_refuses_at_once(self):
+        # systemd keeps the socket listening whatever the decoder does, so a
+        # decoder that may not serve must say so rather than leave callers
+        # waiting for their time-out.
+        row, cap, _ = DecoderProcessTest.capture_and_pdml(self)
+        fake = self.work.file("tshark-other-version")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\necho 'TShark (Wireshark) 9.9.9.'\n")
+        os.chmod(fake, 0o755)
+        path = self.activated("--tshark", fake)
+        out = self.work.file("refused.pdml")
+        for _ in range(2):
+            started = time.monotonic()
+            with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                answer = send_request(path, request_datagram("pfcp", cap), [capture.fileno(), pdml.fileno()])
+            self.assertEqual(answer, b"refused", read(self.work.file("activated.log")))
+            self.assertLess(time.monotonic() - started, 3)
+        self.assertEqual(read(out), b"")
 
 
 NOBODY = pwd.getpwnam("nobody")
