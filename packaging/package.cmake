@@ -68,13 +68,20 @@ endif()
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html.1 ${_deb_out}/pkt2html.1 @ONLY)
 configure_file(${_deb_sources}/changelog ${_deb_out}/changelog @ONLY)
-foreach(_doc pkt2html.1 changelog)
+set(_docs pkt2html.1 changelog)
+if(PKT2HTML_HAVE_DECODER)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html-decoder.8 ${_deb_out}/pkt2html-decoder.8 @ONLY)
+  list(APPEND _docs pkt2html-decoder.8)
+endif()
+foreach(_doc ${_docs})
   add_custom_command(OUTPUT ${_deb_out}/${_doc}.gz
     COMMAND ${GZIP_EXECUTABLE} -9nkf ${_deb_out}/${_doc}
     DEPENDS ${_deb_out}/${_doc}
     COMMENT "Compressing ${_doc}")
 endforeach()
-add_custom_target(pkt2html_docs ALL DEPENDS ${_deb_out}/pkt2html.1.gz ${_deb_out}/changelog.gz)
+list(TRANSFORM _docs APPEND .gz OUTPUT_VARIABLE _docs_gz)
+list(TRANSFORM _docs_gz PREPEND ${_deb_out}/)
+add_custom_target(pkt2html_docs ALL DEPENDS ${_docs_gz})
 
 # The decoder's units, when this tree builds it.
 set(PKT2HTML_DECODER_SOCKET_UNIT "")
@@ -91,6 +98,7 @@ endforeach()
 install(TARGETS pkt2html RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 if(PKT2HTML_HAVE_DECODER)
   install(TARGETS pkt2html-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT program)
+  install(FILES ${_deb_out}/pkt2html-decoder.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT program)
   # The units name the packaged program; a direct install starts the
   # decoder by hand or with units of the administrator's own (README).
   set(PKT2HTML_DECODER_PATH /usr/sbin/pkt2html-decoder)
