@@ -2,7 +2,8 @@
 # wire format (decoder/wire_format.cc) is part of pkt2html_core, which the
 # client in pkt2html uses with or without the decoder.
 set(PKT2HTML_HAVE_DECODER OFF)
-if(NOT PKT2HTML_DECODER STREQUAL "OFF")
+# Fuzz builds instrument pkt2html's own parsers; the decoder is not fuzzed.
+if(NOT PKT2HTML_DECODER STREQUAL "OFF" AND NOT PKT2HTML_FUZZ)
   find_package(PkgConfig QUIET)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(WIRESHARK QUIET IMPORTED_TARGET wireshark)
