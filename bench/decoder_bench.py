@@ -4,7 +4,7 @@ the two commands typed into a shell.
 
     python3 bench/decoder_bench.py [--rounds 20] [--throughput 200]
                                    [--binary build/pkt2html]
-                                   [--decoder build/pkt2html-decoder]
+                                   [--decoder build/decoder/pkt2html-decoder]
 
 Starts a decoder of its own on a private socket, then:
 
@@ -111,7 +111,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--throughput", type=int, default=200)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "pkt2html"))
-    parser.add_argument("--decoder", default=os.path.join(ROOT, "build", "pkt2html-decoder"))
+    parser.add_argument("--decoder", default=os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
     args = parser.parse_args()
     decoder_lib.DECODER = args.decoder
 

@@ -33,4 +33,9 @@ if(PKT2HTML_HAVE_DECODER)
   target_link_libraries(pkt2html_decoder_core PUBLIC pkt2html_core PkgConfig::WIRESHARK ${WIRETAP_LIBRARY})
   add_executable(pkt2html-decoder decoder/main.cc)
   target_link_libraries(pkt2html-decoder PRIVATE pkt2html_decoder_core)
+  # libwireshark 4.4 and later take a program whose directory holds a
+  # CMakeCache.txt for one run from Wireshark's build tree, and then name
+  # that directory in the PDML; a directory of its own keeps the decoder
+  # built here to the installed paths, as tshark.
+  set_target_properties(pkt2html-decoder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/decoder)
 endif()

@@ -96,11 +96,17 @@ const char* InterfaceOption(struct packet_provider_data* provider, guint32 inter
   return value;
 }
 
-const char* InterfaceName(struct packet_provider_data* provider, guint32 interface_id) {
+// Later releases add the section number of a pcapng file; a one-record
+// pcap file has one section, so it changes nothing here. The templates take
+// whichever signature the library's header declares.
+template <typename... Section>
+const char* InterfaceName(struct packet_provider_data* provider, guint32 interface_id, Section...) {
   return InterfaceOption(provider, interface_id, OPT_IDB_NAME);
 }
 
-const char* InterfaceDescription(struct packet_provider_data* provider, guint32 interface_id) {
+template <typename... Section>
+const char* InterfaceDescription(struct packet_provider_data* provider, guint32 interface_id,
+                                 Section...) {
   const char* description = InterfaceOption(provider, interface_id, OPT_IDB_DESCRIPTION);
   return std::strcmp(description, "unknown") == 0 ? nullptr : description;
 }
@@ -115,7 +121,12 @@ void ReportVFailure(const char* format, va_list args) {
 void ReportFileFailure(const char* what, const char* path, int err) {
   std::fprintf(stderr, "pkt2html-decoder: %s %s: %s\n", what, path, g_strerror(err));
 }
-void ReportOpenFailure(const char* path, int err, gboolean) { ReportFileFailure("open", path, err); }
+// Flag and count types change between releases (gboolean and guint32, then
+// bool and uint64_t); the templates take what the header declares.
+template <typename Flag>
+void ReportOpenFailure(const char* path, int err, Flag) {
+  ReportFileFailure("open", path, err);
+}
 void ReportReadFailure(const char* path, int err) { ReportFileFailure("read", path, err); }
 void ReportWriteFailure(const char* path, int err) { ReportFileFailure("write", path, err); }
 void ReportCaptureFailure(const char* path, int err, gchar* info) {
@@ -126,7 +137,8 @@ void ReportCaptureFailure(const char* path, int err, gchar* info) {
 void ReportDumpOpenFailure(const char* path, int err, gchar* info, int) {
   ReportCaptureFailure(path, err, info);
 }
-void ReportCaptureWriteFailure(const char*, const char* path, int err, gchar* info, guint32, int) {
+template <typename Count>
+void ReportCaptureWriteFailure(const char*, const char* path, int err, gchar* info, Count, int) {
   ReportCaptureFailure(path, err, info);
 }
 
@@ -168,7 +180,7 @@ bool DecodePortAsHttp2(int port, std::string* error) {
 }
 
 bool CompileFilter(const std::string& text, dfilter_t** filter, std::string* error) {
-#if PKT2HTML_WS_AT_LEAST(4, 2)
+#if PKT2HTML_WS_AT_LEAST(4, 4)
   df_error_t* df_error = nullptr;
   if (dfilter_compile(text.c_str(), filter, &df_error)) return true;
   *error = "display filter: " + std::string(df_error != nullptr ? df_error->msg : "?");
@@ -193,7 +205,7 @@ std::string WtapError(const char* op, int err, gchar* err_info) {
 }
 
 void WritePreamble(FILE* out, const std::string& display_name) {
-#if PKT2HTML_WS_AT_LEAST(4, 2)
+#if PKT2HTML_WS_AT_LEAST(4, 6)
   write_pdml_preamble(out, display_name.c_str(), get_doc_dir());
 #else
   write_pdml_preamble(out, display_name.c_str());
@@ -201,7 +213,7 @@ void WritePreamble(FILE* out, const std::string& display_name) {
 }
 
 void WriteTree(epan_dissect_t* edt, output_fields_t* fields, FILE* out) {
-#if PKT2HTML_WS_AT_LEAST(4, 2)
+#if PKT2HTML_WS_AT_LEAST(4, 4)
   write_pdml_proto_tree(fields, edt, &g_columns, out, FALSE);
 #else
   write_pdml_proto_tree(fields, nullptr, PF_NONE, edt, &g_columns, out, FALSE);
@@ -249,13 +261,13 @@ void DissectRecord(epan_dissect_t* edt, dfilter_t* filter, output_fields_t* fiel
 
 }  // namespace
 
-bool StartDissection(const char* argv0, std::string* error) {
-  ws_log_init(argv0, nullptr);
+bool StartDissection(const char* program_path, std::string* error) {
+  ws_log_init("pkt2html-decoder", nullptr);
   init_report_message("pkt2html-decoder", &kReportRoutines);
   init_process_policies();
   relinquish_special_privs_perm();
 
-  char* config_error = configuration_init(argv0, nullptr);
+  char* config_error = configuration_init(program_path, nullptr);
   if (config_error != nullptr) {
     *error = std::string("configuration: ") + config_error;
     g_free(config_error);

@@ -11,9 +11,12 @@ namespace pkt2html::decoder {
 
 // Initialises libwiretap and libwireshark (all protocols, the global
 // preferences, the name files) and makes the epan session. Call once, in the
-// zygote, before any fork; `argv0` sets the data directory the PDML's comment
-// names. On failure returns false and sets `error`.
-bool StartDissection(const char* argv0, std::string* error);
+// zygote, before any fork. `program_path` stands for tshark's argv[0]: from
+// the program's place the library finds its data and documentation
+// directories (which the PDML's comment names) and decides whether it runs
+// from a build tree, so the installed tshark's path gives what tshark gets.
+// On failure returns false and sets `error`.
+bool StartDissection(const char* program_path, std::string* error);
 
 // The version of the libwireshark this process runs, e.g. "4.0.17".
 std::string LibraryVersion();

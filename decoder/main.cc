@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
 
   // Checked before start-up, against the library this binary is linked to.
   bool ready = CheckTsharkVersion(tshark, LibraryVersion(), &error) &&
-               StartDissection(argv[0], &error);
+               StartDissection(tshark.c_str(), &error);
   if (ready && !WaitUntilSingleThreaded()) {
     error = "libwireshark left threads running; cannot fork safely";
     ready = false;

@@ -97,11 +97,15 @@ endforeach()
 
 install(TARGETS pkt2html RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 if(PKT2HTML_HAVE_DECODER)
-  install(TARGETS pkt2html-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT program)
+  # In bin/, beside tshark: libwireshark 4.4 and later find their
+  # documentation directory, which the PDML's comment names, from the
+  # program's own directory (PREFIX/bin gives PREFIX/share/doc/wireshark),
+  # so only a decoder in /usr/bin names the directory /usr/bin/tshark does.
+  install(TARGETS pkt2html-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
   install(FILES ${_deb_out}/pkt2html-decoder.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT program)
   # The units name the packaged program; a direct install starts the
   # decoder by hand or with units of the administrator's own (README).
-  set(PKT2HTML_DECODER_PATH /usr/sbin/pkt2html-decoder)
+  set(PKT2HTML_DECODER_PATH /usr/bin/pkt2html-decoder)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.service
     ${_deb_out}/systemd/pkt2html-decoder.service @ONLY)
   install(FILES ${_deb_out}/systemd/pkt2html-decoder.service

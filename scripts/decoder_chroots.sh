@@ -10,7 +10,9 @@
 # Each chroot is made once with debootstrap --variant=minbase and kept in
 # /var/cache/pkt2html/decoder-SUITE for a week. The tree is copied in
 # (working tree as it is, without build directories) and built in the
-# chroot; /tmp is bind-mounted, as pkt2html writes its files there. Prints
+# chroot; the decoder runs from /usr/bin, where the package puts it, as the
+# documentation directory the PDML names follows the program's place (README);
+# /tmp is bind-mounted, as pkt2html writes its files there. Prints
 # one verdict line per suite and exits non-zero if any failed.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -44,9 +46,16 @@ for suite in "${suites[@]}"; do
     echo "== $suite: debootstrap from $mirror (several minutes)"
     rm -rf "$root"
     mkdir -p "$cache"
-    echo "wireshark-common wireshark-common/install-setuid boolean false" >"$cache/debconf-$suite"
-    debootstrap --variant=minbase --include="$packages" "$suite" "$root" "$mirror" >"$cache/debootstrap-$suite.log" 2>&1 ||
-      { echo "$suite: debootstrap failed, see $cache/debootstrap-$suite.log"; status=1; continue; }
+    # The packages come from apt inside the chroot: debootstrap's own
+    # resolver stumbles over unstable's library transitions.
+    if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$cache/debootstrap-$suite.log" 2>&1 ||
+       ! chroot "$root" sh -c 'echo "wireshark-common wireshark-common/install-setuid boolean false" | debconf-set-selections &&
+           apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends '"${packages//,/ }" \
+           >>"$cache/debootstrap-$suite.log" 2>&1; then
+      echo "RESULT $suite: could not make the chroot, see $cache/debootstrap-$suite.log"
+      status=1
+      continue
+    fi
     touch "$root/.made"
   fi
 
@@ -62,12 +71,12 @@ for suite in "${suites[@]}"; do
   echo "== $suite: tshark $version; building"
   if ! chroot "$root" sh -c 'cd /src && cmake -S . -B build -DPKT2HTML_DECODER=ON -DPKT2HTML_WERROR=ON >/dev/null &&
          cmake --build build -j2 --target pkt2html pkt2html-decoder stylesheet 2>&1 | grep -E "error|warning" ;
-         test -x build/pkt2html-decoder &&
+         test -x build/decoder/pkt2html-decoder && cp build/decoder/pkt2html-decoder /usr/bin/ &&
          mkdir -p /usr/local/vux/etc/schema && cp build/stylesheet/pdml2html.xsl /usr/local/vux/etc/schema/'; then
     echo "RESULT $suite (tshark $version): build failed"
     status=1
   elif chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/nonexistent \
-         PKT2HTML_BIN=/src/build/pkt2html PKT2HTML_DECODER_BIN=/src/build/pkt2html-decoder \
+         PKT2HTML_BIN=/src/build/pkt2html PKT2HTML_DECODER_BIN=/usr/bin/pkt2html-decoder \
          python3 /src/tests/decoder/decoder_test.py -v IdentityTest DecoderProcessTest 2>&1 | tee "$cache/identity-$suite.log" | tail -3 |
        grep -q '^OK'; then
     echo "RESULT $suite (tshark $version): identity tests passed"

@@ -3,7 +3,7 @@
 the tshark line, compared.
 
     python3 tests/decoder/check_identity.py TABLE.tsv [--binary build/pkt2html]
-                                                      [--decoder build/pkt2html-decoder]
+                                                      [--decoder build/decoder/pkt2html-decoder]
 
 TABLE.tsv has a header line naming at least the columns iface, port and hex
 (the project's tables, or a corpus of real datagrams kept outside the

@@ -20,7 +20,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
-DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "pkt2html-decoder"))
+DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
 FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
 TSHARK_FAILED = b"tshark failed with exit status 3\n"

@@ -28,8 +28,8 @@ for path in ./usr/bin/pkt2html ./usr/share/pkt2html/pdml2html.xsl ./usr/share/ma
   expect "installs $path" grep -qx "$path" <<<"$contents"
 done
 # The decoder and its units, when the tree builds it.
-if [ -x "$build_dir/pkt2html-decoder" ]; then
-  for path in ./usr/sbin/pkt2html-decoder ./lib/systemd/system/pkt2html-decoder.socket \
+if [ -x "$build_dir/decoder/pkt2html-decoder" ]; then
+  for path in ./usr/bin/pkt2html-decoder ./lib/systemd/system/pkt2html-decoder.socket \
               ./lib/systemd/system/pkt2html-decoder.service ./usr/lib/sysusers.d/pkt2html.conf; do
     expect "installs $path" grep -qx "$path" <<<"$contents"
   done
