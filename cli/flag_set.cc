@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/parse_int.h"
-#include "cli/quote.h"
+#include "util/quote.h"
 
 namespace pkt2html {
 
@@ -95,7 +95,6 @@ FlagSet::Outcome FlagSet::Parse(std::span<const std::string_view> args, std::str
                   diagnostics);
     }
   }
-  remaining_ = args.subspan(i);
   return Outcome::kOk;
 }
 

@@ -15,7 +15,7 @@ namespace pkt2html {
 class FlagSet {
  public:
   enum class Outcome {
-    kOk,    // all options parsed; Remaining() holds what follows them
+    kOk,    // all options parsed; what follows them is left alone
     kHelp,  // -h or -help was given; the usage screen was written
     kError  // a message line and the usage screen were written
   };
@@ -31,9 +31,6 @@ class FlagSet {
   // Parses `args` (without the program name). Diagnostics, if any, are
   // appended to *diagnostics exactly as they should reach standard error.
   Outcome Parse(std::span<const std::string_view> args, std::string* diagnostics);
-
-  // The arguments left after parsing stopped (valid after kOk).
-  std::span<const std::string_view> Remaining() const { return remaining_; }
 
   // "Usage of NAME:\n" then two lines per option, sorted by name.
   std::string Usage() const;
@@ -53,7 +50,6 @@ class FlagSet {
 
   std::string program_name_;
   std::vector<Flag> flags_;
-  std::span<const std::string_view> remaining_;
 };
 
 }  // namespace pkt2html

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,6 @@ struct Parsed {
   FlagSet::Outcome outcome;
   Options options;
   std::string diagnostics;
-  std::vector<std::string> remaining;
 };
 
 Parsed ParseArgs(const std::vector<std::string>& argv) {
@@ -36,7 +36,6 @@ Parsed ParseArgs(const std::vector<std::string>& argv) {
   DeclareOptions(&flags, &p.options);
   std::vector<std::string_view> views(argv.begin(), argv.end());
   p.outcome = flags.Parse(views, &p.diagnostics);
-  for (std::string_view r : flags.Remaining()) p.remaining.emplace_back(r);
   return p;
 }
 
@@ -58,8 +57,15 @@ struct ValueCase {
   std::int64_t port;
   std::string packet_hex;
   std::string html_path;
-  std::vector<std::string> remaining;
 };
+
+// The argument vector, as ctest shows the case.
+void PrintArgv(const std::vector<std::string>& argv, std::ostream* os) {
+  *os << "argv";
+  for (const std::string& a : argv) *os << ' ' << testing::PrintToString(a);
+}
+
+void PrintTo(const ValueCase& c, std::ostream* os) { PrintArgv(c.argv, os); }
 
 class FlagSetValueTest : public testing::TestWithParam<ValueCase> {};
 
@@ -73,57 +79,59 @@ TEST_P(FlagSetValueTest, SetsValues) {
   EXPECT_EQ(p.options.port, c.port);
   EXPECT_EQ(p.options.packet_hex, c.packet_hex);
   EXPECT_EQ(p.options.html_path, c.html_path);
-  EXPECT_EQ(p.remaining, c.remaining);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, FlagSetValueTest,
     testing::Values(
-        ValueCase{{}, 0, "", 0, "", "", {}},
+        ValueCase{{}, 0, "", 0, "", ""},
         // One or two dashes, value after '=' or in the next argument.
-        ValueCase{{"-t", "42"}, 42, "", 0, "", "", {}},
-        ValueCase{{"-t=42"}, 42, "", 0, "", "", {}},
-        ValueCase{{"--t", "42"}, 42, "", 0, "", "", {}},
-        ValueCase{{"--t=42"}, 42, "", 0, "", "", {}},
+        ValueCase{{"-t", "42"}, 42, "", 0, "", ""},
+        ValueCase{{"-t=42"}, 42, "", 0, "", ""},
+        ValueCase{{"--t", "42"}, 42, "", 0, "", ""},
+        ValueCase{{"--t=42"}, 42, "", 0, "", ""},
         // A value in the next argument may begin with a dash.
-        ValueCase{{"-t", "-7", "-i", "N2"}, -7, "N2", 0, "", "", {}},
-        ValueCase{{"-d", "-f", "-f", "--"}, 0, "", 0, "-f", "--", {}},
+        ValueCase{{"-t", "-7", "-i", "N2"}, -7, "N2", 0, "", ""},
+        ValueCase{{"-d", "-f", "-f", "--"}, 0, "", 0, "-f", "--"},
         // Empty values and values holding '='.
-        ValueCase{{"-f=", "-i", ""}, 0, "", 0, "", "", {}},
-        ValueCase{{"-f=a=b", "--i==N4"}, 0, "=N4", 0, "", "a=b", {}},
+        ValueCase{{"-f=", "-i", ""}, 0, "", 0, "", ""},
+        ValueCase{{"-f=a=b", "--i==N4"}, 0, "=N4", 0, "", "a=b"},
         // The last of repeated options wins.
-        ValueCase{{"-p", "1", "--p=2", "-p", "3"}, 0, "", 3, "", "", {}},
-        // Parsing stops at a non-option, at a lone "-", and after a consumed "--".
-        ValueCase{{"x", "-d", "45"}, 0, "", 0, "", "", {"x", "-d", "45"}},
-        ValueCase{{"-i", "N1", "-", "-d", "45"}, 0, "N1", 0, "", "", {"-", "-d", "45"}},
-        ValueCase{{"-i", "N1", "--", "-d", "45"}, 0, "N1", 0, "", "", {"-d", "45"}},
-        ValueCase{{"--", "--"}, 0, "", 0, "", "", {"--"}},
-        ValueCase{{"-f", "out file.html", "-d", "4500"}, 0, "", 0, "4500", "out file.html", {}}));
+        ValueCase{{"-p", "1", "--p=2", "-p", "3"}, 0, "", 3, "", ""},
+        // Parsing stops at a non-option, at a lone "-", and after a consumed
+        // "--": the options after them are not read.
+        ValueCase{{"x", "-d", "45"}, 0, "", 0, "", ""},
+        ValueCase{{"-i", "N1", "-", "-d", "45"}, 0, "N1", 0, "", ""},
+        ValueCase{{"-i", "N1", "--", "-d", "45"}, 0, "N1", 0, "", ""},
+        ValueCase{{"--", "-t", "5"}, 0, "", 0, "", ""},
+        ValueCase{{"-f", "out file.html", "-d", "4500"}, 0, "", 0, "4500", "out file.html"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, FlagSetValueTest,
     testing::Values(
-        ValueCase{{"-p", "0x50"}, 0, "", 80, "", "", {}},
-        ValueCase{{"-p", "0X50"}, 0, "", 80, "", "", {}},
-        ValueCase{{"-p", "0o17"}, 0, "", 15, "", "", {}},
-        ValueCase{{"-p", "0O17"}, 0, "", 15, "", "", {}},
-        ValueCase{{"-p", "017"}, 0, "", 15, "", "", {}},
-        ValueCase{{"-p", "0b101"}, 0, "", 5, "", "", {}},
-        ValueCase{{"-p", "0B101"}, 0, "", 5, "", "", {}},
-        ValueCase{{"-p", "0"}, 0, "", 0, "", "", {}},
-        ValueCase{{"-p", "+8080"}, 0, "", 8080, "", "", {}},
-        ValueCase{{"-p", "-0x10"}, 0, "", -16, "", "", {}},
-        ValueCase{{"-p", "1_000"}, 0, "", 1000, "", "", {}},
-        ValueCase{{"-p", "0x_1F"}, 0, "", 31, "", "", {}},
-        ValueCase{{"-t", "9223372036854775807"}, INT64_MAX, "", 0, "", "", {}},
-        ValueCase{{"-t", "-9223372036854775808"}, INT64_MIN, "", 0, "", "", {}},
-        ValueCase{{"-t", "0x7fffffffffffffff"}, INT64_MAX, "", 0, "", "", {}},
-        ValueCase{{"-t", "-0x8000000000000000"}, INT64_MIN, "", 0, "", "", {}}));
+        ValueCase{{"-p", "0x50"}, 0, "", 80, "", ""},
+        ValueCase{{"-p", "0X50"}, 0, "", 80, "", ""},
+        ValueCase{{"-p", "0o17"}, 0, "", 15, "", ""},
+        ValueCase{{"-p", "0O17"}, 0, "", 15, "", ""},
+        ValueCase{{"-p", "017"}, 0, "", 15, "", ""},
+        ValueCase{{"-p", "0b101"}, 0, "", 5, "", ""},
+        ValueCase{{"-p", "0B101"}, 0, "", 5, "", ""},
+        ValueCase{{"-p", "0"}, 0, "", 0, "", ""},
+        ValueCase{{"-p", "+8080"}, 0, "", 8080, "", ""},
+        ValueCase{{"-p", "-0x10"}, 0, "", -16, "", ""},
+        ValueCase{{"-p", "1_000"}, 0, "", 1000, "", ""},
+        ValueCase{{"-p", "0x_1F"}, 0, "", 31, "", ""},
+        ValueCase{{"-t", "9223372036854775807"}, INT64_MAX, "", 0, "", ""},
+        ValueCase{{"-t", "-9223372036854775808"}, INT64_MIN, "", 0, "", ""},
+        ValueCase{{"-t", "0x7fffffffffffffff"}, INT64_MAX, "", 0, "", ""},
+        ValueCase{{"-t", "-0x8000000000000000"}, INT64_MIN, "", 0, "", ""}));
 
 struct ErrorCase {
   std::vector<std::string> argv;
   std::string message;  // the line before the usage screen
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { PrintArgv(c.argv, os); }
 
 class FlagSetErrorTest : public testing::TestWithParam<ErrorCase> {};
 

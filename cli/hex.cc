@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/quote.h"
+#include "util/quote.h"
 
 namespace pkt2html {
 namespace {

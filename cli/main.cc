@@ -16,8 +16,8 @@
 #include "cli/flag_set.h"
 #include "cli/hex.h"
 #include "cli/options.h"
-#include "cli/request.h"
-#include "render/stop_signals.h"
+#include "pipeline/request.h"
+#include "process/stop_signals.h"
 
 namespace {
 
@@ -39,6 +39,19 @@ void OpenMissingStandardDescriptors() {
 void Write(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
+}
+
+// Prints the line of a failure where its kind goes and gives the exit status:
+// a refused call on standard error with 2, a failed run on standard output
+// with 1.
+int Report(const pkt2html::Status& s) {
+  if (s.ok()) return kExitOk;
+  if (s.kind() == pkt2html::Status::Kind::kRefused) {
+    Write(stderr, s.ToString() + "\n");
+    return kExitUsage;
+  }
+  Write(stdout, s.ToString() + "\n");
+  return kExitFailed;
 }
 
 }  // namespace
@@ -66,15 +79,13 @@ int main(int argc, char** argv) {
   }
 
   if (pkt2html::Status s = pkt2html::CheckRequest(options.html_path, options.interface_type,
-                                                  options.port);
+                                                  options.port, options.timestamp);
       !s.ok()) {
-    Write(stderr, s.message() + "\n");
-    return kExitUsage;
+    return Report(s);
   }
   std::vector<std::uint8_t> packet;
   if (pkt2html::Status s = pkt2html::DecodeHex(options.packet_hex, &packet); !s.ok()) {
-    Write(stderr, "invalid packet data: " + s.message() + "\n");
-    return kExitUsage;
+    return Report(pkt2html::Status::Refused("invalid packet data: " + s.message()));
   }
 
   pkt2html::Status handled = pkt2html::InstallStopSignals();
@@ -82,12 +93,11 @@ int main(int argc, char** argv) {
     handled = pkt2html::ipDataHandle(options.html_path, options.interface_type, options.port,
                                      options.timestamp, packet);
   } else {
-    handled = pkt2html::Status::Error("tshark failed with " + handled.message());
+    handled = pkt2html::Status::DissectionFailed(handled);
   }
   // A stop signal ends the run without a line: the children are already gone.
   if (int sig = pkt2html::StopSignal(); sig != 0) pkt2html::DieOfSignal(sig);
-  if (handled.ok()) return kExitOk;
-  Write(stdout, handled.message() + "\n");
+  const int code = Report(handled);
   if (int sig = pkt2html::StopSignal(); sig != 0) pkt2html::DieOfSignal(sig);  // SIGPIPE
-  return kExitFailed;
+  return code;
 }

@@ -7,9 +7,10 @@
 //  - kHelp writes the usage screen only; kOk writes nothing; kError writes
 //    one known message, then the usage screen;
 //  - a value that failed to parse is quoted, so its message stays one line;
-//  - after kOk, what is left is a tail of the vector that starts at a
-//    non-option (or right after "--"), and writing the parsed options back
-//    out as "-name value" pairs parses to the same options;
+//  - after kOk, nothing after the point where parsing stopped is read: the
+//    vector followed by a non-option and another option parses to the same
+//    options; and writing the parsed options back out as "-name value"
+//    pairs parses to the same options;
 //  - every argument read as an integer agrees with std::from_chars where
 //    both read the same syntax (plain decimal, 0x hexadecimal), overflow
 //    included.
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +45,6 @@ struct Parsed {
   Options options;
   std::string diagnostics;
   std::string usage;
-  std::span<const std::string_view> remaining;
 };
 
 Parsed ParseWithMainsOptions(const std::vector<std::string_view>& args) {
@@ -54,8 +53,12 @@ Parsed ParseWithMainsOptions(const std::vector<std::string_view>& args) {
   pkt2html::DeclareOptions(&flags, &p.options);
   p.outcome = flags.Parse(args, &p.diagnostics);
   p.usage = flags.Usage();
-  p.remaining = flags.Remaining();
   return p;
+}
+
+bool SameOptions(const Options& a, const Options& b) {
+  return a.timestamp == b.timestamp && a.port == b.port && a.interface_type == b.interface_type &&
+         a.packet_hex == b.packet_hex && a.html_path == b.html_path;
 }
 
 // Plain decimal ("-12", "+7", "0") or "0x" hexadecimal without underscores
@@ -138,16 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Check(p.diagnostics.empty(), "success writes nothing");
-  Check(p.remaining.size() <= args.size(), "the rest fits in the vector");
-  const std::size_t consumed = args.size() - p.remaining.size();
-  Check(p.remaining.size() == 0 || p.remaining.data() == args.data() + consumed,
-        "the rest is the tail of the vector");
-  if (p.remaining.size() > 0) {
-    std::string_view first = args[consumed];
-    const bool after_double_dash = consumed > 0 && args[consumed - 1] == "--";
-    Check(after_double_dash || first.size() < 2 || first[0] != '-',
-          "parsing stops only at a non-option, a lone dash or after --");
-  }
+  // Either the options took every argument, so that "x" now stops the
+  // parsing, or parsing had already stopped: the "-t" after it is never read.
+  std::vector<std::string_view> extended = args;
+  extended.insert(extended.end(), {"x", "-t=1"});
+  Parsed e = ParseWithMainsOptions(extended);
+  Check(e.outcome == FlagSet::Outcome::kOk && SameOptions(e.options, p.options),
+        "nothing after a non-option is read");
 
   // The parsed options, written back out, parse to the same options.
   const std::string t = std::to_string(p.options.timestamp);
@@ -156,11 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          "-p", port, "-d", p.options.packet_hex,
                                          "-f", p.options.html_path};
   Parsed q = ParseWithMainsOptions(again);
-  Check(q.outcome == FlagSet::Outcome::kOk && q.remaining.size() == 0, "written-out options parse");
-  Check(q.options.timestamp == p.options.timestamp && q.options.port == p.options.port &&
-            q.options.interface_type == p.options.interface_type &&
-            q.options.packet_hex == p.options.packet_hex &&
-            q.options.html_path == p.options.html_path,
-        "written-out options parse to the same values");
+  Check(q.outcome == FlagSet::Outcome::kOk, "written-out options parse");
+  Check(SameOptions(q.options, p.options), "written-out options parse to the same values");
   return 0;
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/hex.h"
-#include "cli/quote.h"
+#include "util/quote.h"
 
 namespace {
 

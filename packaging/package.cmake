@@ -10,12 +10,11 @@
 #                           postinst links the stylesheet at its fixed path,
 #                           since a Debian package may ship nothing in /usr/local.
 #
-# Needs PKT2HTML_STYLESHEET (the stylesheet file to install) to be set first.
+# Needs PKT2HTML_STYLESHEET (the stylesheet file to install) and
+# PKT2HTML_STYLESHEET_PATH (its fixed path) to be set first.
 
 include(GNUInstallDirs)
 
-# The path pkt2html's rendering command line names.
-set(PKT2HTML_STYLESHEET_PATH /usr/local/vux/etc/schema/pdml2html.xsl)
 get_filename_component(_stylesheet_dir ${PKT2HTML_STYLESHEET_PATH} DIRECTORY)
 set(PKT2HTML_PACKAGED_STYLESHEET /usr/share/pkt2html/pdml2html.xsl)
 

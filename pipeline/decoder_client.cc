@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/stop_signals.h"
+#include "process/stop_signals.h"
 
 extern char** environ;
 

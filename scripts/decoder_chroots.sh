@@ -47,10 +47,11 @@ for suite in "${suites[@]}"; do
     rm -rf "$root"
     mkdir -p "$cache"
     # The packages come from apt inside the chroot: debootstrap's own
-    # resolver stumbles over unstable's library transitions.
+    # resolver stumbles over unstable's library transitions. A mirror
+    # snapshot may be older than its Release file's validity.
     if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$cache/debootstrap-$suite.log" 2>&1 ||
        ! chroot "$root" sh -c 'echo "wireshark-common wireshark-common/install-setuid boolean false" | debconf-set-selections &&
-           apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends '"${packages//,/ }" \
+           apt-get -o Acquire::Check-Valid-Until=false update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends '"${packages//,/ }" \
            >>"$cache/debootstrap-$suite.log" 2>&1; then
       echo "RESULT $suite: could not make the chroot, see $cache/debootstrap-$suite.log"
       status=1

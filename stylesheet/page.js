@@ -627,6 +627,52 @@
     if (focused && focused !== n) focused.lab.tabIndex = -1;
     focused = n; prep(n); n.lab.tabIndex = 0;
   }
+  // Brings a row into view below the sticky toolbar and keeps it there
+  // while the tree settles. Folds are laid out only when they come near
+  // the view, at the height of one row until then (page.css), so the
+  // scroll itself brings in rows whose real height then pushes the row
+  // on, sometimes several layouts later; and while the page loads, the
+  // browser's own scroll to the fragment (which names no element) comes
+  // later still. So whenever the tree changes size, or the page finishes
+  // loading, the row is scrolled back if it has moved. The watch ends
+  // with the reader's own wheel, touch, pointer or key, or the next row
+  // brought into view; until then it costs nothing while the tree is
+  // still.
+  var toolbar = doc.querySelector(".tb"), keeper = null, ENDS = ["wheel", "touchstart", "pointerdown", "keydown"];
+  function keepInView(el, block) {
+    if (keeper) keeper.stop();
+    var at = null, k = keeper = { stop: stop }, watch = new ResizeObserver(check);
+    function stop() {
+      watch.disconnect();
+      removeEventListener("load", check);
+      for (var i = 0; i < ENDS.length; i++) removeEventListener(ENDS[i], stop, true);
+      if (keeper === k) keeper = null;
+    }
+    // The part of the window the sticky toolbar leaves free starts below it.
+    function freeTop() { return toolbar ? Math.max(0, toolbar.getBoundingClientRect().bottom) : 0; }
+    function shown(r) { return r.top >= freeTop() && r.bottom <= root.clientHeight; }
+    function place() {
+      if (block !== "nearest" || !shown(el.getBoundingClientRect())) {
+        el.scrollIntoView({ block: block });
+        var under = freeTop() - el.getBoundingClientRect().top;
+        if (under > 0) scrollBy(0, -under);
+      }
+      at = el.getBoundingClientRect().top;
+    }
+    // A row centred is centred again wherever it moved; a row brought just
+    // into view is moved only when it is out of view. Either may be out of
+    // view without having moved: scrolled to while the folds around it
+    // were still at their placeholder height, it can lie past the end the
+    // page had then.
+    function check() {
+      var r = el.getBoundingClientRect();
+      if (!shown(r) || (block !== "nearest" && r.top !== at)) place(); else at = r.top;
+    }
+    place();
+    for (var i = 0; i < ENDS.length; i++) addEventListener(ENDS[i], stop, true);
+    if (doc.readyState !== "complete") addEventListener("load", check);
+    watch.observe(tree);
+  }
   function select(n, opts) {
     opts = opts || {};
     if (current) { current.el.classList.remove("sel"); current.lab.removeAttribute("aria-selected"); }
@@ -634,7 +680,7 @@
     if (!n) return;
     openTo(n);
     n.el.classList.add("sel"); focusNode(n); n.lab.setAttribute("aria-selected", "true");
-    if (!opts.noScroll) n.lab.scrollIntoView({ block: "nearest" });
+    if (!opts.noScroll) keepInView(n.lab, opts.block || "center");
     if (opts.focus) n.lab.focus({ preventScroll: true });
     var name = n.json ? n.json.name : (n.el.getAttribute("data-f") || "");
     P.sl.textContent = labelText(n);
@@ -878,7 +924,7 @@
   function prevVisible(n) { var s = sib(n, -1); return s ? lastVisible(s) : n.parent; }
   // Moving through the tree selects, as in Wireshark: the panel and the
   // byte view follow.
-  function go(n) { if (n) select(n, { focus: true }); }
+  function go(n) { if (n) select(n, { focus: true, block: "nearest" }); }
   tree.addEventListener("keydown", function (e) {
     var n = nodeOf(e.target);
     if (!n || e.altKey || e.ctrlKey || e.metaKey) return;
@@ -895,7 +941,7 @@
       case "ArrowLeft": if (br && n.el.open) n.el.open = false; else go(n.parent); break;
       case "Home": go(nodes[0]); break;
       case "End": var top = kidsOf(null); go(lastVisible(top[top.length - 1])); break;
-      case "Enter": case " ": select(n, { focus: true }); if (br) n.el.open = !n.el.open; break;
+      case "Enter": case " ": select(n, { focus: true, block: "nearest" }); if (br) n.el.open = !n.el.open; break;
       case "*": kidsOf(n.parent).forEach(function (s) { if (isBranch(s)) s.el.open = true; }); break;
       default: return;
     }
@@ -916,7 +962,7 @@
     var old = mark;
     mark = i;
     var o = ownerOf(i);
-    if (o) select(o, { focus: false });
+    if (o) select(o, { focus: false, block: "nearest" });
     redraw(old, old + 1, i, i + 1);
   });
   P.cv.addEventListener("click", function () { if (current) copy(showOf(current), "Value"); });
@@ -1126,10 +1172,6 @@
     var n = nodeOfFragment(location.hash);
     if (!n) return;
     select(n, { focus: true });
-    // While the page loads, the browser's own scroll to the fragment (which
-    // names no element) comes later and would undo this one.
-    function show() { n.lab.scrollIntoView({ block: "center" }); }
-    if (doc.readyState === "complete") show(); else addEventListener("load", show, { once: true });
   }
   addEventListener("hashchange", applyFragment);
 

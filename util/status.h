@@ -1,5 +1,5 @@
-// Status: the error value every fallible operation returns, and the funnel
-// that turns a failed system call into one.
+// Status: the error value every fallible operation returns, with the kind of
+// failure it is, and the funnel that turns a failed system call into one.
 #ifndef PKT2HTML_UTIL_STATUS_H_
 #define PKT2HTML_UTIL_STATUS_H_
 
@@ -9,26 +9,51 @@
 
 namespace pkt2html {
 
-// Either success or an error carrying the text that failure lines print.
-// Callers test ok() at once; there are no exceptions.
+// Either success or an error: a kind and a text. Callers test ok() at once;
+// there are no exceptions. The kind says which line the failure prints and
+// which exit status main gives it; the text is the detail, without the
+// line's prefix, so that each prefix is written in one place (ToString).
 class [[nodiscard]] Status {
  public:
+  enum class Kind {
+    kOk,
+    kError,       // a step failed; the text says which and why:
+                  // "open /tmp/ng7.pcap: is a directory", "exit status 2"
+    kRefused,     // the call was refused before anything was written or run
+    kDissection,  // making the files under /tmp, or running tshark, failed
+    kRendering,   // running xsltproc failed; the text ends with its command line
+  };
+
   Status() = default;  // success
 
   static Status Ok() { return Status(); }
-  static Status Error(std::string message) {
-    Status s;
-    s.failed_ = true;
-    s.message_ = std::move(message);
-    return s;
+  static Status Error(std::string message) { return Status(Kind::kError, std::move(message)); }
+  static Status Refused(std::string message) { return Status(Kind::kRefused, std::move(message)); }
+  // `cause`'s text, as the failure of the dissection step.
+  static Status DissectionFailed(const Status& cause) {
+    return Status(Kind::kDissection, cause.message());
+  }
+  static Status RenderingFailed(std::string message) {
+    return Status(Kind::kRendering, std::move(message));
   }
 
-  bool ok() const { return !failed_; }
-  // Empty on success.
+  bool ok() const { return kind_ == Kind::kOk; }
+  Kind kind() const { return kind_; }
+  // The text without the kind's prefix; empty on success.
   const std::string& message() const { return message_; }
 
+  // The line a failure prints, without its newline: the text behind its
+  // kind's prefix.
+  //   kDissection  "tshark failed with " TEXT
+  //   kRendering   "Error: " TEXT
+  //   otherwise    TEXT
+  // Empty on success.
+  std::string ToString() const;
+
  private:
-  bool failed_ = false;
+  Status(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+
+  Kind kind_ = Kind::kOk;
   std::string message_;
 };
 

@@ -1,5 +1,6 @@
 // Faults a caller meets in the field, and input at the size limits, run
-// against the built pkt2html with the real sh, tshark and xsltproc. Each
+// against the built pkt2html with the real sh, tshark and xsltproc and this
+// tree's stylesheet at the fixed path. Each
 // fault must give its one line on standard output and exit status 1, and the
 // next run, once the fault is put right, must succeed with the same timestamp
 // (so whatever the failed run left behind is in the way).
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -22,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "render/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -40,13 +41,12 @@ using pkt2html::testing_support::TempDir;
 constexpr std::size_t kMaxArgStrlen = 131072;
 
 // Runs pkt2html (this tree's, unless `binary` names a copy) with `args`, with
-// `env` (NAME=VALUE) added to its environment, and inside `wrapper` (a
-// command that ends by running its arguments) if given.
+// `env` (NAME=VALUE) added to its environment, in the private mount
+// namespace `sandbox` describes.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args,
-                       const std::vector<std::string>& env = {},
-                       const std::vector<std::string>& wrapper = {},
+                       const std::vector<std::string>& env = {}, const Sandbox& sandbox = {},
                        const std::string& binary = kBinary) {
-  std::vector<std::string> argv = wrapper;
+  std::vector<std::string> argv = Sandboxed(sandbox);
   argv.push_back(binary);
   argv.insert(argv.end(), args.begin(), args.end());
   RunOptions options;
@@ -60,32 +60,11 @@ void ExpectPageNames(const std::string& html, const std::string& message) {
   EXPECT_NE(page.find(message), std::string::npos) << html << " does not name " << message;
 }
 
-// A command that runs its arguments in a private mount namespace with a
-// fresh tmpfs (mount options `options`) over `directory`, so that the run
-// sees that directory empty, or small, while every other run on the machine
-// (a parallel ctest included) sees the real one. unshare(1) makes the new
-// namespace's mounts private, so nothing propagates back. As root a plain
-// mount namespace does; otherwise a user namespace mapping us to root may,
-// where the kernel allows it. Empty when neither can be had.
-std::vector<std::string> WithTmpfsOver(const std::string& directory, const std::string& options) {
-  const std::string mount_then_run =
-      "mount -t tmpfs -o " + options + " tmpfs " + directory + " && exec \"$@\"";
-  std::vector<std::string> wrapper = {"unshare", "-m"};
-  if (::geteuid() != 0) wrapper.push_back("-r");
-  wrapper.insert(wrapper.end(), {"sh", "-c", mount_then_run, "sh"});
-  std::vector<std::string> probe = wrapper;
-  probe.insert(probe.end(), {"sh", "-c", "test -z \"$(ls -A " + directory + ")\""});
-  if (RunProgram(probe).exit != "exit status 0") return {};
-  return wrapper;
-}
-
-constexpr char kNoNamespace[] =
-    "no private mount namespace (needs root, or unprivileged user namespaces, for unshare -m)";
+// The mounts this process sees, to show that a namespace's tmpfs stayed in it.
+std::string Mounts() { return ReadFile("/proc/self/mountinfo"); }
 
 TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
-  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
-  const std::vector<std::string> hidden = WithTmpfsOver("/usr/local/vux", "mode=0755");
-  if (hidden.empty()) GTEST_SKIP() << "cannot hide " << kStylesheetPath << ": " << kNoNamespace;
+  const std::string mounts = Mounts();
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
   TmpFiles files("N2", ts);
@@ -94,13 +73,16 @@ TEST(FaultTest, StylesheetMissingFromItsInstallPath) {
   const std::vector<std::string> args = {"-t", ts, "-i", "N2", "-d", p.hex, "-f", html};
 
   // xsltproc itself, finding no stylesheet, exits 4 ("cannot parse").
+  Sandbox hidden;
+  hidden.stylesheet = false;
   RunOutcome r = RunPkt2Html(args, {}, hidden);
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 4 " + RenderingCommand(files.pdml(), html) + "\n");
+  EXPECT_EQ(r.out, "Error: exit status 4 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                       files.pdml() + " > '" + html + "'\n");
   EXPECT_EQ(r.err, "");
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos) << "tshark ran";
   EXPECT_TRUE(Exists(html) && ReadFile(html).empty()) << "the shell's redirection made it";
-  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "the tmpfs must not leak out";
+  ASSERT_EQ(Mounts(), mounts) << "the tmpfs must not leak out";
 
   // Put right (the stylesheet is back at its path): the same call succeeds
   // over the empty page the failed redirection left.
@@ -141,8 +123,6 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
            {"100k", "tshark failed with exit status 2"},
        }) {
     SCOPED_TRACE("/tmp of " + c.tmpfs_size);
-    const std::vector<std::string> small_tmp = WithTmpfsOver("/tmp", "size=" + c.tmpfs_size);
-    if (small_tmp.empty()) GTEST_SKIP() << "cannot make /tmp small: " << kNoNamespace;
     const std::string ts = UniqueTimestamp();
     TmpFiles files("SBI", ts);
     TempDir out;
@@ -150,6 +130,8 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
     const std::vector<std::string> args = {"-t", ts, "-i", p.iface, "-p", p.port,
                                            "-d", p.hex, "-f", html};
 
+    Sandbox small_tmp;
+    small_tmp.tmp_options = "size=" + c.tmpfs_size;
     RunOutcome r = RunPkt2Html(args, {}, small_tmp, binary);
     std::string line = c.line;
     if (std::size_t at = line.find("%s"); at != std::string::npos) {
@@ -167,17 +149,20 @@ TEST(FaultTest, TmpFullStopsTheRunWithOneLine) {
 }
 
 // One fault in a run's surroundings: what is done to bring it about, the line
-// it gives, and how it is put right.
+// it gives, what the failed run must have left (or not done), and how the
+// fault is put right.
 struct Scene {
   TmpFiles* files;
   std::string html;
-  std::string bin;  // an empty directory for PATH experiments
+  std::string bin;    // an empty directory for PATH experiments
+  std::string marks;  // where fake programs leave a mark that they ran
 };
 
 struct FaultCase {
   std::string name;
   std::function<std::vector<std::string>(const Scene&)> cause;  // returns env for the run
   std::function<std::string(const Scene&)> line;
+  std::function<void(const Scene&)> left;
   std::function<void(const Scene&)> put_right;
 };
 
@@ -191,20 +176,32 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
          return std::vector<std::string>{"PATH=" + s.bin};
        },
        [](const Scene&) { return std::string("tshark failed with exit status 127"); },
+       [](const Scene& s) { EXPECT_FALSE(Exists(s.html)) << "xsltproc ran"; },
        [](const Scene&) {}},
       {"no sh on PATH",
        [](const Scene& s) { return std::vector<std::string>{"PATH=" + s.bin}; },
        [](const Scene&) {
          return std::string("tshark failed with exec: \"sh\": executable file not found in $PATH");
        },
+       [&p](const Scene& s) {
+         EXPECT_EQ(ReadFile(s.files->capture()).size(), 56 + p.hex.size() / 2)
+             << "the capture is written first";
+       },
        [](const Scene&) {}},
       {"capture path taken by a directory",
        [](const Scene& s) {
          EXPECT_EQ(::mkdir(s.files->capture().c_str(), 0755), 0);
-         return std::vector<std::string>{};
+         // A tshark that leaves a mark, to show that none runs.
+         std::filesystem::copy_file(kFakes + "/tshark-marks-run", s.bin + "/tshark");
+         return std::vector<std::string>{"PATH=" + s.bin + ":" + std::getenv("PATH"),
+                                         "PKT2HTML_TEST_MARK_DIR=" + s.marks};
        },
        [](const Scene& s) {
          return "tshark failed with open " + s.files->capture() + ": is a directory";
+       },
+       [](const Scene& s) {
+         EXPECT_TRUE(std::filesystem::is_empty(s.marks)) << "tshark ran";
+         EXPECT_FALSE(Exists(s.html)) << "xsltproc ran";
        },
        [](const Scene& s) { EXPECT_EQ(::rmdir(s.files->capture().c_str()), 0); }},
       {"page directory missing",
@@ -214,7 +211,11 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
        },
        [](const Scene& s) {
          // The shell cannot open the redirection target and exits 2.
-         return "Error: exit status 2 " + RenderingCommand(s.files->pdml(), s.html);
+         return "Error: exit status 2 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                s.files->pdml() + " > '" + s.html + "'";
+       },
+       [](const Scene& s) {
+         EXPECT_NE(ReadFile(s.files->pdml()).find("<packet>"), std::string::npos) << "tshark ran";
        },
        [](const Scene& s) {
          std::filesystem::create_directory(std::filesystem::path(s.html).parent_path());
@@ -224,8 +225,8 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
     SCOPED_TRACE(c.name);
     const std::string ts = UniqueTimestamp();
     TmpFiles files("N4", ts);
-    TempDir out, bin;
-    const Scene scene{&files, out.Join("pages/p.html"), bin.path()};
+    TempDir out, bin, marks;
+    const Scene scene{&files, out.Join("pages/p.html"), bin.path(), marks.path()};
     const std::vector<std::string> args = {"-t", ts, "-i", "N4", "-d", p.hex, "-f", scene.html};
     std::filesystem::create_directory(out.Join("pages"));
 
@@ -234,6 +235,7 @@ TEST(FaultTest, EachFaultGivesOneLineAndTheNextRunSucceeds) {
     EXPECT_EQ(r.exit, "exit status 1");
     EXPECT_EQ(r.out, c.line(scene) + "\n");
     EXPECT_EQ(r.err, "");
+    c.left(scene);
 
     c.put_right(scene);
     RunOutcome again = RunPkt2Html(args);

@@ -3,7 +3,8 @@
 // sent mid-run, signals ignored by the caller, relative PATH entries, page
 // paths that name standard output or the stylesheet, and control characters
 // in the failure line. Runs the built binary with the real sh, tshark and
-// xsltproc; fakes stand in only for a slow or killed child.
+// xsltproc and this tree's stylesheet at the fixed path; fakes stand in only
+// for a slow or killed child.
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <pwd.h>
@@ -14,14 +15,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cli/hex.h"
-#include "pcapfile/pcap_file.h"
-#include "render/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -39,9 +38,13 @@ using testing_support::WriteTextFile;
 
 using std::chrono_literals::operator""ms;
 
+// The words that run pkt2html with `args` in the default sandbox (harness.h),
+// or in `sandbox`, and inside `prefix` (setpriv, say).
 std::vector<std::string> Pkt2Html(const std::vector<std::string>& args,
-                                  const std::vector<std::string>& prefix = {}) {
-  std::vector<std::string> argv = prefix;
+                                  const std::vector<std::string>& prefix = {},
+                                  const Sandbox& sandbox = {}) {
+  std::vector<std::string> argv = Sandboxed(sandbox);
+  argv.insert(argv.end(), prefix.begin(), prefix.end());
   argv.push_back(kBinary);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
@@ -52,12 +55,6 @@ RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<s
   options.env = env;
   options.timeout_seconds = 60;
   return RunProgram(Pkt2Html(args), options);
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(DecodeHex(hex, &bytes).ok());
-  return bytes;
 }
 
 // Waits up to `seconds` for `path` to appear.
@@ -121,6 +118,10 @@ struct PlantCase {
   bool run_as_root;
   Kind kind;
 };
+
+void PrintTo(const PlantCase& c, std::ostream* os) {
+  *os << (c.run_as_root ? "run by root, " : "run by nobody, ") << KindName(c.kind);
+}
 
 class PlantedEntryTest : public testing::TestWithParam<PlantCase> {};
 
@@ -210,7 +211,7 @@ TEST_P(PlantedEntryTest, RunSucceedsWithItsOwnPageOrFailsWithOneLine) {
       }
       // (Reading a FIFO left in place would block the test.)
       if (all_regular) {
-        EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(Bytes(p.hex)));
+        EXPECT_EQ(ReadFile(files.frame()), ExpectedFrameXml(p.hex));
       }
     } else {
       const std::string reason = !c.run_as_root ? "remove " + name + ": operation not permitted"
@@ -246,6 +247,10 @@ struct StopCase {
   int signal_number;
   std::string slow;  // "tshark" or "xsltproc": which child is slow
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << "SIG" << sigabbrev_np(c.signal_number) << " while " << c.slow << " runs";
+}
 
 class StopSignalTest : public testing::TestWithParam<StopCase> {};
 
@@ -406,6 +411,54 @@ TEST(PagePathTest, StandardOutputNamesReachTheCaller) {
   }
 }
 
+// Page paths whose page would be lost (the rendering shell's standard input
+// is /dev/null and its standard error is dropped) or would land on one of
+// the run's own files under /tmp are refused before anything is written or
+// run. A link is planted at the PDML's name, as a leftover of another user;
+// the run would replace it, so a page path through it is refused as well.
+TEST(PagePathTest, PathsThatLoseThePageAreRefused) {
+  const Packet p = SamplePacket("pfcp-session-establishment-request");
+  TempDir links, marks;
+  struct Case {
+    std::string html;  // %T stands for the timestamp
+    std::string why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/dev/stderr", "that is standard error"},
+           {"/proc/self/fd/2", "that is standard error"},
+           {"/dev/stdin", "that is standard input"},
+           {"/dev/fd/0", "that is standard input"},
+           {"/tmp/pf%T.pcap", "that is this run's capture"},
+           {"pf%T.pcap.frame.xml", "that is this run's frame file"},  // run from /tmp
+           {"/proc/self/cwd/pf%T.pcap.pdml", "that is this run's PDML"},
+           {"/tmp/pf%T.pcap.pdml", "that is this run's PDML"},  // the planted link
+           {links.Join("to-pdml-%T.html"), "that is this run's PDML"},
+       }) {
+    const std::string ts = UniqueTimestamp();
+    TmpFiles files("N4", ts);
+    std::string html = c.html;
+    if (const std::size_t at = html.find("%T"); at != std::string::npos) html.replace(at, 2, ts);
+    SCOPED_TRACE(html);
+    ASSERT_EQ(::symlink(links.Join("elsewhere.html").c_str(), files.pdml().c_str()), 0);
+    if (html.find("to-pdml") != std::string::npos) {
+      ASSERT_EQ(::symlink(files.pdml().c_str(), html.c_str()), 0);
+    }
+    FakeBin fakes;
+    fakes.Add("tshark-marks-run", "tshark").Add("xsltproc-marks-run", "xsltproc");
+    RunOptions options;
+    options.cwd = "/tmp";
+    options.env = {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()};
+    options.timeout_seconds = 60;
+    RunOutcome r = RunProgram(Pkt2Html({"-t", ts, "-i", "N4", "-d", p.hex, "-f", html}), options);
+    EXPECT_EQ(r.exit, "exit status 2");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "invalid value \"" + html + "\" for flag -f: " + c.why + "\n");
+    EXPECT_FALSE(Exists(files.capture())) << "nothing may be written";
+    EXPECT_TRUE(std::filesystem::is_symlink(files.pdml())) << "the planted link was replaced";
+    EXPECT_EQ(marks.Entries(), std::set<std::string>{}) << "nothing may run";
+  }
+}
+
 // Control characters in the page path are written visibly (bash's $'...'
 // quoting), so the failure line stays one line and shows no raw escape.
 TEST(PagePathTest, FailureLineShowsControlCharactersEscaped) {
@@ -416,46 +469,42 @@ TEST(PagePathTest, FailureLineShowsControlCharactersEscaped) {
   const std::string html = out.Join("missing\n/x\r\x1b[2Jy\x07.html");
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", html});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc " + std::string(kStylesheetPath) + " " + files.pdml() +
+  EXPECT_EQ(r.out, "Error: exit status 2 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " + files.pdml() +
                        " > '" + out.path() + "/missing'$'\\n''/x'$'\\r\\x1b''[2Jy'$'\\a''.html'\n");
-  EXPECT_EQ(r.out, "Error: exit status 2 " + VisibleRenderingCommand(files.pdml(), html) + "\n");
 }
 
-// A private mount namespace with a tmpfs over /usr/local/vux holding a copy of
-// a stand-in stylesheet (or none) at the installed path and a hard link to
-// it, so that a run that wrote there would harm no one else. After running
-// its arguments it says whether the stylesheet changed or appeared.
-std::vector<std::string> WithPrivateStylesheet(bool installed) {
-  const std::string dir = std::filesystem::path(kStylesheetPath).parent_path().string();
-  std::string setup = "mount -t tmpfs tmpfs /usr/local/vux && mkdir -p " + dir;
+// A sandbox (harness.h) holding a stand-in stylesheet (or none) at the
+// installed path and a hard link to it, so that a run that wrote there would
+// harm no one. After running its arguments it says whether the stylesheet
+// changed or appeared.
+Sandbox WithStandInStylesheet(bool installed) {
+  Sandbox sandbox;
+  sandbox.stylesheet = installed;
   if (installed) {
-    setup += " && echo stand-in stylesheet > " + std::string(kStylesheetPath) + " && ln " +
-             std::string(kStylesheetPath) +
-             " /usr/local/vux/hard-link.xsl && cp " + std::string(kStylesheetPath) + " /usr/local/vux/kept";
+    sandbox.setup = "echo stand-in stylesheet > " + kStylesheetPath + " && ln " + kStylesheetPath +
+                    " /usr/local/vux/hard-link.xsl && cp " + kStylesheetPath + " /usr/local/vux/kept";
   }
-  const std::string check = installed ? "cmp -s /usr/local/vux/kept " + std::string(kStylesheetPath)
-                                      : "! test -e " + std::string(kStylesheetPath);
-  return {"unshare", "-m", "sh", "-c",
-          setup + " && \"$@\"; s=$?; " + check + " || echo stylesheet-changed; exit $s", "sh"};
+  const std::string check = installed ? "cmp -s /usr/local/vux/kept " + kStylesheetPath
+                                      : "! test -e " + kStylesheetPath;
+  sandbox.after = check + " || echo stylesheet-changed";
+  return sandbox;
 }
 
 TEST(PagePathTest, TheStylesheetIsNotAPagePath) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a private mount namespace";
-  ASSERT_EQ(RunProgram({"unshare", "-m", "true"}).exit, "exit status 0");
   TempDir links;
-  ASSERT_EQ(::symlink(std::string(kStylesheetPath).c_str(), links.Join("link.html").c_str()), 0);
+  ASSERT_EQ(::symlink(kStylesheetPath.c_str(), links.Join("link.html").c_str()), 0);
   struct Case {
     bool installed;
     std::string html;
   };
   for (const Case& c : std::vector<Case>{
-           {true, std::string(kStylesheetPath)},
+           {true, kStylesheetPath},
            {true, "/usr/local/vux/etc/../etc/schema//pdml2html.xsl"},
-           {true, "/proc/self/root" + std::string(kStylesheetPath)},
+           {true, "/proc/self/root" + kStylesheetPath},
            {true, "/usr/local/vux/hard-link.xsl"},
            {true, links.Join("link.html")},
            {true, "../usr/local/vux/etc/schema/pdml2html.xsl"},  // from /tmp
-           {false, std::string(kStylesheetPath)},
+           {false, kStylesheetPath},
            {false, "/usr/local/vux/etc/./schema/pdml2html.xsl"},
        }) {
     SCOPED_TRACE(c.html + (c.installed ? "" : " (no stylesheet installed)"));
@@ -465,7 +514,7 @@ TEST(PagePathTest, TheStylesheetIsNotAPagePath) {
     options.cwd = "/tmp";
     options.timeout_seconds = 60;
     RunOutcome r = RunProgram(
-        Pkt2Html({"-t", ts, "-i", "N2", "-d", "4500", "-f", c.html}, WithPrivateStylesheet(c.installed)),
+        Pkt2Html({"-t", ts, "-i", "N2", "-d", "4500", "-f", c.html}, {}, WithStandInStylesheet(c.installed)),
         options);
     EXPECT_EQ(r.exit, "exit status 2");
     EXPECT_EQ(r.out, "");

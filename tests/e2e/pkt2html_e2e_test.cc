@@ -1,17 +1,16 @@
 // Runs the built pkt2html as a caller would: the real sh, tshark and xsltproc
-// with the installed stylesheet, and a fake program first on PATH only for
-// failures the real ones cannot be made to show.
+// with this tree's stylesheet at the fixed path, and a fake program first on
+// PATH only for failures the real ones cannot be made to show. Failures of the
+// run's surroundings are in faults_e2e_test.cc.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "cli/hex.h"
-#include "pcapfile/pcap_file.h"
-#include "render/commands.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -29,7 +28,8 @@ using pkt2html::testing_support::WriteTextFile;
 // standard input that never reaches end-of-file.
 RunOutcome RunPkt2Html(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                        const std::string& cwd = "/tmp") {
-  std::vector<std::string> argv = {kBinary};
+  std::vector<std::string> argv = Sandboxed();
+  argv.push_back(kBinary);
   argv.insert(argv.end(), args.begin(), args.end());
   RunOptions options;
   options.env = env;
@@ -43,13 +43,14 @@ struct SampleCase {
   std::string shown;  // text the page must show: the message's own name
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
+
 class SamplesTest : public testing::TestWithParam<SampleCase> {};
 
 // For each bundled sample: silence, exit 0, a page naming the message, and
 // the capture and PDML files left in /tmp.
 TEST_P(SamplesTest, ConvertsToAPage) {
   const Packet p = SamplePacket(GetParam().name);
-  ASSERT_TRUE(Exists(std::string(kStylesheetPath))) << "install the stylesheet first";
   TempDir out;
   const std::string ts = UniqueTimestamp();
   TmpFiles files(p.iface, ts);
@@ -61,9 +62,7 @@ TEST_P(SamplesTest, ConvertsToAPage) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(Exists(files.capture()));
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(DecodeHex(p.hex, &bytes).ok());
-  EXPECT_EQ(ReadFile(files.frame()), BuildFrameXml(bytes));
+  EXPECT_EQ(ReadFile(files.frame()), ExpectedFrameXml(p.hex));
   const std::string page = ReadFile(html);
   EXPECT_NE(page.find("<html"), std::string::npos);
   EXPECT_NE(page.find(GetParam().shown), std::string::npos) << "page does not show the message";
@@ -135,7 +134,8 @@ TEST(CommandLineTest, EmptyRunWithNoArgumentsFailsOnlyAtRendering) {
   TmpFiles files("", "0");
   RunOutcome r = RunPkt2Html({});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 2 " + RenderingCommand(files.pdml(), "") + "\n");
+  EXPECT_EQ(r.out,
+            "Error: exit status 2 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/hp0.pcap.pdml > ''\n");
   EXPECT_EQ(r.err, "");
   // The empty capture was written and dissected: no packet matched.
   EXPECT_EQ(ReadFile(files.capture()).size(), 56u);
@@ -194,16 +194,6 @@ TEST(FailureTest, ShellKilledBySignal) {
   EXPECT_EQ(r.out, "tshark failed with signal: killed\n");
 }
 
-TEST(FailureTest, NoShellOnPath) {
-  const std::string ts = UniqueTimestamp();
-  TmpFiles files("SBI", ts);
-  TempDir empty;
-  RunOutcome r = RunPkt2Html({"-t", ts, "-f", "/dev/null"}, {"PATH=" + empty.path()});
-  EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "tshark failed with exec: \"sh\": executable file not found in $PATH\n");
-  EXPECT_TRUE(Exists(files.capture()));
-}
-
 TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
   const Packet p = SamplePacket("ngap-ng-setup-request");
   const std::string ts = UniqueTimestamp();
@@ -214,34 +204,10 @@ TEST(FailureTest, XsltprocFailurePrintsTheRenderingLine) {
   const std::string html = out.Join("it's here.html");
   RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N1", "-d", p.hex, "-f", html}, {fakes.Path()});
   EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 5 " + RenderingCommand(files.pdml(), html) + "\n");
+  EXPECT_EQ(r.out, "Error: exit status 5 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                       files.pdml() + " > '" + out.path() + "/it'\\''s here.html'\n");
   EXPECT_EQ(r.err, "");
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);  // tshark ran for real
-}
-
-TEST(FailureTest, HtmlPathInMissingDirectory) {
-  const Packet p = SamplePacket("ngap-ng-setup-request");
-  const std::string ts = UniqueTimestamp();
-  TmpFiles files("N2", ts);
-  TempDir out;
-  const std::string html = out.Join("missing/p.html");
-  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N2", "-d", p.hex, "-f", html});
-  EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "Error: exit status 2 " + RenderingCommand(files.pdml(), html) + "\n");
-}
-
-TEST(FailureTest, UnwritableCapturePathRunsNothing) {
-  const std::string ts = UniqueTimestamp();
-  TmpFiles files("N4", ts);
-  ASSERT_EQ(::mkdir(files.capture().c_str(), 0755), 0);
-  FakeBin fakes;
-  TempDir marks;
-  fakes.Add("tshark-marks-run", "tshark");
-  RunOutcome r = RunPkt2Html({"-t", ts, "-i", "N4", "-d", "4500", "-f", marks.Join("p.html")},
-                      {fakes.Path(), "PKT2HTML_TEST_MARK_DIR=" + marks.path()});
-  EXPECT_EQ(r.exit, "exit status 1");
-  EXPECT_EQ(r.out, "tshark failed with open " + files.capture() + ": is a directory\n");
-  EXPECT_EQ(marks.Entries(), std::set<std::string>{});
 }
 
 // Both shells flood both streams before running their line. The dissecting
@@ -285,8 +251,10 @@ TEST(FailureTest, RunsWithStandardDescriptorsClosed) {
   TmpFiles files("N2", ts);
   TempDir out;
   const std::string html = out.Join("p.html");
-  RunOutcome r = RunProgram({"sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", kBinary, "-t", ts, "-i",
-                             "N2", "-d", p.hex, "-f", html});
+  std::vector<std::string> argv = Sandboxed();
+  argv.insert(argv.end(), {"sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", kBinary, "-t", ts, "-i", "N2",
+                           "-d", p.hex, "-f", html});
+  RunOutcome r = RunProgram(argv);
   EXPECT_EQ(r.exit, "exit status 0");
   EXPECT_NE(ReadFile(html).find("<html"), std::string::npos);
   EXPECT_NE(ReadFile(files.pdml()).find("<packet>"), std::string::npos);

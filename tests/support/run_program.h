@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "render/wait_status.h"
+#include "process/wait_status.h"
 
 extern char** environ;
 

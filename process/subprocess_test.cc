@@ -1,4 +1,4 @@
-#include "render/subprocess.h"
+#include "process/subprocess.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Linux signal descriptions, written out rather than taken from strsignal(),
 // whose capitalised and locale-dependent texts differ from the ones callers
 // match on.
-#include "render/wait_status.h"
+#include "process/wait_status.h"
 
 #include <sys/wait.h>
 

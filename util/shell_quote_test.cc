@@ -1,4 +1,4 @@
-#include "render/commands.h"
+#include "util/shell_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -6,38 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "render/subprocess.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace pkt2html {
 namespace {
 
 using testing_support::ReadFile;
+using testing_support::RunProgram;
 using testing_support::TempDir;
-
-TEST(CommandsTest, DissectionLineForEachRoute) {
-  EXPECT_EQ(DissectionCommand("/tmp/hp42.pcap", "http2", 80),
-            "tshark -r /tmp/hp42.pcap -T pdml -d tcp.port==80,http2  -Y \"http2\" > "
-            "/tmp/hp42.pcap.pdml");
-  EXPECT_EQ(DissectionCommand("/tmp/hp-1.pcap", "http2", -29503),
-            "tshark -r /tmp/hp-1.pcap -T pdml -d tcp.port==-29503,http2  -Y \"http2\" > "
-            "/tmp/hp-1.pcap.pdml");
-  EXPECT_EQ(DissectionCommand("/tmp/ng7.pcap", "ngap", 80),
-            "tshark -r /tmp/ng7.pcap -T pdml -Y \"ngap\" > /tmp/ng7.pcap.pdml");
-  EXPECT_EQ(DissectionCommand("/tmp/pf42.pcap", "pfcp", 0),
-            "tshark -r /tmp/pf42.pcap -T pdml -Y \"pfcp\" > /tmp/pf42.pcap.pdml");
-}
-
-TEST(CommandsTest, RenderingLineQuotesTheHtmlPath) {
-  EXPECT_EQ(PdmlPath("/tmp/pf42.pcap"), "/tmp/pf42.pcap.pdml");
-  EXPECT_EQ(RenderingCommand("/tmp/pf42.pcap.pdml", "/var/www/p 1.html"),
-            "xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/pf42.pcap.pdml > "
-            "'/var/www/p 1.html'");
-  EXPECT_EQ(RenderingCommand("/tmp/ng1.pcap.pdml", "it's.html"),
-            "xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/ng1.pcap.pdml > 'it'\\''s.html'");
-  EXPECT_EQ(RenderingCommand("/tmp/ng1.pcap.pdml", ""),
-            "xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/ng1.pcap.pdml > ''");
-}
 
 // Each name, redirected to through the real sh, must create exactly one file
 // of exactly that name, and nothing hidden in it may run.
@@ -64,8 +41,8 @@ TEST(ShellQuoteTest, HostileNamesReachTheShellAsOneLiteralWord) {
     TempDir dir;
     // printf keeps the content check independent of xsltproc.
     std::string line = "cd " + ShellQuote(dir.path()) + " && printf ok > " + ShellQuote(name);
-    Status s = RunShell(line, ChildStdout::kDropped);
-    ASSERT_TRUE(s.ok()) << name << ": " << s.message();
+    const testing_support::RunOutcome r = RunProgram({"sh", "-c", line});
+    ASSERT_EQ(r.exit, "exit status 0") << name << ": " << r.err;
     EXPECT_EQ(dir.Entries(), std::set<std::string>{name}) << name;
     EXPECT_EQ(ReadFile(dir.Join(name)), "ok") << name;
   }
@@ -103,18 +80,11 @@ TEST(VisibleShellQuoteTest, BashReadsItAsTheSameWord) {
     EXPECT_EQ(visible.find('\r'), std::string::npos) << visible;
     EXPECT_EQ(visible.find('\x1b'), std::string::npos) << visible;
     TempDir dir;
-    Status s = RunProcess("bash", {"bash", "-c", "cd " + ShellQuote(dir.path()) + " && printf ok > " + visible},
-                          ChildStdout::kDropped);
-    ASSERT_TRUE(s.ok()) << visible << ": " << s.message();
+    const testing_support::RunOutcome r =
+        RunProgram({"bash", "-c", "cd " + ShellQuote(dir.path()) + " && printf ok > " + visible});
+    ASSERT_EQ(r.exit, "exit status 0") << visible << ": " << r.err;
     EXPECT_EQ(dir.Entries(), std::set<std::string>{name}) << visible;
   }
-}
-
-TEST(CommandsTest, VisibleRenderingLineDiffersOnlyInThePagePath) {
-  EXPECT_EQ(VisibleRenderingCommand("/tmp/pf42.pcap.pdml", "/var/www/p 1.html"),
-            RenderingCommand("/tmp/pf42.pcap.pdml", "/var/www/p 1.html"));
-  EXPECT_EQ(VisibleRenderingCommand("/tmp/ng1.pcap.pdml", "a\nb.html"),
-            "xsltproc /usr/local/vux/etc/schema/pdml2html.xsl /tmp/ng1.pcap.pdml > 'a'$'\\n''b.html'");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Dissection and rendering of a capture file through the shell.
-#ifndef PKT2HTML_RENDER_EXEC_TSHARK_H_
-#define PKT2HTML_RENDER_EXEC_TSHARK_H_
+#ifndef PKT2HTML_PIPELINE_EXEC_TSHARK_H_
+#define PKT2HTML_PIPELINE_EXEC_TSHARK_H_
 
 #include <cstdint>
 #include <string>
@@ -12,13 +12,15 @@ namespace pkt2html {
 // Runs the dissection line through `sh -c`, then, if it succeeded, the
 // rendering line, whose standard output is this process's own (so a page
 // path naming standard output, /dev/stdout, writes the page there). What
-// else the children print is gathered and dropped. On failure returns the
-// one line to print, without its newline: "tshark failed with TEXT" or
-// "Error: TEXT RENDERING-LINE", the rendering line as VisibleRenderingCommand
-// shows it. The capture and PDML files are left in place either way.
+// else the children print is gathered and dropped. On failure returns a
+// kDissection error whose text is how the dissecting shell ended ("exit
+// status 2"), or a kRendering one whose text is how the rendering shell ended
+// followed by the rendering line as VisibleRenderingCommand shows it ("exit
+// status 2 xsltproc ... > '/no/such/dir/p.html'"). The capture and PDML files
+// are left in place either way.
 Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port);
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_RENDER_EXEC_TSHARK_H_
+#endif  // PKT2HTML_PIPELINE_EXEC_TSHARK_H_

@@ -1,6 +1,6 @@
 // Texts for how a child ended, as they appear in failure lines.
-#ifndef PKT2HTML_RENDER_WAIT_STATUS_H_
-#define PKT2HTML_RENDER_WAIT_STATUS_H_
+#ifndef PKT2HTML_PROCESS_WAIT_STATUS_H_
+#define PKT2HTML_PROCESS_WAIT_STATUS_H_
 
 #include <string>
 
@@ -19,4 +19,4 @@ Status StatusFromWait(int wait_status);
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_RENDER_WAIT_STATUS_H_
+#endif  // PKT2HTML_PROCESS_WAIT_STATUS_H_

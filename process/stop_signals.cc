@@ -1,6 +1,6 @@
 // A self-pipe carries the news of a stop signal into the runner's poll loop,
 // so a signal that lands just before poll() blocks is not lost.
-#include "render/stop_signals.h"
+#include "process/stop_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,10 @@
 // The two child runs, one after the other, each to its end.
-#include "render/exec_tshark.h"
+#include "pipeline/exec_tshark.h"
 
+#include "pipeline/commands.h"
 #include "pipeline/decoder_client.h"
-#include "render/commands.h"
-#include "render/subprocess.h"
+#include "pipeline/route.h"
+#include "process/subprocess.h"
 #include "util/file_io.h"
 
 namespace pkt2html {
@@ -29,12 +30,12 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port) {
   const std::string pdml_path = PdmlPath(capture_path);
   const Status dissection = Dissect(capture_path, pdml_path, protocol, port);
-  if (!dissection.ok()) return Status::Error("tshark failed with " + dissection.message());
+  if (!dissection.ok()) return Status::DissectionFailed(dissection);
 
   const Status rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
   if (!rendering.ok()) {
-    return Status::Error("Error: " + rendering.message() + " " +
-                         VisibleRenderingCommand(pdml_path, html_path));
+    return Status::RenderingFailed(rendering.message() + " " +
+                                   VisibleRenderingCommand(pdml_path, html_path));
   }
   return Status::Ok();
 }

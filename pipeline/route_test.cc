@@ -1,4 +1,4 @@
-#include "cli/request.h"
+#include "pipeline/route.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,11 @@ TEST(RouteTest, InterfaceTypePicksProtocolAndCapturePath) {
     EXPECT_EQ(r.protocol, c.protocol) << '"' << c.interface_type << '"';
     EXPECT_EQ(CapturePath(r, c.timestamp), c.capture_path);
   }
+}
+
+TEST(RouteTest, FilesBesideTheCapture) {
+  EXPECT_EQ(FramePath("/tmp/pf42.pcap"), "/tmp/pf42.pcap.frame.xml");
+  EXPECT_EQ(PdmlPath("/tmp/pf42.pcap"), "/tmp/pf42.pcap.pdml");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // UTF-8 decoding and the printable test behind QuoteString/QuoteChar.
-#include "cli/quote.h"
+#include "util/quote.h"
 
 #include <cstdint>
 

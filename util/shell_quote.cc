@@ -1,7 +1,7 @@
-// Command-line text for the two child runs.
-#include "render/commands.h"
+// Single-quoting for sh, and bash's ANSI-C quoting for what cannot be shown.
+#include "util/shell_quote.h"
 
-#include "cli/quote.h"
+#include "util/quote.h"
 
 namespace pkt2html {
 
@@ -63,41 +63,6 @@ std::string VisibleShellQuote(std::string_view text) {
     out.push_back('\'');
   }
   return out;
-}
-
-std::string DissectionCommand(std::string_view capture_path, std::string_view protocol,
-                              std::int64_t port) {
-  std::string line = "tshark -r ";
-  line.append(capture_path).append(" -T pdml");
-  if (protocol == "http2") {
-    // The double space before -Y is part of the established command line.
-    line.append(" -d tcp.port==").append(std::to_string(port)).append(",http2 ");
-  }
-  line.append(" -Y \"").append(protocol).append("\" > ").append(PdmlPath(capture_path));
-  return line;
-}
-
-std::string PdmlPath(std::string_view capture_path) {
-  return std::string(capture_path) + ".pdml";
-}
-
-namespace {
-
-std::string RenderingCommandWith(std::string_view pdml_path, std::string quoted_html_path) {
-  std::string line = "xsltproc ";
-  line.append(kStylesheetPath).append(" ").append(pdml_path).append(" > ");
-  line.append(quoted_html_path);
-  return line;
-}
-
-}  // namespace
-
-std::string RenderingCommand(std::string_view pdml_path, std::string_view html_path) {
-  return RenderingCommandWith(pdml_path, ShellQuote(html_path));
-}
-
-std::string VisibleRenderingCommand(std::string_view pdml_path, std::string_view html_path) {
-  return RenderingCommandWith(pdml_path, VisibleShellQuote(html_path));
 }
 
 }  // namespace pkt2html

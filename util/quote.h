@@ -1,7 +1,7 @@
 // Quoting of user text inside diagnostics, so that control characters and
 // invalid UTF-8 in an argument cannot garble or forge the message line.
-#ifndef PKT2HTML_CLI_QUOTE_H_
-#define PKT2HTML_CLI_QUOTE_H_
+#ifndef PKT2HTML_UTIL_QUOTE_H_
+#define PKT2HTML_UTIL_QUOTE_H_
 
 #include <string>
 #include <string_view>
@@ -31,4 +31,4 @@ TextChar ScanChar(std::string_view text);
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_CLI_QUOTE_H_
+#endif  // PKT2HTML_UTIL_QUOTE_H_

@@ -4,7 +4,7 @@
 // end-of-file arrives when the child (and anything it started) is done. The
 // child leads a process group of its own, so that everything it starts can be
 // killed with it.
-#include "render/subprocess.h"
+#include "process/subprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/stop_signals.h"
-#include "render/wait_status.h"
+#include "process/stop_signals.h"
+#include "process/wait_status.h"
 
 extern char** environ;
 
@@ -190,21 +190,44 @@ std::string AbsolutePathEntries(std::string_view path_list) {
   return kept;
 }
 
-Status RunProcess(const std::string& program, const std::vector<std::string>& args,
-                  ChildStdout child_stdout) {
-  if (StopSignal() != 0) return Stopped();
+namespace {
+
+// One child run in three steps, as ninja's Subprocess has them: Start spawns
+// it with its pipes, ReadUntilClosed drains them until the child (and all it
+// started) has closed them, Finish reaps it and says how it ended. On an
+// early return the members clean up: the read ends close first (they are
+// declared after the child), so a child blocked on a full pipe ends with
+// SIGPIPE, and then ~Child kills the group and reaps it.
+class Subprocess {
+ public:
+  // Looks `program` up on PATH and starts it as RunProcess describes.
+  // Returns why it could not start ("exec: ...", "pipe: ...",
+  // "fork/exec PATH: ..."), having started nothing.
+  Status Start(const std::string& program, const std::vector<std::string>& args,
+               ChildStdout child_stdout);
+  // Reads and drops the child's output until every pipe of its is at
+  // end-of-file. Returns "stopped by signal: NAME" as soon as a stop signal
+  // arrives, or "poll: REASON".
+  Status ReadUntilClosed();
+  // Waits for the child: Ok after exit status 0, else how it ended.
+  Status Finish();
+
+ private:
+  Child child_;
+  Fd out_read_, err_read_;
+};
+
+Status Subprocess::Start(const std::string& program, const std::vector<std::string>& args,
+                         ChildStdout child_stdout) {
   std::string path;
   if (Status s = LookPath(program, ::getenv("PATH"), &path); !s.ok()) return s;
 
-  // Declared before the pipes so that on every return the read ends close
-  // first: a child blocked on a full pipe then ends (with SIGPIPE) before
-  // Child's destructor waits for it.
-  Child child;
-  Fd out_read, out_write, err_read, err_write;
-  if (Status s = MakePipe(&err_read, &err_write); !s.ok()) return s;
+  // The write ends live only until the child has its copies.
+  Fd out_write, err_write;
+  if (Status s = MakePipe(&err_read_, &err_write); !s.ok()) return s;
   const bool drop_stdout = child_stdout == ChildStdout::kDropped;
   if (drop_stdout) {
-    if (Status s = MakePipe(&out_read, &out_write); !s.ok()) return s;
+    if (Status s = MakePipe(&out_read_, &out_write); !s.ok()) return s;
   }
 
   SpawnSetup setup;
@@ -230,16 +253,18 @@ Status RunProcess(const std::string& program, const std::vector<std::string>& ar
   const std::vector<char*> argv = PointersTo(args);
   const std::vector<std::string> env = ChildEnvironment();
   const std::vector<char*> envp = PointersTo(env);
-  if (int error = child.Spawn(path.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
+  if (int error = child_.Spawn(path.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
       error != 0) {
     return ErrnoStatus("fork/exec", path, error);
   }
-  out_write.Reset();
-  err_write.Reset();
+  // out_write and err_write close as this returns, so that end-of-file
+  // arrives once the child and all it started are done with them.
+  return Status::Ok();
+}
 
-  Fd* pipes[2] = {&err_read, &out_read};
-  int open_count = drop_stdout ? 2 : 1;
-  while (open_count > 0) {
+Status Subprocess::ReadUntilClosed() {
+  Fd* pipes[2] = {&err_read_, &out_read_};
+  while (err_read_.get() >= 0 || out_read_.get() >= 0) {
     struct pollfd fds[3];
     Fd* polled[2];
     nfds_t n = 0;
@@ -251,22 +276,33 @@ Status RunProcess(const std::string& program, const std::vector<std::string>& ar
     const nfds_t pipe_count = n;
     if (StopSignalFd() >= 0) fds[n++] = {StopSignalFd(), POLLIN, 0};
     const int ready = ::poll(fds, n, -1);
-    if (StopSignal() != 0) return Stopped();  // ~Child kills the group and reaps
+    if (StopSignal() != 0) return Stopped();
     if (ready < 0) {
       if (errno == EINTR) continue;
       return ErrnoStatus("poll", "", errno);
     }
     for (nfds_t k = 0; k < pipe_count; ++k) {
-      if (fds[k].revents != 0 && !DrainSome(polled[k]->get())) {
-        polled[k]->Reset();
-        --open_count;
-      }
+      if (fds[k].revents != 0 && !DrainSome(polled[k]->get())) polled[k]->Reset();
     }
   }
+  return Status::Ok();
+}
 
+Status Subprocess::Finish() {
   int wait_status = 0;
-  if (Status s = child.Wait(&wait_status); !s.ok()) return s;
+  if (Status s = child_.Wait(&wait_status); !s.ok()) return s;
   return StatusFromWait(wait_status);
+}
+
+}  // namespace
+
+Status RunProcess(const std::string& program, const std::vector<std::string>& args,
+                  ChildStdout child_stdout) {
+  if (StopSignal() != 0) return Stopped();
+  Subprocess child;
+  if (Status s = child.Start(program, args, child_stdout); !s.ok()) return s;
+  if (Status s = child.ReadUntilClosed(); !s.ok()) return s;
+  return child.Finish();
 }
 
 Status RunShell(const std::string& command_line, ChildStdout child_stdout) {

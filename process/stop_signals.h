@@ -1,7 +1,7 @@
 // The signals that stop a run (SIGTERM, SIGINT, SIGHUP, SIGPIPE) and what the
 // process changes about signals before it starts children.
-#ifndef PKT2HTML_RENDER_STOP_SIGNALS_H_
-#define PKT2HTML_RENDER_STOP_SIGNALS_H_
+#ifndef PKT2HTML_PROCESS_STOP_SIGNALS_H_
+#define PKT2HTML_PROCESS_STOP_SIGNALS_H_
 
 #include <signal.h>
 
@@ -34,4 +34,4 @@ sigset_t ChangedSignals();
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_RENDER_STOP_SIGNALS_H_
+#endif  // PKT2HTML_PROCESS_STOP_SIGNALS_H_

@@ -1,6 +1,6 @@
 // Running one child program to its end.
-#ifndef PKT2HTML_RENDER_SUBPROCESS_H_
-#define PKT2HTML_RENDER_SUBPROCESS_H_
+#ifndef PKT2HTML_PROCESS_SUBPROCESS_H_
+#define PKT2HTML_PROCESS_SUBPROCESS_H_
 
 #include <string>
 #include <string_view>
@@ -53,4 +53,4 @@ Status RunShell(const std::string& command_line, ChildStdout child_stdout);
 
 }  // namespace pkt2html
 
-#endif  // PKT2HTML_RENDER_SUBPROCESS_H_
+#endif  // PKT2HTML_PROCESS_SUBPROCESS_H_

@@ -1,4 +1,4 @@
-#include "render/wait_status.h"
+#include "process/wait_status.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
