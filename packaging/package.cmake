@@ -67,19 +67,52 @@ endif()
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html.1 ${_deb_out}/pkt2html.1 @ONLY)
 configure_file(${_deb_sources}/changelog ${_deb_out}/changelog @ONLY)
-foreach(_doc pkt2html.1 changelog)
+set(_docs pkt2html.1 changelog)
+if(PKT2HTML_HAVE_DECODER)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html-decoder.8 ${_deb_out}/pkt2html-decoder.8 @ONLY)
+  list(APPEND _docs pkt2html-decoder.8)
+endif()
+foreach(_doc ${_docs})
   add_custom_command(OUTPUT ${_deb_out}/${_doc}.gz
     COMMAND ${GZIP_EXECUTABLE} -9nkf ${_deb_out}/${_doc}
     DEPENDS ${_deb_out}/${_doc}
     COMMENT "Compressing ${_doc}")
 endforeach()
-add_custom_target(pkt2html_docs ALL DEPENDS ${_deb_out}/pkt2html.1.gz ${_deb_out}/changelog.gz)
+list(TRANSFORM _docs APPEND .gz OUTPUT_VARIABLE _docs_gz)
+list(TRANSFORM _docs_gz PREPEND ${_deb_out}/)
+add_custom_target(pkt2html_docs ALL DEPENDS ${_docs_gz})
 
-foreach(_script postinst postrm)
+# The decoder's units, when this tree builds it.
+set(PKT2HTML_DECODER_SOCKET_UNIT "")
+set(PKT2HTML_DECODER_SERVICE_UNIT "")
+if(PKT2HTML_HAVE_DECODER)
+  set(PKT2HTML_DECODER_SOCKET_UNIT pkt2html-decoder.socket)
+  set(PKT2HTML_DECODER_SERVICE_UNIT pkt2html-decoder.service)
+endif()
+
+foreach(_script postinst prerm postrm)
   configure_file(${_deb_sources}/${_script} ${_deb_out}/control/${_script} @ONLY)
 endforeach()
 
 install(TARGETS pkt2html RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+if(PKT2HTML_HAVE_DECODER)
+  # In bin/, beside tshark: libwireshark 4.4 and later find their
+  # documentation directory, which the PDML's comment names, from the
+  # program's own directory (PREFIX/bin gives PREFIX/share/doc/wireshark),
+  # so only a decoder in /usr/bin names the directory /usr/bin/tshark does.
+  install(TARGETS pkt2html-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+  install(FILES ${_deb_out}/pkt2html-decoder.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT program)
+  # The units name the packaged program; a direct install starts the
+  # decoder by hand or with units of the administrator's own (README).
+  set(PKT2HTML_DECODER_PATH /usr/bin/pkt2html-decoder)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.service
+    ${_deb_out}/systemd/pkt2html-decoder.service @ONLY)
+  install(FILES ${_deb_out}/systemd/pkt2html-decoder.service
+                ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.socket
+    DESTINATION /lib/systemd/system COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html.sysusers
+    DESTINATION lib/sysusers.d RENAME pkt2html.conf COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
 install(FILES ${_deb_out}/pkt2html.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${PKT2HTML_STYLESHEET} DESTINATION ${_stylesheet_dir} COMPONENT direct)
 install(FILES ${PKT2HTML_STYLESHEET} DESTINATION ${CMAKE_INSTALL_DATADIR}/pkt2html
@@ -100,6 +133,15 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "${_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${_maintainer}")
+set(_decoder_description "")
+if(PKT2HTML_HAVE_DECODER)
+  set(_decoder_description "
+
+pkt2html-decoder, started by systemd on its socket, keeps libwireshark
+initialised and dissects each packet in a forked child, so that a page
+costs milliseconds instead of tshark's start-up; pkt2html uses it when it
+answers and falls back to tshark otherwise.")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "render one captured 5G core packet as an HTML decode page
 pkt2html is called by a tracing tool once per packet, with one IPv4 datagram
@@ -111,12 +153,13 @@ folding, searchable decode tree, a bytes pane linked both ways to the tree,
 and JSON bodies of HTTP/2 DATA frames decoded into a tree of their own.
 
 The stylesheet is installed in /usr/share/pkt2html and linked at
-${PKT2HTML_STYLESHEET_PATH}, the path the program renders with.")
+${PKT2HTML_STYLESHEET_PATH}, the path the program renders with.${_decoder_description}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tshark, xsltproc")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_deb_out}/control/postinst ${_deb_out}/control/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${_deb_out}/control/postinst ${_deb_out}/control/prerm ${_deb_out}/control/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

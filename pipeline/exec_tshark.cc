@@ -2,18 +2,36 @@
 #include "pipeline/exec_tshark.h"
 
 #include "pipeline/commands.h"
+#include "pipeline/decoder_client.h"
 #include "pipeline/route.h"
 #include "process/subprocess.h"
+#include "util/file_io.h"
 
 namespace pkt2html {
 
+namespace {
+
+// The PDML from pkt2html-decoder when one answers, else from the tshark line.
+// A decoder that had the PDML file and failed may still hold it open, so the
+// tshark line gets a fresh file at the name.
+Status Dissect(const std::string& capture_path, const std::string& pdml_path,
+               const std::string& protocol, std::int64_t port) {
+  const DecoderOutcome decoded = DecodeWithResidentDecoder(capture_path, pdml_path, protocol, port);
+  if (decoded == DecoderOutcome::kDecoded) return Status::Ok();
+  if (decoded == DecoderOutcome::kFailed) {
+    if (Status made = CreateFreshFile(pdml_path, {}, 0644); !made.ok()) return made;
+  }
+  return RunShell(DissectionCommand(capture_path, protocol, port), ChildStdout::kDropped);
+}
+
+}  // namespace
+
 Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port) {
-  const Status dissection =
-      RunShell(DissectionCommand(capture_path, protocol, port), ChildStdout::kDropped);
+  const std::string pdml_path = PdmlPath(capture_path);
+  const Status dissection = Dissect(capture_path, pdml_path, protocol, port);
   if (!dissection.ok()) return Status::DissectionFailed(dissection);
 
-  const std::string pdml_path = PdmlPath(capture_path);
   const Status rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
   if (!rendering.ok()) {
     return Status::RenderingFailed(rendering.message() + " " +

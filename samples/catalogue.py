@@ -600,6 +600,53 @@ def _http2_problem_data_only():
 
 
 # ---------------------------------------------------------------------------
+# Two segments of one connection
+# ---------------------------------------------------------------------------
+
+CORRELATION_HEADER = "3gpp-sbi-correlation-info"
+
+
+def correlated_request(stream_id, header_field):
+    """An SDM GET for SUPI on stream `stream_id` with the correlation header
+    given as `header_field` (an HPACK field representation)."""
+    path = "/nudm-sdm/v2/%s/am-data" % SUPI
+    block = b"".join([
+        http2.hpack_literal(http2.HPACK_METHOD, "GET"),
+        http2.hpack_indexed(http2.HPACK_SCHEME_HTTP),
+        http2.hpack_literal(http2.HPACK_AUTHORITY, "%s:%d" % (UDM_IP, UDM_PORT)),
+        http2.hpack_literal(http2.HPACK_PATH, path),
+        header_field,
+    ])
+    return path, http2.frame(http2.HEADERS, http2.END_HEADERS | http2.END_STREAM, stream_id, block)
+
+
+@_entry("http2-connection-first", None)
+def _http2_connection_first():
+    """The first of two requests on one connection: its correlation header
+    is a literal with incremental indexing, so a decoder that has seen this
+    segment holds it at dynamic-table index 62."""
+    field = (b"\x40" + http2.hpack_string(CORRELATION_HEADER)
+             + http2.hpack_string("imsi-001010000000001"))
+    path, payload = correlated_request(1, field)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="HEADERS[1]: GET %s" % path,
+                datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 5, UDM_PORT, payload,
+                                        ident=0x0e01))
+
+
+@_entry("http2-connection-second", None)
+def _http2_connection_second():
+    """The next segment of the same connection: its correlation header is
+    dynamic-table index 62. Alone, that index names nothing; after the
+    first segment in the same capture it names the correlation header, so
+    each page must come from a decode of its own packet alone."""
+    first_length = len(packet("http2-connection-first").datagram) - 40
+    path, payload = correlated_request(3, http2.hpack_indexed(62))
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="HEADERS[3]: GET %s" % path,
+                datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 5, UDM_PORT, payload,
+                                        ident=0x0e02, seq=0x10000001 + first_length))
+
+
+# ---------------------------------------------------------------------------
 # Size limits
 # ---------------------------------------------------------------------------
 

@@ -6,7 +6,8 @@
 #   scripts/setup.sh           run-time packages and the build tools
 #   scripts/setup.sh --test    also what the tests need (GoogleTest, Node.js,
 #                              Chromium, playwright-core, valgrind, clang,
-#                              lintian, piuparts)
+#                              lintian, piuparts; tzdata and systemd's
+#                              systemd-socket-activate for the decoder tests)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$repo_root"
@@ -15,10 +16,13 @@ with_tests=no
 [ "${1:-}" = "--test" ] && with_tests=yes
 
 # dpkg-dev: the Debian package's dependencies on shared libraries.
-packages=(tshark xsltproc cmake make g++ ca-certificates dpkg-dev)
+# libwireshark-dev and the rest: pkt2html-decoder, which links libwireshark.
+packages=(tshark xsltproc cmake make g++ ca-certificates dpkg-dev pkg-config
+          libwireshark-dev libwiretap-dev libwsutil-dev libglib2.0-dev)
 if [ "$with_tests" = yes ]; then
   packages+=(libgtest-dev libgmock-dev python3 chromium valgrind clang libclang-rt-14-dev
-             fonts-dejavu-core lintian piuparts debootstrap man-db)
+             fonts-dejavu-core lintian piuparts debootstrap man-db
+             tzdata systemd)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -27,6 +27,16 @@ for path in ./usr/bin/pkt2html ./usr/share/pkt2html/pdml2html.xsl ./usr/share/ma
             ./usr/share/doc/pkt2html/copyright ./usr/share/doc/pkt2html/changelog.gz; do
   expect "installs $path" grep -qx "$path" <<<"$contents"
 done
+# The decoder and its units, when the tree builds it.
+if [ -x "$build_dir/decoder/pkt2html-decoder" ]; then
+  for path in ./usr/bin/pkt2html-decoder ./lib/systemd/system/pkt2html-decoder.socket \
+              ./lib/systemd/system/pkt2html-decoder.service ./usr/lib/sysusers.d/pkt2html.conf; do
+    expect "installs $path" grep -qx "$path" <<<"$contents"
+  done
+  expect "depends on libwireshark" grep -q 'libwireshark[0-9]' <<<"$depends"
+  expect "the copyright file states the decoder's GPL-2.0-or-later terms" \
+    bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/share/doc/pkt2html/copyright | grep -q '^License: GPL-2.0-or-later'"
+fi
 expect "ships nothing under /usr/local" bash -c "! grep -q '^./usr/local' <<<'$contents'"
 expect "has a postinst and a postrm" bash -c "dpkg-deb -I '$deb' postinst >/dev/null && dpkg-deb -I '$deb' postrm >/dev/null"
 expect "depends on tshark" grep -qw tshark <<<"$depends"

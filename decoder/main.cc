@@ -1,0 +1,185 @@
+// pkt2html-decoder: stays in the foreground and dissects captures for
+// pkt2html over a Unix socket until SIGTERM or SIGINT.
+#include <dirent.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "decoder/dissect.h"
+#include "decoder/listen_socket.h"
+#include "decoder/version_check.h"
+#include "decoder/wire_format.h"
+#include "decoder/zygote.h"
+
+namespace {
+
+using namespace pkt2html::decoder;
+
+constexpr const char* kUsage =
+    "usage: pkt2html-decoder [--group NAME] [--tshark PATH]\n"
+    "  Dissects captures for pkt2html on " "/run/pkt2html/decoder.sock until SIGTERM or SIGINT.\n"
+    "  --group NAME   members of this group may use the decoder (besides root);\n"
+    "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+    "  --tshark PATH  the tshark whose version libwireshark must match (default /usr/bin/tshark)\n";
+
+constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "pkt2html-decoder: %s\n", text.c_str());
+  return 1;
+}
+
+int OnlineCpus() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// The decoder's configuration is Wireshark's global one alone: no personal
+// preferences, profiles or plugins of whoever started it, and no variable
+// that points the library elsewhere.
+void IsolateFromPersonalConfiguration() {
+  std::vector<std::string> names;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.substr(0, 10) == "WIRESHARK_") names.emplace_back(text.substr(0, text.find('=')));
+  }
+  for (const std::string& name : names) ::unsetenv(name.c_str());
+  ::unsetenv("XDG_CONFIG_HOME");
+  // Nobody can create an entry with this name in /proc, so the library finds
+  // no personal file there (and no personal plugin under HOME).
+  ::setenv("WIRESHARK_CONFIG_DIR", kNoDirectory, 1);
+  ::setenv("HOME", kNoDirectory, 1);
+}
+
+// epan_init starts helper threads that end soon after it returns; the
+// zygote may fork only once it is down to one thread.
+bool WaitUntilSingleThreaded() {
+  for (int i = 0; i < 200; ++i) {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+      while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
+      ::closedir(dir);
+    }
+    if (count == 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Answers every connection with "refused" until SIGTERM or SIGINT ends the
+// process.
+void RefuseAll(const ListenSocket& socket, const std::string& why) {
+  std::fprintf(stderr, "pkt2html-decoder: %s; refusing every request\n", why.c_str());
+  for (;;) {
+    const int conn = ::accept4(socket.fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (conn < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    // The request is read first: closing a socket with unread data resets
+    // the connection, and the answer would be lost.
+    const timeval timeout{1, 0};
+    ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char datagram[kMaxRequestBytes];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+    iovec iov{datagram, sizeof datagram};
+    msghdr message{};
+    message.msg_iov = &iov;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(conn, &message, MSG_CMSG_CLOEXEC) > 0) {
+      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        for (std::size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
+          int fd;
+          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+          ::close(fd);
+        }
+      }
+    }
+    (void)::send(conn, kReplyRefused.data(), kReplyRefused.size(), MSG_NOSIGNAL);
+    ::close(conn);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string socket_path = kDefaultSocketPath;
+  std::string tshark = "/usr/bin/tshark";
+  std::optional<std::string> group_name;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--group" && has_value) {
+      group_name = argv[++i];
+    } else if (arg == "--tshark" && has_value) {
+      tshark = argv[++i];
+    } else if (arg == "--socket" && has_value) {
+      // Not in the usage: the tests run decoders of their own beside any
+      // installed one.
+      socket_path = argv[++i];
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+
+  std::optional<gid_t> group;
+  if (group_name) {
+    const struct group* entry = ::getgrnam(group_name->c_str());
+    if (entry == nullptr) return Fail("no group " + *group_name);
+    group = entry->gr_gid;
+  }
+
+  IsolateFromPersonalConfiguration();
+  std::setlocale(LC_ALL, "");
+
+  std::string error;
+  std::optional<ListenSocket> socket = TakeActivatedSocket(&error);
+  if (!socket && !error.empty()) return Fail(error);
+
+  // Checked before start-up, against the library this binary is linked to.
+  bool ready = CheckTsharkVersion(tshark, LibraryVersion(), &error) &&
+               StartDissection(tshark.c_str(), &error);
+  if (ready && !WaitUntilSingleThreaded()) {
+    error = "libwireshark left threads running; cannot fork safely";
+    ready = false;
+  }
+  if (!ready) {
+    // systemd keeps a passed socket open whether or not anyone serves it;
+    // answering "refused" at once sends each caller to the tshark line
+    // without waiting for its time-out.
+    if (socket) RefuseAll(*socket, error);
+    return Fail(error);
+  }
+
+  if (!socket) socket = MakeListenSocket(socket_path, group, &error);
+  if (!socket) return Fail(error);
+
+  ZygoteOptions options;
+  options.children = OnlineCpus();
+  options.admitted_group = group.value_or(socket->group);
+  const int status = RunZygote(*socket, options);
+  if (!socket->activated) RemoveListenSocket(*socket);
+  return status;
+}

@@ -1,0 +1,51 @@
+// The request pkt2html sends the decoder and the decoder's answer: one
+// datagram each way on a SOCK_SEQPACKET Unix socket. The request carries the
+// capture and the PDML file as descriptors (SCM_RIGHTS); its text is
+// NUL-terminated "key=value" entries after a version line, so no value needs
+// quoting. Shared by the decoder and its client; no libwireshark here.
+#ifndef PKT2HTML_DECODER_WIRE_FORMAT_H_
+#define PKT2HTML_DECODER_WIRE_FORMAT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pkt2html::decoder {
+
+// The first entry of every request; a decoder refuses any other.
+inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/1";
+// The largest request datagram either side sends or accepts.
+inline constexpr std::size_t kMaxRequestBytes = 8192;
+// The answers. Anything else, or none, means: fall back to tshark.
+inline constexpr std::string_view kReplyDone = "done";
+inline constexpr std::string_view kReplyRefused = "refused";
+
+struct Request {
+  std::string protocol;      // "ngap", "pfcp" or "http2"
+  int port = -1;             // 0-65535 for "http2", -1 otherwise
+  std::string capture_name;  // the capture's path, shown in <pdml capture_file=...>
+  // The caller's time-zone and locale variables (TZ, LANG, LANGUAGE, LC_*),
+  // name and value, in the caller's order. A child takes these, so that
+  // local times read as the caller's tshark would write them.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// Whether `name` is an environment variable a request carries.
+bool IsCarriedVariable(std::string_view name);
+
+// The request's datagram.
+std::string EncodeRequest(const Request& request);
+
+// The request in `datagram`, or nothing when it is not one this decoder
+// serves: another version, an unknown or repeated key, a protocol other than
+// the three, a port that does not go with the protocol, an empty or
+// over-long capture name, a variable that is not carried, a TZ that names a
+// file outside the system's zone directory (absolute or with ".."), a locale
+// name with a '/' (both would have the decoder open a caller's path).
+std::optional<Request> DecodeRequest(std::string_view datagram);
+
+}  // namespace pkt2html::decoder
+
+#endif  // PKT2HTML_DECODER_WIRE_FORMAT_H_

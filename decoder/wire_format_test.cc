@@ -1,0 +1,80 @@
+#include "decoder/wire_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pkt2html::decoder {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
+  Request request;
+  request.protocol = "http2";
+  request.port = 29503;
+  request.capture_name = "/tmp/hp7.pcap";
+  request.environment = {{"TZ", "Europe/Paris"}, {"LC_ALL", "C.UTF-8"}};
+  EXPECT_EQ(EncodeRequest(request),
+            "pkt2html-decoder/1\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
+            "env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
+  const std::optional<Request> back = DecodeRequest(EncodeRequest(request));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->protocol, "http2");
+  EXPECT_EQ(back->port, 29503);
+  EXPECT_EQ(back->capture_name, "/tmp/hp7.pcap");
+  EXPECT_EQ(back->environment, request.environment);
+}
+
+TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
+  const std::string head = "pkt2html-decoder/1\0"s;
+  struct Case {
+    std::string datagram;
+    bool served;
+  };
+  const Case cases[] = {
+      {head + "protocol=ngap\0capture=/tmp/ng1.pcap\0"s, true},
+      {head + "protocol=http2\0port=0\0capture=/tmp/hp1.pcap\0"s, true},
+      {head + "protocol=http2\0port=65535\0capture=c\0env.TZ=:Asia/Kolkata\0env.TZ_x=1\0"s, false},
+      {head + "protocol=pfcp\0capture=c\0env.TZ=EST5EDT\0env.LANG=de_DE.UTF-8\0"s, true},
+      {"pkt2html-decoder/2\0protocol=ngap\0capture=c\0"s, false},
+      {head + "protocol=ip\0capture=c\0"s, false},
+      {head + "protocol=ngap;tcp\0capture=c\0"s, false},
+      {head + "protocol=http2\0capture=c\0"s, false},              // no port
+      {head + "protocol=ngap\0port=80\0capture=c\0"s, false},      // port off the route
+      {head + "protocol=http2\0port=65536\0capture=c\0"s, false},
+      {head + "protocol=http2\0port=-1\0capture=c\0"s, false},
+      {head + "protocol=http2\0port=+80\0capture=c\0"s, false},
+      {head + "protocol=http2\0port=080x\0capture=c\0"s, false},
+      {head + "protocol=ngap\0"s, false},                          // no capture
+      {head + "protocol=ngap\0capture=\0"s, false},
+      {head + "protocol=ngap\0capture=c\0capture=d\0"s, false},    // repeated key
+      {head + "protocol=ngap\0capture=c\0color=1\0"s, false},      // unknown key
+      {head + "protocol=ngap\0capture=c\0noequals\0"s, false},
+      {head + "protocol=ngap\0capture=c"s, false},                 // not NUL-terminated
+      {head + "protocol=ngap\0capture=c\0env.PATH=/bin\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.TZ=/etc/localtime\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.TZ=:/home/u/zone\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.TZ=../../home/u/zone\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.TZ=Europe/../../x\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.LC_ALL=/home/u/locale\0"s, false},
+      {head + "protocol=ngap\0capture=c\0env.LANG=" + std::string(257, 'x') + "\0"s, false},
+      {head + "protocol=ngap\0capture=" + std::string(kMaxRequestBytes, 'c') + "\0"s, false},
+      {""s, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeRequest(c.datagram).has_value(), c.served) << c.datagram;
+  }
+}
+
+TEST(WireFormatTest, CarriedVariables) {
+  for (const char* name : {"TZ", "LANG", "LANGUAGE", "LC_ALL", "LC_TIME", "LC_CTYPE"}) {
+    EXPECT_TRUE(IsCarriedVariable(name)) << name;
+  }
+  for (const char* name : {"LC_", "TZDIR", "PATH", "HOME", "lc_all", "XLC_ALL"}) {
+    EXPECT_FALSE(IsCarriedVariable(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace pkt2html::decoder

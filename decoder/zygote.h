@@ -1,0 +1,32 @@
+// The zygote: a single-threaded process that has initialised libwireshark
+// and made its session, and forks one child per request. Children are forked
+// ahead and wait in accept(); each serves one connection and exits, so every
+// packet is dissected in the state of a freshly started tshark.
+#ifndef PKT2HTML_DECODER_ZYGOTE_H_
+#define PKT2HTML_DECODER_ZYGOTE_H_
+
+#include <sys/types.h>
+
+#include "decoder/listen_socket.h"
+
+namespace pkt2html::decoder {
+
+// Exit status of a child that found libwireshark replaced on disk since the
+// zygote started; the zygote then stops serving and exits with it, so that
+// the service manager starts a decoder of the new version.
+inline constexpr int kExitLibraryReplaced = 75;
+
+struct ZygoteOptions {
+  int children = 1;  // forked ahead, and the most that serve at once
+  gid_t admitted_group = 0;  // besides root and the decoder's own user
+};
+
+// Serves on `socket` until SIGTERM or SIGINT (returns 0), or until a child
+// reports libwireshark replaced (returns kExitLibraryReplaced), or on a
+// failure the zygote cannot serve through (returns 1, having said why on
+// standard error). Kills and reaps its children before returning.
+int RunZygote(const ListenSocket& socket, const ZygoteOptions& options);
+
+}  // namespace pkt2html::decoder
+
+#endif  // PKT2HTML_DECODER_ZYGOTE_H_

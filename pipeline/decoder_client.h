@@ -1,0 +1,64 @@
+// pkt2html's side of pkt2html-decoder: when a decoder answers on its socket,
+// it writes the PDML instead of the tshark line, in a few milliseconds
+// rather than tshark's start-up. Whenever it cannot give exactly what the
+// tshark line would, the caller runs the tshark line; the two paths differ
+// only in speed.
+#ifndef PKT2HTML_PIPELINE_DECODER_CLIENT_H_
+#define PKT2HTML_PIPELINE_DECODER_CLIENT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decoder/wire_format.h"
+
+namespace pkt2html {
+
+// How long pkt2html waits for the decoder's answer; longer than a decoder
+// child may take (decoder/zygote.cc), so a stopped child reads as failed.
+inline constexpr int kDecoderReplyTimeoutMs = 5000;
+
+// The decoder's socket: PKT2HTML_DECODER_SOCKET when set (empty: use no
+// decoder; tests and benchmarks point it at a decoder of their own), else
+// /run/pkt2html/decoder.sock.
+// `env` is an environment as `environ` holds it.
+std::string DecoderSocketPath(char** env);
+
+// Why the caller's own tshark could decode differently from the decoder, or
+// "" when it could not. The decoder knows Wireshark's global configuration
+// only, so a caller gets the tshark line when tshark would find, as it finds
+// them (WIRESHARK_CONFIG_DIR; else XDG_CONFIG_HOME/wireshark or
+// ~/.config/wireshark, and ~/.wireshark; ~ being HOME, or the password
+// entry's directory when HOME is unset):
+//   a personal configuration directory holding anything but the recent-files
+//   lists (preferences, decode-as rules, disabled protocols, name files,
+//   tables, Lua scripts, profiles), or one it cannot list;
+//   personal plugins (~/.local/lib/wireshark);
+// and when a variable changes what tshark loads or how it reads its files:
+// any other WIRESHARK_* variable, TZDIR, LOCPATH, LD_PRELOAD, LD_LIBRARY_PATH.
+std::string PersonalDissectionSettings(char** env);
+
+// The request for one capture, carrying the caller's time-zone and locale
+// variables from `env`.
+decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::string& protocol,
+                                    std::int64_t port, char** env);
+
+enum class DecoderOutcome {
+  kDecoded,       // the PDML file holds the decoder's PDML
+  kNotAsked,      // nothing was sent: no decoder, or the caller's own settings
+  kFailed,        // the decoder had the files and did not finish: the PDML
+                  // file may hold part of a decode, or be written later
+};
+
+// Asks the decoder to write the PDML of `capture_path` (whose descriptor it
+// passes, opened read-only) into `pdml_path` (an empty regular file this run
+// made, passed opened for writing; neither is followed if a link). Waits at
+// most kDecoderReplyTimeoutMs for the answer, and returns early when a stop
+// signal arrives.
+DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
+                                         const std::string& pdml_path,
+                                         const std::string& protocol, std::int64_t port);
+
+}  // namespace pkt2html
+
+#endif  // PKT2HTML_PIPELINE_DECODER_CLIENT_H_

@@ -1,0 +1,304 @@
+"""What the decoder tests share: a pkt2html-decoder of their own on a private
+socket, pkt2html runs through it or through the tshark line, the packets of
+the project's tables, and a misbehaving stand-in decoder.
+
+A run "through the decoder" has a tshark that fails with status 3 first on
+PATH, so a run the decoder did not serve shows as "tshark failed with exit
+status 3"; a run "through tshark" has no decoder socket at all.
+"""
+
+import array
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
+DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
+FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
+TSHARK_FAILED = b"tshark failed with exit status 3\n"
+RUN_TIMEOUT = 120
+
+PREFIXES = {"N1": "ng", "N2": "ng", "N4": "pf"}
+
+_counter = [0]
+
+
+def unique_timestamp():
+    _counter[0] += 1
+    return str(os.getpid() * 1000 + _counter[0])
+
+
+def read_table(text):
+    lines = text.splitlines()
+    header = lines[0].split("\t")
+    return [dict(zip(header, line.split("\t"))) for line in lines[1:] if line]
+
+
+def sample_rows():
+    with open(os.path.join(ROOT, "samples", "packets.tsv"), encoding="utf-8") as f:
+        return read_table(f.read())
+
+
+def fixture_rows():
+    with open(os.path.join(ROOT, "tests", "fixtures", "hostile.tsv"), encoding="utf-8") as f:
+        return read_table(f.read())
+
+
+def untabled_rows(*names):
+    out = subprocess.run(["python3", os.path.join(ROOT, "samples", "make_samples.py"), "--tsv", *names],
+                         check=True, capture_output=True, text=True).stdout
+    return read_table(out)
+
+
+def row_named(name):
+    for row in sample_rows() + fixture_rows():
+        if row["name"] == name:
+            return row
+    return untabled_rows(name)[0]
+
+
+def capture_path(iface, timestamp):
+    return "/tmp/%s%s.pcap" % (PREFIXES.get(iface, "hp"), timestamp)
+
+
+def strip_pdml_time(pdml):
+    """The PDML without <pdml time="...">, the wall clock at writing."""
+    return re.sub(rb'(<pdml [^>]*?) time="[^"]*"', rb"\1", pdml, count=1)
+
+
+def remove_run_files(iface, timestamp):
+    cap = capture_path(iface, timestamp)
+    for path in (cap, cap + ".pdml", cap + ".frame.xml"):
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
+
+
+class Workdir:
+    """A private directory: an empty HOME, a bin/ with the failing tshark,
+    the sockets and pages."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="pkt2html-decoder-test-")
+        os.chmod(self.path, 0o755)
+        self.home = os.path.join(self.path, "home")
+        os.mkdir(self.home)
+        self.failing_bin = os.path.join(self.path, "bin")
+        os.mkdir(self.failing_bin)
+        shutil.copy(FAILING_TSHARK, os.path.join(self.failing_bin, "tshark"))
+        os.chmod(os.path.join(self.failing_bin, "tshark"), 0o755)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
+                 home=None, timeout=RUN_TIMEOUT):
+    """One conversion; socket_path "" means no decoder. `env` adds to (or,
+    with None values, removes from) a small clean environment."""
+    environment = {"PATH": path, "HOME": home or "/nonexistent",
+                   "PKT2HTML_DECODER_SOCKET": socket_path}
+    for key, value in (env or {}).items():
+        if value is None:
+            environment.pop(key, None)
+        else:
+            environment[key] = value
+    argv = [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
+            "-f", page]
+    if user is not None:
+        argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
+        environment = None
+    return subprocess.run(argv, env=environment, capture_output=True, timeout=timeout)
+
+
+def as_user(user):
+    """setpriv's prefix running a command as `user`: (uid, gid, [groups])."""
+    uid, gid, groups = user
+    prefix = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid]
+    if groups:
+        prefix.append("--groups=" + ",".join(str(g) for g in groups))
+    else:
+        prefix.append("--clear-groups")
+    return prefix
+
+
+def run_files(iface, timestamp):
+    cap = capture_path(iface, timestamp)
+    with open(cap + ".pdml", "rb") as f:
+        pdml = f.read()
+    with open(cap + ".frame.xml", "rb") as f:
+        frame = f.read()
+    return pdml, frame
+
+
+class Decoder:
+    """pkt2html-decoder on a private socket, stopped with SIGTERM."""
+
+    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None):
+        self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
+        self.log_path = workdir.file("decoder-%d.log" % id(self))
+        argv = [DECODER, "--socket", self.socket_path, *args]
+        if user is not None:
+            argv = as_user(user) + argv
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
+                                            env={"PATH": SYSTEM_PATH, "HOME": workdir.home})
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_ready(self, timeout=90):
+        """Waits until the socket accepts and every child is waiting."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("decoder exited %s: %s" % (self.process.returncode, self.log()))
+            if os.path.exists(self.socket_path) and len(self.children()) >= 1:
+                probe = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                try:
+                    probe.connect(self.socket_path)
+                    # A probe connection takes a child: it reads no request
+                    # and exits; wait for the zygote to replace it.
+                    probe.close()
+                    time.sleep(0.2)
+                    return self
+                except OSError:
+                    pass
+                finally:
+                    probe.close()
+            time.sleep(0.05)
+        raise AssertionError("decoder not ready: " + self.log())
+
+    def children(self):
+        try:
+            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
+                return [int(p) for p in f.read().split()]
+        except FileNotFoundError:
+            return []
+
+    def wait_children(self, count, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if len(self.children()) == count:
+                return self.children()
+            time.sleep(0.02)
+        raise AssertionError("decoder has %d children, not %d" % (len(self.children()), count))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        return self.process.returncode
+
+
+def pid_alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def wait_gone(pids, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not any(pid_alive(p) for p in pids):
+            return True
+        time.sleep(0.02)
+    return False
+
+
+class StandInDecoder:
+    """A decoder that takes the request and its descriptors, writes
+    `garbage` into the PDML file, and then does what `mode` says:
+      "close"    hangs up without an answer (as a child that crashed);
+      "refused"  answers "refused" (as a child that failed);
+      "nonsense" answers something no decoder says;
+      "silent"   never answers, and once `release` is set writes `late`
+                 into the PDML file (then sets `written`)."""
+
+    def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>"):
+        self.path, self.mode, self.garbage, self.late = path, mode, garbage, late
+        self.release, self.written = threading.Event(), threading.Event()
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        self.listener.bind(path)
+        self.listener.listen(8)
+        self.requests = []
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._handle, args=(conn,), daemon=True).start()
+
+    def _handle(self, conn):
+        with conn:
+            data, fds, _, _ = socket.recv_fds(conn, 65536, 4)
+            self.requests.append(data)
+            try:
+                if len(fds) == 2:
+                    os.write(fds[1], self.garbage)
+                if self.mode == "refused":
+                    conn.send(b"refused")
+                elif self.mode == "nonsense":
+                    conn.send(b"done, probably")
+                elif self.mode == "silent":
+                    self.release.wait(60)
+                    if len(fds) == 2:
+                        os.write(fds[1], self.late)
+                    self.written.set()
+            finally:
+                for fd in fds:
+                    os.close(fd)
+
+    def close(self):
+        self.release.set()
+        self.listener.close()
+
+
+def send_request(socket_path, datagram, fds, timeout=10):
+    """Sends one request datagram with `fds`; the answer, or b"" when the
+    decoder hung up without one."""
+    conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+    conn.settimeout(timeout)
+    with conn:
+        conn.connect(socket_path)
+        if fds:
+            conn.sendmsg([datagram], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))])
+        else:
+            conn.send(datagram)
+        try:
+            return conn.recv(64)
+        except ConnectionResetError:
+            return b""
+
+
+def request_datagram(protocol, capture_name, port=None, env=()):
+    parts = [b"pkt2html-decoder/1", b"protocol=" + protocol.encode()]
+    if port is not None:
+        parts.append(b"port=%d" % port)
+    parts.append(b"capture=" + capture_name.encode())
+    parts += [("env.%s=%s" % kv).encode() for kv in env]
+    return b"\0".join(parts) + b"\0"

@@ -1,0 +1,580 @@
+#!/usr/bin/env python3
+"""pkt2html with pkt2html-decoder: the same files and page as the tshark
+line, the fallbacks to it, and the decoder process itself.
+
+    tests/decoder/decoder_test.py [unittest arguments, e.g. IdentityTest]
+
+PKT2HTML_BIN and PKT2HTML_DECODER_BIN name the binaries (ctest sets both);
+the installed stylesheet renders the pages. Each test class starts
+decoders of its own on private sockets.
+"""
+
+import grp
+import os
+import pwd
+import shutil
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from decoder_lib import (  # noqa: E402
+    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
+    sample_rows, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
+
+IS_ROOT = os.geteuid() == 0
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class DecoderTestCase(unittest.TestCase):
+    """One decoder for the whole class, on a private socket."""
+
+    decoder_args = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Workdir()
+        cls.decoder = Decoder(cls.work, cls.decoder_args).wait_ready()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.decoder.stop()
+        cls.work.remove()
+
+    def through_decoder(self, row, timestamp, page, **kwargs):
+        """A run that only the decoder can make succeed."""
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+        result = run_pkt2html(row, timestamp, page, self.decoder.socket_path, path=path,
+                              home=self.work.home, **kwargs)
+        self.addCleanup(remove_run_files, row["iface"], timestamp)
+        return result
+
+    def through_tshark(self, row, timestamp, page, **kwargs):
+        result = run_pkt2html(row, timestamp, page, "", home=self.work.home, **kwargs)
+        self.addCleanup(remove_run_files, row["iface"], timestamp)
+        return result
+
+    def assert_served(self, result, row):
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""),
+                         "the decoder did not serve %s; decoder log:\n%s" % (row["name"], self.decoder.log()))
+
+    def assert_same_as_tshark(self, row, timestamp=None, env=None):
+        """Runs `row` through the decoder, then through tshark with the same
+        timestamp, and compares the PDML (but for its time attribute), the
+        frame file and the page byte for byte."""
+        timestamp = timestamp or unique_timestamp()
+        page_decoder, page_tshark = self.work.file("decoder.html"), self.work.file("tshark.html")
+        self.assert_served(self.through_decoder(row, timestamp, page_decoder, env=env), row)
+        pdml_decoder, frame_decoder = run_files(row["iface"], timestamp)
+        tshark = self.through_tshark(row, timestamp, page_tshark, env=env)
+        self.assertEqual((tshark.returncode, tshark.stdout), (0, b""), row["name"])
+        pdml_tshark, frame_tshark = run_files(row["iface"], timestamp)
+        self.assertRegex(pdml_decoder, rb'<pdml [^>]* time="[^"]+"', row["name"])
+        self.assertEqual(strip_pdml_time(pdml_decoder), strip_pdml_time(pdml_tshark), row["name"])
+        self.assertEqual(frame_decoder, frame_tshark, row["name"])
+        self.assertEqual(read(page_decoder), read(page_tshark), row["name"])
+        return pdml_decoder
+
+
+class IdentityTest(DecoderTestCase):
+    """The decoder's PDML is tshark's, and so is the page."""
+
+    def test_every_sample_and_fixture_packet(self):
+        rows = sample_rows() + fixture_rows() + untabled_rows(
+            "http2-connection-first", "http2-connection-second", "max-datagram")
+        for row in rows:
+            with self.subTest(packet=row["name"]):
+                self.assert_same_as_tshark(row)
+
+    def test_local_times_are_the_callers(self):
+        row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
+        frame_times = {}
+        for tz in (None, "UTC", "America/New_York", ":Asia/Kolkata", "CET-1CEST", "NZST-12NZDT"):
+            with self.subTest(TZ=tz):
+                pdml = self.assert_same_as_tshark(row, stamp, env={"TZ": tz})
+                frame_times[tz] = [line for line in pdml.splitlines() if b'name="frame.time"' in line]
+        # The zone shows in frame.time, and only "no TZ" and UTC may agree
+        # (on a machine set to UTC), so a decoder that kept its own zone
+        # would have failed above for all but one or two of them.
+        self.assertGreaterEqual(len({tuple(v) for v in frame_times.values()}), 5, frame_times)
+
+    def test_same_connection_packets_each_decode_alone(self):
+        # Decoded in a row by one decoder: the second's correlation header
+        # (HPACK index 62) is named only if the first's state leaked into it.
+        first, second = untabled_rows("http2-connection-first", "http2-connection-second")
+        for _ in range(2):
+            self.assert_same_as_tshark(first)
+            pdml = self.assert_same_as_tshark(second)
+            self.assertNotIn(b"3gpp-sbi-correlation-info", pdml)
+        # The body-only segment of the JSON POST's connection, after the POST.
+        self.assert_same_as_tshark(row_named("http2-post-json"))
+        self.assert_same_as_tshark(row_named("http2-data-only"))
+
+    def test_pages_at_once(self):
+        rows = sample_rows()[:4]
+        stamps = [unique_timestamp() for _ in rows]
+        pages = [self.work.file("at-once-%d.html" % i) for i in range(len(rows))]
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+        procs = []
+        for row, stamp, page in zip(rows, stamps, pages):
+            env = {"PATH": path, "HOME": self.work.home, "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path}
+            procs.append(subprocess.Popen([PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"],
+                                           "-d", row["hex"], "-f", page], env=env,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+        for proc, row, stamp, page in zip(procs, rows, stamps, pages):
+            out, err = proc.communicate(timeout=120)
+            self.assertEqual((proc.returncode, out, err), (0, b"", b""), row["name"])
+            pdml, _ = run_files(row["iface"], stamp)
+            self.assertIn(('capture_file="%s"' % capture_path(row["iface"], stamp)).encode(), pdml)
+            tshark_page = self.work.file("at-once-tshark.html")
+            self.through_tshark(row, stamp, tshark_page)
+            self.assertEqual(read(page), read(tshark_page), row["name"])
+
+
+class FallbackTest(DecoderTestCase):
+    """Whenever the decoder cannot give what the tshark line would, the
+    tshark line runs: with a failing tshark first on PATH that shows as its
+    failure line, and with the real one the page is the tshark line's."""
+
+    ROW = "ngap-ng-setup-request"
+
+    def run_both(self, socket_path, env=None, home=None, timeout=120):
+        """The run with the failing tshark, then with the real one; returns
+        the first's result and whether the second's page and PDML are the
+        tshark line's."""
+        row = row_named(self.ROW)
+        home = home or self.work.home
+        stamp = unique_timestamp()
+        page = self.work.file("fallback.html")
+        failing = run_pkt2html(row, stamp, page, socket_path, env=env, home=home,
+                               path=self.work.failing_bin + ":" + SYSTEM_PATH, timeout=timeout)
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        real = run_pkt2html(row, stamp, page, socket_path, env=env, home=home, timeout=timeout)
+        self.assertEqual((real.returncode, real.stdout, real.stderr), (0, b"", b""))
+        pdml, _ = run_files(row["iface"], stamp)
+        page_bytes = read(page)
+        plain = run_pkt2html(row, stamp, page, "", env=env, home=home)
+        self.assertEqual(plain.returncode, 0)
+        plain_pdml, _ = run_files(row["iface"], stamp)
+        same = (strip_pdml_time(pdml) == strip_pdml_time(plain_pdml) and page_bytes == read(page))
+        return failing, same, pdml
+
+    def test_decoder_unreachable_or_failing(self):
+        # (case, socket set-up, stand-in mode)
+        cases = [
+            ("no socket at the path", "absent", None),
+            ("a socket nobody listens on", "stale", None),
+            ("hangs up without an answer, as a crashed child", "stand-in", "close"),
+            ("answers refused, as a failed child", "stand-in", "refused"),
+            ("answers nonsense", "stand-in", "nonsense"),
+        ]
+        for name, kind, mode in cases:
+            with self.subTest(name):
+                path = self.work.file("run-%s/decoder.sock" % kind + (mode or ""))
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                stand_in = None
+                if kind == "stale":
+                    s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                    s.bind(path)
+                    s.close()
+                elif kind == "stand-in":
+                    stand_in = StandInDecoder(path, mode)
+                try:
+                    failing, same, pdml = self.run_both(path)
+                finally:
+                    if stand_in:
+                        stand_in.close()
+                self.assertEqual((failing.returncode, failing.stdout), (1, TSHARK_FAILED))
+                self.assertTrue(same, "the fallback's page is not the tshark line's")
+                self.assertNotIn(b"<garbage/>", pdml)
+                if stand_in:
+                    self.assertEqual(len(stand_in.requests), 2)
+
+    def test_decoder_times_out_and_writes_late(self):
+        # The stand-in keeps the PDML file's descriptor and writes into it
+        # after pkt2html gave up on it and finished with the tshark line.
+        path = self.work.file("run-silent/decoder.sock")
+        stand_in = StandInDecoder(path, "silent")
+        try:
+            row = row_named(self.ROW)
+            stamp = unique_timestamp()
+            page = self.work.file("timeout.html")
+            started = time.monotonic()
+            result = run_pkt2html(row, stamp, page, path, home=self.work.home)
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+            self.assertGreater(time.monotonic() - started, 4.5)
+            stand_in.release.set()
+            self.assertTrue(stand_in.written.wait(10))
+            pdml, _ = run_files(row["iface"], stamp)
+            page_bytes = read(page)
+            self.through_tshark(row, stamp, page)
+            plain_pdml, _ = run_files(row["iface"], stamp)
+            self.assertNotIn(b"<late/>", pdml)
+            self.assertNotIn(b"<garbage/>", pdml)
+            self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
+            self.assertEqual(page_bytes, read(page))
+        finally:
+            stand_in.close()
+
+    def test_stop_signal_while_waiting_for_the_decoder(self):
+        path = self.work.file("run-signal/decoder.sock")
+        stand_in = StandInDecoder(path, "silent")
+        try:
+            row = row_named(self.ROW)
+            stamp = unique_timestamp()
+            page = self.work.file("signal.html")
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            proc = subprocess.Popen([PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", "0", "-d", row["hex"],
+                                     "-f", page], env={"PATH": SYSTEM_PATH, "HOME": self.work.home,
+                                                       "PKT2HTML_DECODER_SOCKET": path},
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            deadline = time.monotonic() + 10
+            while not stand_in.requests and time.monotonic() < deadline:
+                time.sleep(0.02)
+            self.assertTrue(stand_in.requests)
+            sent = time.monotonic()
+            proc.send_signal(signal.SIGTERM)
+            out, err = proc.communicate(timeout=10)
+            self.assertLess(time.monotonic() - sent, 2)
+            self.assertEqual((proc.returncode, out, err), (-signal.SIGTERM, b"", b""))
+            self.assertFalse(os.path.exists(page))
+        finally:
+            stand_in.close()
+
+    def test_personal_configuration(self):
+        # Each plants what a caller's own tshark would read.
+        def config(root, rel, text):
+            def plant(home):
+                target = os.path.join(home if root == "home" else root, rel)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                if text is None:
+                    os.makedirs(target, exist_ok=True)
+                else:
+                    with open(target, "w") as f:
+                        f.write(text)
+            return plant
+
+        cases = [
+            ("WIRESHARK_CONFIG_DIR with preferences",
+             {"WIRESHARK_CONFIG_DIR": "{home}/wsconf"}, config("home", "wsconf/preferences", "sctp.relative_tsn: TRUE\n")),
+            ("XDG_CONFIG_HOME with decode-as rules",
+             {"XDG_CONFIG_HOME": "{home}/xdg"},
+             config("home", "xdg/wireshark/decode_as_entries", "decode_as_entry: sctp.ppi,60,NGAP,(none)\n")),
+            ("~/.config/wireshark with disabled protocols", {},
+             config("home", ".config/wireshark/disabled_protos", "ngap\n")),
+            ("~/.wireshark with preferences", {}, config("home", ".wireshark/preferences", "sctp.relative_tsn: TRUE\n")),
+            ("personal plugins", {}, config("home", ".local/lib/wireshark/plugins", None)),
+            ("a WIRESHARK_ variable", {"WIRESHARK_DATA_DIR": "/usr/share/wireshark"}, None),
+            ("TZ naming a file", {"TZ": "/usr/share/zoneinfo/Asia/Tokyo"}, None),
+            ("TZDIR", {"TZDIR": "/usr/share/zoneinfo"}, None),
+        ]
+        for name, env, plant in cases:
+            with self.subTest(name):
+                home = tempfile.mkdtemp(dir=self.work.path)
+                if plant:
+                    plant(home)
+                env = {k: v.format(home=home) for k, v in env.items()}
+                failing, same, _ = self.run_both(self.decoder.socket_path, env=env, home=home)
+                self.assertEqual((failing.returncode, failing.stdout), (1, TSHARK_FAILED))
+                self.assertTrue(same)
+
+    def test_configuration_that_changes_nothing_is_served(self):
+        # An empty personal directory, or one with only the recent-files
+        # lists, is no reason to fall back.
+        home = tempfile.mkdtemp(dir=self.work.path)
+        os.makedirs(os.path.join(home, ".config", "wireshark"))
+        with open(os.path.join(home, ".config", "wireshark", "recent_common"), "w") as f:
+            f.write("# recent\n")
+        os.makedirs(os.path.join(home, ".wireshark"))
+        failing, same, _ = self.run_both(self.decoder.socket_path, home=home)
+        self.assertEqual((failing.returncode, failing.stdout), (0, b""))
+        self.assertTrue(same)
+
+
+class DecoderProcessTest(unittest.TestCase):
+    """The decoder's own behaviour: socket, children, limits, requests."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Workdir()
+        cls.decoder = Decoder(cls.work).wait_ready()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.decoder.stop()
+        cls.work.remove()
+
+    def capture_and_pdml(self, row_name="pfcp-session-establishment-request"):
+        row = row_named(row_name)
+        stamp = unique_timestamp()
+        result = run_pkt2html(row, stamp, self.work.file("p.html"), "", home=self.work.home)
+        self.assertEqual(result.returncode, 0)
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        cap = capture_path(row["iface"], stamp)
+        return row, cap, read(cap + ".pdml")
+
+    def test_socket_children_and_limits(self):
+        st = os.lstat(self.decoder.socket_path)
+        self.assertTrue(stat.S_ISSOCK(st.st_mode))
+        self.assertEqual(stat.S_IMODE(st.st_mode), 0o660)
+        with open("/proc/%d/status" % self.decoder.process.pid) as f:
+            self.assertIn("Threads:\t1\n", f.read())
+        children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
+        with open("/proc/%d/limits" % children[0]) as f:
+            limits = f.read()
+        self.assertRegex(limits, r"Max address space\s+\d+\s+\d+\s+bytes")
+
+    def test_decodes_the_descriptor_not_the_name(self):
+        # The capture's name is only shown; the decoder reads what the
+        # descriptor holds, even when the name is somewhere else entirely.
+        row, cap, expected = self.capture_and_pdml()
+        out = self.work.file("by-descriptor.pdml")
+        with open(cap, "rb") as capture, open(out, "wb") as pdml:
+            answer = send_request(self.decoder.socket_path, request_datagram("pfcp", cap),
+                                  [capture.fileno(), pdml.fileno()])
+        self.assertEqual(answer, b"done")
+        self.assertEqual(strip_pdml_time(read(out)), strip_pdml_time(expected))
+        bogus = "/nonexistent/elsewhere.pcap"
+        with open(cap, "rb") as capture, open(out, "wb") as pdml:
+            answer = send_request(self.decoder.socket_path, request_datagram("pfcp", bogus),
+                                  [capture.fileno(), pdml.fileno()])
+        self.assertEqual(answer, b"done")
+        self.assertEqual(strip_pdml_time(read(out)),
+                         strip_pdml_time(expected).replace(cap.encode(), bogus.encode()))
+
+    def test_requests_it_refuses(self):
+        row, cap, _ = self.capture_and_pdml()
+        out = self.work.file("refused.pdml")
+        cases = [
+            ("another filter", request_datagram("ip", cap), 2, b"refused"),
+            ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
+            ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
+            ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/1", b"/2"), 2, b"refused"),
+            ("one descriptor", request_datagram("pfcp", cap), 1, b""),
+            ("no descriptor", request_datagram("pfcp", cap), 0, b""),
+            ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
+            ("a directory as capture", request_datagram("pfcp", cap), "dir", b"refused"),
+        ]
+        for name, datagram, fds, expected in cases:
+            with self.subTest(name):
+                with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                    if fds == "ro":
+                        ro = os.open(out, os.O_RDONLY)
+                        passed = [capture.fileno(), ro]
+                    elif fds == "dir":
+                        ro = os.open(self.work.path, os.O_RDONLY)
+                        passed = [ro, pdml.fileno()]
+                    else:
+                        ro = None
+                        passed = [capture.fileno(), pdml.fileno()][:fds]
+                    answer = send_request(self.decoder.socket_path, datagram, passed)
+                    if ro is not None:
+                        os.close(ro)
+                self.assertEqual(answer, expected)
+                self.assertEqual(read(out), b"")
+
+    def test_a_killed_child_leaves_the_zygote_serving(self):
+        children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
+        for pid in children:
+            os.kill(pid, signal.SIGSEGV)
+        self.assertTrue(wait_gone(children))
+        row, cap, expected = self.capture_and_pdml()
+        out = self.work.file("after-kill.pdml")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and len(self.decoder.children()) == 0:
+            time.sleep(0.02)
+        with open(cap, "rb") as capture, open(out, "wb") as pdml:
+            answer = send_request(self.decoder.socket_path, request_datagram("pfcp", cap),
+                                  [capture.fileno(), pdml.fileno()])
+        self.assertEqual(answer, b"done")
+        self.assertEqual(strip_pdml_time(read(out)), strip_pdml_time(expected))
+        self.assertIn("killed by signal 11", self.decoder.log())
+
+
+class DecoderLifeTest(unittest.TestCase):
+    """Starting and stopping: each test starts decoders of its own."""
+
+    def setUp(self):
+        self.work = Workdir()
+        self.addCleanup(self.work.remove)
+
+    def start(self, *args, **kwargs):
+        decoder = Decoder(self.work, args, **kwargs)
+        self.addCleanup(decoder.stop)
+        return decoder
+
+    def test_sigterm_removes_the_socket_and_the_children(self):
+        decoder = self.start().wait_ready()
+        children = decoder.wait_children(len(os.sched_getaffinity(0)))
+        self.assertEqual(decoder.stop(), 0)
+        self.assertFalse(os.path.exists(decoder.socket_path))
+        self.assertTrue(wait_gone(children))
+
+    def test_children_die_with_the_zygote(self):
+        decoder = self.start().wait_ready()
+        children = decoder.wait_children(len(os.sched_getaffinity(0)))
+        decoder.process.kill()
+        decoder.process.wait()
+        self.assertTrue(wait_gone(children))
+
+    def test_refuses_a_library_that_is_not_the_installed_tsharks(self):
+        fake = self.work.file("tshark-other-version")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\necho 'TShark (Wireshark) 9.9.9 (Git v9.9.9 packaged as 9.9.9-1).'\n")
+        os.chmod(fake, 0o755)
+        decoder = self.start("--tshark", fake)
+        self.assertEqual(decoder.process.wait(timeout=60), 1)
+        self.assertRegex(decoder.log(), r"libwireshark is \d+\.\d+\.\d+ but .* is 9\.9\.9")
+        self.assertFalse(os.path.exists(decoder.socket_path))
+
+    def test_what_it_finds_at_the_socket_path(self):
+        # A regular file planted there is left alone; a live decoder's socket
+        # is not taken over.
+        run = self.work.file("run")
+        os.makedirs(run)
+        planted = os.path.join(run, "decoder.sock")
+        with open(planted, "w") as f:
+            f.write("planted\n")
+        decoder = self.start()
+        self.assertEqual(decoder.process.wait(timeout=60), 1)
+        self.assertIn("exists and is not a socket", decoder.log())
+        self.assertEqual(read(planted), b"planted\n")
+        os.unlink(planted)
+        first = self.start().wait_ready()
+        second = self.start()
+        self.assertEqual(second.process.wait(timeout=60), 1)
+        self.assertIn("already listening", second.log())
+        self.assertIsNone(first.process.poll())
+        self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
+
+
+    def activated(self, *args):
+        """The decoder as systemd starts it: the listening socket in
+        descriptor 3 (LISTEN_FDS=1)."""
+        path = self.work.file("activated/decoder.sock")
+        os.makedirs(os.path.dirname(path))
+        log = open(self.work.file("activated.log"), "wb")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["systemd-socket-activate", "--seqpacket", "-l", path, DECODER_BIN, *args],
+                                stdout=log, stderr=subprocess.STDOUT, env={"PATH": SYSTEM_PATH})
+
+        def stop():
+            proc.terminate()
+            proc.wait(timeout=20)
+        self.addCleanup(stop)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return path
+
+    @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
+    def test_socket_activation(self):
+        row, cap, expected = DecoderProcessTest.capture_and_pdml(self)
+        path = self.activated()
+        out = self.work.file("activated.pdml")
+        with open(cap, "rb") as capture, open(out, "wb") as pdml:
+            answer = send_request(path, request_datagram("pfcp", cap), [capture.fileno(), pdml.fileno()],
+                                  timeout=90)
+        self.assertEqual(answer, b"done")
+        self.assertEqual(strip_pdml_time(read(out)), strip_pdml_time(expected))
+
+    @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
+    def test_activated_with_another_tshark_version_refuses_at_once(self):
+        # systemd keeps the socket listening whatever the decoder does, so a
+        # decoder that may not serve must say so rather than leave callers
+        # waiting for their time-out.
+        row, cap, _ = DecoderProcessTest.capture_and_pdml(self)
+        fake = self.work.file("tshark-other-version")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\necho 'TShark (Wireshark) 9.9.9.'\n")
+        os.chmod(fake, 0o755)
+        path = self.activated("--tshark", fake)
+        out = self.work.file("refused.pdml")
+        for _ in range(2):
+            started = time.monotonic()
+            with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                answer = send_request(path, request_datagram("pfcp", cap), [capture.fileno(), pdml.fileno()])
+            self.assertEqual(answer, b"refused", read(self.work.file("activated.log")))
+            self.assertLess(time.monotonic() - started, 3)
+        self.assertEqual(read(out), b"")
+
+
+NOBODY = pwd.getpwnam("nobody")
+NOGROUP = grp.getgrnam("nogroup").gr_gid
+
+
+@unittest.skipUnless(IS_ROOT, "needs root to run as other users")
+class UnprivilegedTest(DecoderTestCase):
+    """Callers that are not root, against the socket's group check."""
+
+    decoder_args = ("--group", "nogroup")
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        os.chmod(cls.work.failing_bin, 0o755)
+
+    def nobody_run(self, gid, groups, socket_path=None):
+        row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
+        page_dir = tempfile.mkdtemp(dir=self.work.path)
+        os.chown(page_dir, NOBODY.pw_uid, gid)
+        result = run_pkt2html(row, stamp, os.path.join(page_dir, "p.html"),
+                              socket_path or self.decoder.socket_path,
+                              path=self.work.failing_bin + ":" + SYSTEM_PATH,
+                              user=(NOBODY.pw_uid, gid, groups), home="/nonexistent")
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return result
+
+    def test_socket_group_and_peer_check(self):
+        st = os.lstat(self.decoder.socket_path)
+        self.assertEqual((stat.S_IMODE(st.st_mode), st.st_gid), (0o660, NOGROUP))
+        os.chmod(os.path.dirname(self.decoder.socket_path), 0o755)
+        other_gid = grp.getgrnam("adm").gr_gid if "adm" in [g.gr_name for g in grp.getgrall()] else 4
+        # The group as primary or supplementary group is admitted.
+        self.assertEqual(self.nobody_run(NOGROUP, []).stdout, b"")
+        self.assertEqual(self.nobody_run(other_gid, [NOGROUP]).stdout, b"")
+        # Outside the group, the file mode keeps nobody out...
+        self.assertEqual(self.nobody_run(other_gid, []).stdout, TSHARK_FAILED)
+        # ...and when an administrator opens the socket to all, the decoder's
+        # own check still does.
+        os.chmod(self.decoder.socket_path, 0o666)
+        try:
+            self.assertEqual(self.nobody_run(other_gid, []).stdout, TSHARK_FAILED)
+            self.assertEqual(self.nobody_run(NOGROUP, []).stdout, b"")
+        finally:
+            os.chmod(self.decoder.socket_path, 0o660)
+
+    def test_decoder_running_as_nobody(self):
+        socket_dir = tempfile.mkdtemp(dir=self.work.path)
+        os.chown(socket_dir, NOBODY.pw_uid, NOGROUP)
+        decoder = Decoder(self.work, (), user=(NOBODY.pw_uid, NOGROUP, []), socket_dir=socket_dir)
+        try:
+            decoder.wait_ready()
+            self.assertEqual(self.nobody_run(NOGROUP, [], decoder.socket_path).stdout, b"")
+            row = row_named("pfcp-session-establishment-request")
+            stamp = unique_timestamp()
+            result = run_pkt2html(row, stamp, self.work.file("root.html"), decoder.socket_path,
+                                  path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            self.assertEqual((result.returncode, result.stdout), (0, b""))
+        finally:
+            self.assertEqual(decoder.stop(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
