@@ -106,14 +106,14 @@ try {
     await page.goto(`file://${html}`);
     await page.waitForFunction(() => document.documentElement.dataset.ready);
     const search = await page.evaluate(async () => {
-      const q = document.getElementById('q');
+      const q = document.getElementById(idOf('search'));
       const t = performance.now();
       q.value = 'nf';
       q.dispatchEvent(new Event('input'));
       q.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
-      return { ms: performance.now() - t, hits: document.getElementById('qn').textContent };
+      return { ms: performance.now() - t, hits: document.getElementById(idOf('searchCount')).textContent };
     });
-    const fields = await page.evaluate(() => document.querySelectorAll('#t details, #t div').length);
+    const fields = await page.evaluate(() => document.querySelectorAll(css('#tree details, #tree div')).length);
     await page.close();
 
     const pdmlSize = fs.statSync(pdml).size;

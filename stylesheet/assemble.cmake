@@ -1,7 +1,9 @@
 # Assembles the installed stylesheet from its sources: pdml2html.xsl with
-# page.css and the page script (the modules under page/, bundled) inlined, and the Content-Security-Policy hashes of
-# exactly those two blocks written in. Refuses, with a message naming the
-# file, anything that would break the page once inlined.
+# page.css and the page script (the modules under page/, bundled) inlined,
+# the Content-Security-Policy hashes of exactly those two blocks written
+# in, and the ids and lengths of the DOM contract (page/dom.json) written
+# out. Refuses, with a message naming the file, anything that would break
+# the page once inlined or that the contract does not hold.
 #
 #   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl -P stylesheet/assemble.cmake
 #
@@ -20,6 +22,7 @@ endforeach()
 # after those it imports. See bundle_module below for the forms of import
 # and export it takes.
 set(page_modules
+  dom                                          # the DOM contract, from page/dom.json
   bytes filters json_reader multipart_reader   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame                          # the frame model; the page without the frame file
   permalink byte_view tree panel search split  # the views and their input
@@ -99,6 +102,61 @@ function(csp_hash text out)
   hex_to_base64("${hex}" b)
   set(${out} "sha256-${b}" PARENT_SCOPE)
 endfunction()
+
+# The DOM contract (page/dom.json): for each section, the names it gives
+# and what the page spells for each (an element id, a data-* attribute, a
+# class, a length in hex digits), in contract_SECTION (the names),
+# contract_SECTION_NAME (the spelling) and contract_SECTION_NAME_by (who
+# writes it: stylesheet or script). Also contract_js, the same maps as a
+# JavaScript object literal, which the page's script gets as its module
+# dom (page/dom.js reads the file in node). Each spelling must have the
+# form its section takes, since it goes into the script and the page.
+function(read_contract file)
+  read_block("${file}" json)
+  set(js "{")
+  foreach(section field form IN ZIP_LISTS contract_sections contract_fields contract_forms)
+    string(JSON n ERROR_VARIABLE err LENGTH "${json}" ${section})
+    if(err)
+      message(FATAL_ERROR "${file}: ${err}")
+    endif()
+    set(names "")
+    set(map "")
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON name MEMBER "${json}" ${section} ${i})
+      string(JSON value ERROR_VARIABLE err GET "${json}" ${section} ${name} ${field})
+      if(err OR NOT name MATCHES "^[a-z][A-Za-z]*$" OR NOT value MATCHES "${form}")
+        message(FATAL_ERROR "${file}: ${section}.${name}: wants a name in camelCase and a ${field} of the form ${form}")
+      endif()
+      string(JSON by ERROR_VARIABLE err GET "${json}" ${section} ${name} by)
+      if(err)
+        set(by stylesheet)
+      elseif(NOT by MATCHES "^(stylesheet|script)$")
+        message(FATAL_ERROR "${file}: ${section}.${name}: by is stylesheet or script, not ${by}")
+      endif()
+      list(APPEND names ${name})
+      set(contract_${section}_${name} "${value}" PARENT_SCOPE)
+      set(contract_${section}_${name}_by "${by}" PARENT_SCOPE)
+      if(NOT map STREQUAL "")
+        string(APPEND map ", ")
+      endif()
+      if(value MATCHES "^[0-9]+$")
+        string(APPEND map "\"${name}\": ${value}")
+      else()
+        string(APPEND map "\"${name}\": \"${value}\"")
+      endif()
+    endforeach()
+    set(contract_${section} "${names}" PARENT_SCOPE)
+    if(NOT js STREQUAL "{")
+      string(APPEND js ", ")
+    endif()
+    string(APPEND js "\"${section}\": {${map}}")
+  endforeach()
+  set(contract_js "${js}}" PARENT_SCOPE)
+endfunction()
+set(contract_sections ids attributes classes lengths)
+set(contract_fields id name class hexDigits)
+set(contract_forms "^[a-z]+$" "^data-[a-z]+$" "^[a-z]+$" "^[1-9][0-9]*$")
 
 # A text written where a CMake list is read keeps its semicolons and
 # square brackets (which would split it, or stop it from splitting) as
@@ -200,7 +258,13 @@ function(bundle_script dir out)
     if(NOT EXISTS "${dir}/${name}.js")
       message(FATAL_ERROR "${dir}/${name}.js: no such module (page_modules in assemble.cmake names it)")
     endif()
-    bundle_module("${dir}" ${name} "${done}" text)
+    if(name STREQUAL "dom")
+      # In node, dom.js reads dom.json; the page gets the maps themselves.
+      set(text "// ---- page/dom.json\nvar module_dom = ${contract_js};\n")
+      set(exports_dom ${contract_sections})
+    else()
+      bundle_module("${dir}" ${name} "${done}" text)
+    endif()
     string(APPEND js "${text}")
     list(APPEND done ${name})
   endforeach()
@@ -211,6 +275,8 @@ endfunction()
 set(xsl_file "${SRC_DIR}/pdml2html.xsl")
 set(css_file "${SRC_DIR}/page.css")
 
+set(contract_file "${SRC_DIR}/page/dom.json")
+read_contract("${contract_file}")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
 bundle_script("${SRC_DIR}/page" js)
@@ -218,6 +284,50 @@ csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
 file(READ "${xsl_file}" xsl)
+
+# The ids, attributes and classes the stylesheet writes are the contract's:
+# the source spells each id by its name there, and the page gets its short
+# id; every data-* attribute it writes is one the contract gives to the
+# stylesheet, and so is every class the script reads.
+string(REGEX MATCHALL " id=\"[^\"]*\"" found "${xsl}")
+foreach(f IN LISTS found)
+  string(REGEX REPLACE "^ id=\"(.*)\"$" "\\1" name "${f}")
+  if(NOT name IN_LIST contract_ids OR contract_ids_${name}_by STREQUAL "script")
+    message(FATAL_ERROR "${xsl_file}: id \"${name}\" is not the name of an id the stylesheet writes in ${contract_file}")
+  endif()
+endforeach()
+foreach(name IN LISTS contract_ids)
+  if(contract_ids_${name}_by STREQUAL "stylesheet")
+    string(FIND "${xsl}" " id=\"${name}\"" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${xsl_file}: no element with id \"${name}\" (${contract_file} says the stylesheet writes it)")
+    endif()
+    string(REPLACE " id=\"${name}\"" " id=\"${contract_ids_${name}}\"" xsl "${xsl}")
+  endif()
+endforeach()
+set(stylesheet_attributes "")
+foreach(name IN LISTS contract_attributes)
+  if(contract_attributes_${name}_by STREQUAL "stylesheet")
+    list(APPEND stylesheet_attributes "${contract_attributes_${name}}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "data-[a-z]+" found "${xsl}")
+foreach(f IN LISTS found)
+  if(NOT f IN_LIST stylesheet_attributes)
+    message(FATAL_ERROR "${xsl_file}: attribute ${f} is not one ${contract_file} gives the stylesheet")
+  endif()
+endforeach()
+foreach(a IN LISTS stylesheet_attributes)
+  if(NOT a IN_LIST found)
+    message(FATAL_ERROR "${xsl_file}: never writes ${a} (${contract_file} says it does)")
+  endif()
+endforeach()
+foreach(name IN LISTS contract_classes)
+  string(FIND "${xsl}" "class=\"${contract_classes_${name}}\"" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${xsl_file}: never writes class \"${contract_classes_${name}}\" (${name} in ${contract_file})")
+  endif()
+endforeach()
 
 # The stylesheet's internal DTD names texts it uses in several places
 # (<!ENTITY name "text">). They are written out where they are used and the
@@ -264,6 +374,9 @@ function(splice name value)
   set(xsl "${head}${value}${tail}" PARENT_SCOPE)
 endfunction()
 splice(SCRIPT_HASH "${script_hash}")
+foreach(name IN LISTS contract_lengths)
+  splice("length:${name}" "${contract_lengths_${name}}")
+endforeach()
 splice(STYLE_HASH "${style_hash}")
 # The field type table goes in as it is, less its XML declaration.
 file(READ "${SRC_DIR}/field_types.xml" types)

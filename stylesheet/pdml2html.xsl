@@ -120,11 +120,14 @@
   <xsl:variable name="link-len" select="sum($frame-el[$framed]/@link-header)
       + not($framed) * sum($pkt/proto[@name='sll'][@pos = 0]/@size)"/>
 
-  <!-- Longest data-v written: with the payload carried whole, 16 bytes
-       are enough to place a field (see the field template); with the frame
-       on the page, 8 bytes tell whether a field lies in it. -->
-  <xsl:variable name="frame-value-max" select="16"/>
-  <xsl:variable name="value-max" select="$framed * $frame-value-max + not($framed) * (32 + $all * not($carried))"/>
+  <!-- Longest data-v written, in hex digits (page/dom.json's lengths,
+       written in by the build): with the frame on the page, 8 bytes tell
+       whether a field lies in it; without it, with the payload carried
+       whole, 16 bytes are enough to place a field (see the field
+       template). -->
+  <xsl:variable name="frame-value-max" select="@length:framedValuePrefix@"/>
+  <xsl:variable name="unframed-value-max" select="@length:valuePrefix@"/>
+  <xsl:variable name="value-max" select="$framed * $frame-value-max + not($framed) * ($unframed-value-max + $all * not($carried))"/>
 
   <!-- The extra attributes of the node writer's most frequent kinds of
        node other than a plain field, made once: a protocol, General
@@ -314,7 +317,7 @@
         or the capture was empty. Check the interface type and port given for this packet
         (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
       <dl class="kv">
-        <div><dt>Route tried</dt><dd id="rt">
+        <div><dt>Route tried</dt><dd id="routeTried">
           <xsl:value-of select="$route"/>
           <xsl:if test="$route = ''">unknown (the capture is not one pkt2html names)</xsl:if>
         </dd></div>
@@ -327,8 +330,8 @@
     </header>
     <xsl:if test="$framed">
       <section class="bp" aria-label="Packet bytes">
-        <div id="hx" class="hx" data-link="{$link-len}"></div>
-        <code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code>
+        <div id="byteView" class="hx" data-link="{$link-len}"></div>
+        <code id="frameHex" class="fx"><xsl:value-of select="$frame-hex"/></code>
         <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
       </section>
     </xsl:if>
@@ -387,17 +390,17 @@
       </xsl:if>
     </header>
     <div class="tb" role="toolbar" aria-label="Tree tools">
-      <input id="q" type="search" placeholder="Search fields, values, filter names  ( / )" aria-label="Search fields" autocomplete="off" spellcheck="false"/>
-      <span id="qn" class="qn" aria-live="polite"></span>
-      <button type="button" id="qp" aria-label="Previous match">&#x2191;</button>
-      <button type="button" id="qx" aria-label="Next match">&#x2193;</button>
+      <input id="search" type="search" placeholder="Search fields, values, filter names  ( / )" aria-label="Search fields" autocomplete="off" spellcheck="false"/>
+      <span id="searchCount" class="qn" aria-live="polite"></span>
+      <button type="button" id="searchPrevious" aria-label="Previous match">&#x2191;</button>
+      <button type="button" id="searchNext" aria-label="Next match">&#x2193;</button>
       <span class="sp"></span>
-      <button type="button" id="ea">Expand all</button>
-      <button type="button" id="ca">Collapse all</button>
+      <button type="button" id="expandAll">Expand all</button>
+      <button type="button" id="collapseAll">Collapse all</button>
     </div>
     <main class="mn">
       <section class="tp" aria-label="Packet details">
-        <div id="t" class="t" data-len="{$caplen}" data-link="{$link-len}">
+        <div id="tree" class="t" data-len="{$caplen}" data-link="{$link-len}">
           <xsl:attribute name="data-types"><xsl:for-each select="$field-names"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
           <xsl:apply-templates select="proto[not(@hide='yes')]">
             <xsl:with-param name="o" select="$open-levels"/>
@@ -406,22 +409,22 @@
         </div>
       </section>
       <aside class="sd">
-        <section id="sp" class="pn" aria-label="Selected field">
-          <p id="sl" class="sl">Select a field to see its filter name, value and bytes.</p>
+        <section id="panel" class="pn" aria-label="Selected field">
+          <p id="selectedLabel" class="sl">Select a field to see its filter name, value and bytes.</p>
           <dl class="kv">
-            <div><dt>Filter name</dt><dd><code id="sf"></code></dd></div>
-            <div><dt>Value</dt><dd><code id="sv"></code><button type="button" id="cv" disabled="disabled">Copy value</button></dd></div>
-            <div><dt>Display filter</dt><dd><code id="sx"></code><button type="button" id="cf" disabled="disabled">Copy filter</button></dd></div>
-            <div><dt>Bytes</dt><dd id="sb"></dd></div>
-            <div><dt>Copy</dt><dd><button type="button" id="cb" disabled="disabled">Bytes as hex</button><button type="button" id="ct" disabled="disabled">Subtree as text</button><button type="button" id="cl" disabled="disabled">Link to field</button></dd></div>
-            <div><dt>Subtree</dt><dd><button type="button" id="xs" disabled="disabled">Expand all below</button><button type="button" id="xc" disabled="disabled">Collapse all below</button></dd></div>
+            <div><dt>Filter name</dt><dd><code id="selectedFilterName"></code></dd></div>
+            <div><dt>Value</dt><dd><code id="selectedValue"></code><button type="button" id="copyValue" disabled="disabled">Copy value</button></dd></div>
+            <div><dt>Display filter</dt><dd><code id="selectedFilter"></code><button type="button" id="copyFilter" disabled="disabled">Copy filter</button></dd></div>
+            <div><dt>Bytes</dt><dd id="selectedBytes"></dd></div>
+            <div><dt>Copy</dt><dd><button type="button" id="copyBytes" disabled="disabled">Bytes as hex</button><button type="button" id="copySubtree" disabled="disabled">Subtree as text</button><button type="button" id="copyLink" disabled="disabled">Link to field</button></dd></div>
+            <div><dt>Subtree</dt><dd><button type="button" id="expandSubtree" disabled="disabled">Expand all below</button><button type="button" id="collapseSubtree" disabled="disabled">Collapse all below</button></dd></div>
           </dl>
-          <p id="cs" class="cs" aria-live="polite"></p>
+          <p id="copyStatus" class="cs" aria-live="polite"></p>
         </section>
         <section class="bp" aria-label="Packet bytes">
-          <p class="bh"><button type="button" id="cd">Copy hex dump</button></p>
-          <div id="hx" class="hx"></div>
-          <xsl:if test="$framed"><code id="fx" class="fx"><xsl:value-of select="$frame-hex"/></code></xsl:if>
+          <p class="bh"><button type="button" id="copyHexDump">Copy hex dump</button></p>
+          <div id="byteView" class="hx"></div>
+          <xsl:if test="$framed"><code id="frameHex" class="fx"><xsl:value-of select="$frame-hex"/></code></xsl:if>
           <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
         </section>
       </aside>
@@ -453,24 +456,9 @@
        on every call, passed or not, which on a body of thousands of
        fields cost more than writing the nodes.
 
-       Attributes the page script reads:
-       data-f  filter name ("" for text items)
-       data-p  "offset length" of the bytes in the frame (length 0: none)
-       data-v  hex of the bytes (the unmasked bytes for bit fields); absent
-               when there are none. With the frame on the page, its first
-               8 bytes only: enough to tell whether the field lies in the
-               frame, whose bytes the page reads; all of them where the
-               frame's bytes at the field's place are not its value.
-               Without it, when the transport carries its payload whole,
-               values over 16 bytes whose show is not the bytes keep their
-               first 16 bytes only.
-       data-s  show value; absent when the label ends in ": <show>", or
-               when a double quote in it sends it to a hidden <i class="s">
-               (so every data-* attribute stays double-quoted)
-       data-h  show value is the colon-separated hex of the bytes; when
-               they are over 32 bytes and the page cannot read them from
-               the frame, the whole hex is in a hidden <i class="x"> at the
-               end of the label
+       The attributes, classes and ids the page script reads, and what
+       each holds, are in page/dom.json (the build checks this file
+       against it).
 
        The frequent kinds of node are written with attribute value
        templates and select expressions only: xsl:attribute with content
@@ -595,7 +583,7 @@
         + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len
                   and substring($frame-hex, 2 * @pos + 1, $v-len) != $v)
-        + not($in-frame) * (32 + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
+        + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
          field, else from the "(Error/...)" in the label. -->
     <xsl:variable name="severity" select="string(field[@name='_ws.expert.severity']/@show)"/>

@@ -5,6 +5,7 @@
 // bytes in the frame.
 import { hexVal, hexBytes, utf8, utf8Offsets } from "./bytes.js";
 import { containsFilter } from "./filters.js";
+import { attributes, classes } from "./dom.js";
 import { addNode, fullHex } from "./model.js";
 import { parseJson } from "./json_reader.js";
 import { splitMultipart } from "./multipart_reader.js";
@@ -16,7 +17,7 @@ export function decodeBodies(model) {
   for (var i = 0; i < count; i++) {
     var n = nodes[i];
     if (n.el.tagName !== "DIV" || !n.hex || n.size < 2 || !(n.full || n.prefix)) continue;
-    var name = n.el.getAttribute("data-f") || "", isData = /(^|\.)data(\.data)?$/.test(name);
+    var name = n.el.getAttribute(attributes.filterName) || "", isData = /(^|\.)data(\.data)?$/.test(name);
     var k = 0, b0 = hexVal(n.hex, 0);
     while ((b0 === 32 || b0 === 9 || b0 === 10 || b0 === 13) && k + 4 <= n.hex.length) { k += 2; b0 = hexVal(n.hex, k); }
     var looksJson = b0 === 0x7b || b0 === 0x5b;
@@ -25,8 +26,8 @@ export function decodeBodies(model) {
     if (!h || seen[n.pos + ":" + h.length + ":" + h.slice(0, 64)]) continue;
     seen[n.pos + ":" + h.length + ":" + h.slice(0, 64)] = 1;
     var pr = n.parent;
-    while (pr && !pr.el.classList.contains("p")) pr = pr.parent;
-    if (pr && pr.el.querySelector(":scope > [data-f=json]")) continue;
+    while (pr && !pr.el.classList.contains(classes.protocol)) pr = pr.parent;
+    if (pr && pr.el.querySelector(":scope > [" + attributes.filterName + "=json]")) continue;
     if (isData && addMultipart(model, n, h)) continue;
     var text = utf8(hexBytes(h));
     if (text === null) continue;
@@ -47,7 +48,7 @@ function addJson(model, anchor, text) {
   var j = parseJson(text);
   if (j === null) return false;
   var off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
-  var an = a.el.getAttribute("data-f"), at = an ? model.types[an] : "";
+  var an = a.el.getAttribute(attributes.filterName), at = an ? model.types[an] : "";
   var wrap = doc.createElement("details"), sum = doc.createElement("summary");
   wrap.className = "jv"; wrap.open = true;
   sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";

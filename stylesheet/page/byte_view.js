@@ -1,13 +1,15 @@
 // The byte view: the frame drawn as hex and text, 16 bytes a row, the
 // selected field's bytes highlighted and a clicked byte marked; a click
 // on a byte selects the field that owns it.
+import { attributes } from "./dom.js";
 import { pad, HEX2, CHR } from "./bytes.js";
 import { ownerOf } from "./model.js";
 import { revealRow } from "./permalink.js";
 
 // The cooked header comes first, dimmed and apart, on rows of its own;
 // then the datagram, 16 bytes a row, its offsets counted from its first
-// byte. A row's offset is in data-o, shown by the style sheet; its text
+// byte. A row's offset is in its rowOffset attribute, shown by the style
+// sheet; its text
 // holds the hex column (48 characters, "xx xx ... xx  xx ... xx") and
 // the text column.
 // Runs of bytes in a special state (unknown, highlighted, clicked) get an
@@ -95,7 +97,7 @@ export function buildByteView(view) {
   function addRow(start, n, cls, label) {
     var el = doc.createElement("div");
     el.className = cls;
-    el.setAttribute("data-o", label);
+    el.setAttribute(attributes.rowOffset, label);
     el.rowIndex = view.rows.length;
     view.rows.push({ el: el, start: start, n: n });
     frag.appendChild(el);
@@ -113,7 +115,7 @@ export function buildByteView(view) {
     frag.appendChild(cap);
   }
   for (i = base; i < L; i += 16) addRow(i, Math.min(16, L - i), "r", pad(i - base, w));
-  view.el.setAttribute("data-base", base);
+  view.el.setAttribute(attributes.byteViewBase, base);
   view.el.appendChild(frag);
 }
 // Draws again the rows of bytes [a0, a1) and [b0, b1).

@@ -2,6 +2,7 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
+import { ids, attributes } from "./dom.js";
 import { labelText } from "./model.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
@@ -32,14 +33,14 @@ function nodeAt(model, f, p) {
   var nodes = model.nodes;
   for (var i = 0; i < nodes.length; i++) {
     var el = nodes[i].el;
-    if (!nodes[i].json && el.getAttribute("data-p") === p && el.getAttribute("data-f") === f) return nodes[i];
+    if (!nodes[i].json && el.getAttribute(attributes.place) === p && el.getAttribute(attributes.filterName) === f) return nodes[i];
   }
   return null;
 }
 export function linkIdentifiers(model, select) {
   var ils = model.doc.querySelectorAll(".ids .il");
   for (var i = 0; i < ils.length; i++) (function (el) {
-    linkTo(el, function () { return el.target || nodeAt(model, el.getAttribute("data-f"), el.getAttribute("data-p")); }, select);
+    linkTo(el, function () { return el.target || nodeAt(model, el.getAttribute(attributes.filterName), el.getAttribute(attributes.place)); }, select);
   })(ils[i]);
 }
 // Problem details in a JSON body this page decoded (a DATA frame without
@@ -81,16 +82,17 @@ var EXPERT = /^Expert Info \(([^/]*)\/([^)]*)\): ([\s\S]*)$/;
 export function expertList(model, select) {
   var doc = model.doc, tree = model.tree;
   var ex = doc.querySelector(".ex"), items = [], i;
-  var els = tree.querySelectorAll('[data-f="_ws.expert"]');
+  var expert = "[" + attributes.filterName + '="_ws.expert"]', malformed = "[" + attributes.filterName + '="_ws.malformed"]';
+  var els = tree.querySelectorAll(expert);
   for (i = 0; i < els.length; i++) if (els[i].pnode) items.push(els[i].pnode);
   var banner = doc.querySelector(".bn");
   if (banner) {
-    var mal = tree.querySelector('[data-f="_ws.malformed"] [data-f="_ws.expert"]') || tree.querySelector('[data-f="_ws.malformed"]');
+    var mal = tree.querySelector(malformed + " " + expert) || tree.querySelector(malformed);
     if (mal && mal.pnode) linkTo(banner, function () { return mal.pnode; }, select);
   }
   if (!ex || !items.length) return;
   var list = doc.createElement("div"), ol = doc.createElement("ol");
-  list.className = "xl"; list.id = "xl"; list.hidden = true;
+  list.className = "xl"; list.id = ids.expertList; list.hidden = true;
   list.setAttribute("aria-label", "Expert information");
   items.forEach(function (n) {
     var li = doc.createElement("li"), sev = doc.createElement("span"), grp = doc.createElement("span"), msg = doc.createElement("span");
@@ -111,7 +113,7 @@ export function expertList(model, select) {
   for (i = 0; i < badges.length; i++) {
     var b = badges[i];
     b.setAttribute("role", "button");
-    b.setAttribute("aria-controls", "xl");
+    b.setAttribute("aria-controls", ids.expertList);
     b.setAttribute("aria-expanded", "false");
     b.tabIndex = 0;
     b.addEventListener("click", toggle);

@@ -1,6 +1,7 @@
 // The page script's start: reads the page into the model, finishes the
 // tree (bodies, expert marks), draws the byte view, and wires each part
 // to the page's one select. Runs once, at load.
+import { ids, attributes } from "./dom.js";
 import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.js";
 import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
@@ -15,11 +16,11 @@ import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./head
 function start() {
   var doc = document, root = doc.documentElement;
   // Tests and the benchmark wait for this mark.
-  function ready() { root.dataset.ready = performance.now().toFixed(1); }
+  function ready() { root.setAttribute(attributes.ready, performance.now().toFixed(1)); }
   root.classList.add("js");
   var model = createModel(doc);
   if (!model) { ready(); return; }
-  var view = createByteView(model, doc.getElementById("hx"));
+  var view = createByteView(model, doc.getElementById(ids.byteView));
   // A page without a packet shows the frame's bytes, when it has them, and
   // nothing else.
   if (!model.tree) {

@@ -5,21 +5,22 @@
 // writes none.
 import { hexVal, colonHex } from "./bytes.js";
 import { filterText, exactText } from "./filters.js";
+import { ids, attributes, classes, lengths } from "./dom.js";
 
-// The model of one page, from the tree (#t), or on a page without a packet
-// the byte view (#hx), and the frame's hex (#fx) when the stylesheet had
-// the frame file. Null when the page has neither tree nor byte view.
+// The model of one page, from the tree, or on a page without a packet the
+// byte view, and the frame's hex when the stylesheet had the frame file.
+// Null when the page has neither tree nor byte view.
 export function createModel(doc) {
-  var tree = doc.getElementById("t");
+  var tree = doc.getElementById(ids.tree);
   // The frame's bytes as lower-case hex, when the stylesheet had them.
-  var fx = doc.getElementById("fx"), framed = !!fx;
-  var box = tree || doc.getElementById("hx");
+  var fx = doc.getElementById(ids.frameHex), framed = !!fx;
+  var box = tree || doc.getElementById(ids.byteView);
   if (!box) return null;
-  var length = framed ? fx.textContent.length >> 1 : parseInt(box.getAttribute("data-len"), 10) || 0;
+  var length = framed ? fx.textContent.length >> 1 : parseInt(box.getAttribute(attributes.frameLength), 10) || 0;
   // Filter form of each field name that is not an integer ("name:class"
   // pairs; see filterText).
   var types = Object.create(null);
-  ((tree && tree.getAttribute("data-types")) || "").split(" ").forEach(function (t) {
+  ((tree && tree.getAttribute(attributes.fieldTypes)) || "").split(" ").forEach(function (t) {
     var k = t.lastIndexOf(":");
     if (k > 0) types[t.slice(0, k)] = t.slice(k + 1);
   });
@@ -29,7 +30,7 @@ export function createModel(doc) {
     framed: framed,
     length: length,
     // Bytes in front of the datagram (the cooked header pkt2html adds).
-    base: Math.min(length, parseInt(box.getAttribute("data-link"), 10) || 0),
+    base: Math.min(length, parseInt(box.getAttribute(attributes.linkHeader), 10) || 0),
     types: types,
     nodes: [],                                   // tree nodes in document order
     bytes: new Int16Array(length).fill(-1),      // frame bytes, -1 where unknown
@@ -48,7 +49,7 @@ export function labelText(n) {
 }
 // The name a node goes by: its filter name, or for a member of a body the
 // page decoded, its path there.
-export function fieldName(n) { return n.json ? n.json.name : (n.el.getAttribute("data-f") || ""); }
+export function fieldName(n) { return n.json ? n.json.name : (n.el.getAttribute(attributes.filterName) || ""); }
 
 // ---- reading the tree -------------------------------------------------
 // A node's record, from what the stylesheet wrote on its element.
@@ -57,20 +58,20 @@ export function addNode(model, el, parent) {
   var n = { el: el, lab: el.tagName === "DETAILS" ? el.firstElementChild : el, parent: parent,
             depth: parent ? parent.depth + 1 : 0, idx: nodes.length, pos: -1, size: 0,
             hex: null, full: false, nif: false, json: null, hay: null, prep: false };
-  var p = el.getAttribute("data-p"), sp = p ? p.indexOf(" ") : -1;
+  var p = el.getAttribute(attributes.place), sp = p ? p.indexOf(" ") : -1;
   if (sp > 0) { n.pos = +p.slice(0, sp); n.size = +p.slice(sp + 1) || 0; }
   // Inside a node that ends past the frame: decoded from another buffer
   // (the stylesheet writes no values there either).
   n.inAway = !!parent && (parent.inAway || parent.pos >= 0 && parent.pos + parent.size > L);
-  n.meta = parent ? parent.meta : el.getAttribute("data-f") === "geninfo";
-  var v = el.getAttribute("data-v"), x = n.lab.lastElementChild;
-  if (x && x.className === "x") v = x.textContent;
+  n.meta = parent ? parent.meta : el.getAttribute(attributes.filterName) === "geninfo";
+  var v = el.getAttribute(attributes.value), x = n.lab.lastElementChild;
+  if (x && x.className === classes.hiddenHex) v = x.textContent;
   n.hex = v || null;
   // Values are complete when they span the field; a shorter one is the
-  // leading bytes the stylesheet kept (16 without the frame on the page,
-  // 8 with it).
+  // leading bytes the stylesheet kept (the contract's value prefixes, with
+  // the frame on the page and without).
   n.full = !!v && v.length === 2 * n.size;
-  n.prefix = !!v && !n.full && v.length === (model.framed ? 16 : 32) && 2 * n.size > v.length;
+  n.prefix = !!v && !n.full && v.length === (model.framed ? lengths.framedValuePrefix : lengths.valuePrefix) && 2 * n.size > v.length;
   el.pnode = n;
   nodes.push(n);
   return n;
@@ -129,7 +130,7 @@ export function markNotInFrame(model) {
     if (n.inAway || n.pos + n.size > L) { n.nif = true; continue; }
     if (!differs(model, n)) continue;
     for (a = n.parent; a && !(a.size > 0 && a.pos >= 0); a = a.parent);
-    if (a && !within(a, n) || n.parent && n.parent.el.getAttribute("data-f") === "http2.header") {
+    if (a && !within(a, n) || n.parent && n.parent.el.getAttribute(attributes.filterName) === "http2.header") {
       n.nif = n.foreign = true;
       if (n.parent) n.parent.foreignKids = true;
     }
@@ -162,16 +163,16 @@ export function fullHex(model, n) {
 }
 
 // ---- what the panel says of a field ------------------------------------
-// The show value tshark gave (see data-s / data-h in the stylesheet).
+// The show value tshark gave (see show and hexShow in dom.json).
 export function showOf(model, n) {
   if (n.json) return n.json.v;
   var el = n.el;
-  if (el.classList.contains("p")) return "";
-  var s = el.getAttribute("data-s");
+  if (el.classList.contains(classes.protocol)) return "";
+  var s = el.getAttribute(attributes.show);
   if (s !== null) return s;
   var q = n.lab.firstElementChild;
-  if (q && q.className === "s") return q.textContent;
-  if (el.hasAttribute("data-h")) {
+  if (q && q.className === classes.hiddenShow) return q.textContent;
+  if (el.hasAttribute(attributes.hexShow)) {
     var h = fullHex(model, n);
     return h ? colonHex(h) : colonHex(n.hex || "") + "\u2026";
   }
@@ -183,21 +184,21 @@ export function isCut(model, n) {
   var t = labelText(n);
   if (!/(\u2026|\.\.\.)$/.test(t)) return false;
   // A hex value cut short in the label; no need to spell it out.
-  if (n.el.hasAttribute("data-h") && n.size > 0) return t.length < 3 * n.size - 1;
+  if (n.el.hasAttribute(attributes.hexShow) && n.size > 0) return t.length < 3 * n.size - 1;
   var v = showOf(model, n);
   return v.length > 0 && t.indexOf(v) < 0;
 }
 // The display filter that selects the field.
 export function filterOf(model, n) {
   if (n.json) return n.json.f;
-  var el = n.el, x = el.getAttribute("data-x");
+  var el = n.el, x = el.getAttribute(attributes.filter);
   if (x !== null) return x;
-  var name = el.getAttribute("data-f");
+  var name = el.getAttribute(attributes.filterName);
   if (!name) return "";
-  if (el.classList.contains("p")) return name;
+  if (el.classList.contains(classes.protocol)) return name;
   var v = showOf(model, n);
   // A byte string the page has only in part.
-  if (/\u2026$/.test(v) && el.hasAttribute("data-h")) return name;
+  if (/\u2026$/.test(v) && el.hasAttribute(attributes.hexShow)) return name;
   var type = model.types[name];
   return filterText(name, type, type === "s" ? exactText(v, fullHex(model, n)) : v);
 }

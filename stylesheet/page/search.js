@@ -1,6 +1,7 @@
 // Search: the toolbar's field finds every node whose label, filter name or
 // value holds the text, opens the folds above each, and steps through
 // them with Enter / Shift+Enter and the arrow buttons; "/" focuses it.
+import { ids, attributes, classes } from "./dom.js";
 import { labelText } from "./model.js";
 import { openTo } from "./tree.js";
 
@@ -8,15 +9,15 @@ import { openTo } from "./tree.js";
 // timer that waits for typing to pause.
 export function createSearch(model) {
   var doc = model.doc;
-  return { model: model, input: doc.getElementById("q"), count: doc.getElementById("qn"), hits: [], at: -1, timer: 0 };
+  return { model: model, input: doc.getElementById(ids.search), count: doc.getElementById(ids.searchCount), hits: [], at: -1, timer: 0 };
 }
 // What a search matches: the label, the filter name and, where the label
 // does not hold it, the shown value.
 function hay(n) {
   if (n.hay === null) {
-    var el = n.el, s = el.getAttribute("data-s"), q = n.lab.firstElementChild;
-    if (s === null && q && q.className === "s") s = q.textContent;
-    n.hay = (labelText(n) + "\n" + (el.getAttribute("data-f") || "") + (s ? "\n" + s : "")).toLowerCase();
+    var el = n.el, s = el.getAttribute(attributes.show), q = n.lab.firstElementChild;
+    if (s === null && q && q.className === classes.hiddenShow) s = q.textContent;
+    n.hay = (labelText(n) + "\n" + (el.getAttribute(attributes.filterName) || "") + (s ? "\n" + s : "")).toLowerCase();
   }
   return n.hay;
 }
@@ -55,8 +56,8 @@ export function bindSearch(S, select) {
       else step(S, e.shiftKey ? -1 : 1, select);
     } else if (e.key === "Escape") { qi.value = ""; search(S, select); }
   });
-  doc.getElementById("qp").addEventListener("click", function () { step(S, -1, select); });
-  doc.getElementById("qx").addEventListener("click", function () { step(S, 1, select); });
+  doc.getElementById(ids.searchPrevious).addEventListener("click", function () { step(S, -1, select); });
+  doc.getElementById(ids.searchNext).addEventListener("click", function () { step(S, 1, select); });
   doc.addEventListener("keydown", function (e) {
     if (e.key !== "/" || e.ctrlKey || e.metaKey || e.altKey) return;
     var t = e.target.tagName;

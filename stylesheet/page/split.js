@@ -2,25 +2,30 @@
 // the reader drags, or moves with the arrow keys, to give the byte view or
 // the tree more room. The width is remembered for the page's session
 // (sessionStorage, shared by the pages of one tab). It lives in a rule of
-// the page's own style sheet, so no element gets a style attribute.
+// the page's own style sheet, so no element gets a style.
 
 var kKey = "pkt2html.side-width";
 var kStep = 24;          // px per arrow key
 var kMinSide = 220;      // px: the panel's labels and a few hex columns
 var kMinTree = 260;      // px left to the tree
 
-// The rule that sizes the pane, added to the page's style sheet. It holds
-// only where the pane sits beside the tree (page.css stacks them below
-// 800 px).
-function widthRule(doc) {
-  var sheet = doc.styleSheets[0];
+// The pane's width as a rule at the end of the page's style sheet, put
+// in place of the one before. It holds only where the pane sits beside
+// the tree (page.css stacks them below 800 px). False when the sheet
+// refuses it.
+function widthSetter(doc) {
+  var sheet = doc.styleSheets[0], at = -1;
   if (!sheet) return null;
-  try {
-    var at = sheet.insertRule("@media (min-width:800px){.js .sd{}}", sheet.cssRules.length);
-    return sheet.cssRules[at].cssRules[0];
-  } catch (e) {
-    return null;
-  }
+  return function (px) {
+    try {
+      if (at >= 0) sheet.deleteRule(at);
+      at = sheet.insertRule("@media (min-width:800px){.js .sd{width:" + px + "px}}", sheet.cssRules.length);
+      return true;
+    } catch (e) {
+      at = -1;
+      return false;
+    }
+  };
 }
 
 // A width kept within what leaves both sides usable in a main area `room`
@@ -33,8 +38,8 @@ export function clampWidth(w, room) {
 export function bindSplit(doc) {
   var main = doc.querySelector(".mn"), side = main && main.querySelector(".sd");
   if (!side) return;
-  var rule = widthRule(doc);
-  if (!rule) return;
+  var setWidth = widthSetter(doc);
+  if (!setWidth) return;
   var handle = doc.createElement("div");
   handle.className = "sz";
   handle.tabIndex = 0;
@@ -46,7 +51,7 @@ export function bindSplit(doc) {
   function set(w, keep) {
     w = clampWidth(w, main.getBoundingClientRect().width);
     if (isNaN(w)) return;
-    rule.style.width = w + "px";
+    if (!setWidth(w)) return;
     handle.setAttribute("aria-valuenow", String(w));
     if (keep) { try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ } }
   }

@@ -1,6 +1,7 @@
 // The tree: rows prepared for assistive technology as they come into
 // view, folding, the selection, and the mouse and keyboard (the WAI-ARIA
 // tree view pattern).
+import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
 import { keepInView } from "./permalink.js";
 
@@ -141,8 +142,8 @@ function prevVisible(model, n) { var s = sib(n, -1); return s ? lastVisible(mode
 // and the permalink together).
 export function bindTree(model, select) {
   var tree = model.tree, doc = model.doc;
-  doc.getElementById("ea").addEventListener("click", function () { setAll(model, true); });
-  doc.getElementById("ca").addEventListener("click", function () { setAll(model, false); });
+  doc.getElementById(ids.expandAll).addEventListener("click", function () { setAll(model, true); });
+  doc.getElementById(ids.collapseAll).addEventListener("click", function () { setAll(model, false); });
   tree.addEventListener("click", function (e) {
     var n = nodeOf(model, e.target);
     if (!n) return;

@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { requireStylesheet } from './lib/pipeline.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { css } from './lib/dom.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
 const stylesheet = requireStylesheet();
@@ -50,17 +51,17 @@ for (const fx of fixtures()) {
     const { page, log } = await open(browser.context, render(fx));
     try {
       assert.ok((await page.locator('h1').textContent()).trim().length > 0, 'a heading');
-      const noPacket = (await page.locator('#t').count()) === 0;
+      const noPacket = (await page.locator(css('#tree')).count()) === 0;
       if (noPacket) {
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
       } else {
-        assert.ok(await page.locator('#t > *').count() > 0, 'decode tree');
+        assert.ok(await page.locator(css('#tree > *')).count() > 0, 'decode tree');
         // Select fields and protocols all over the tree: the script has to
         // cope with whatever shape this tshark gave it. Up to 200 labels,
         // evenly spread (the large JSON body has thousands, and each click
         // redraws the highlight).
         const labels = await page.evaluate(() => {
-          const all = document.querySelectorAll('#t summary, #t div');
+          const all = document.querySelectorAll(css('#tree summary, #tree div'));
           const step = Math.ceil(all.length / 200);
           for (let i = 0; i < all.length; i += step) all[i].click();
           return all.length;

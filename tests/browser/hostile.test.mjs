@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { renderRow, readRows, hostileFile, transform, repoRoot } from './lib/pipeline.mjs';
 import { launch, open, bytePoint } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-hostile-'));
 const hostile = readRows(hostileFile).filter((r) => r.name.includes('hostile'));
@@ -42,7 +43,7 @@ after(async () => {
 // code or load something.
 const census = (page) => page.evaluate(() => ({
   title: document.title,
-  skeleton: [...document.querySelectorAll('body *:not(#t *):not(#hx *)')].map((e) => e.tagName + (e.id ? '#' + e.id : '')).join(' '),
+  skeleton: [...document.querySelectorAll(css('body *:not(#tree *):not(#byteView *)'))].map((e) => e.tagName + (e.id ? '#' + e.id : '')).join(' '),
   dangerous: [...document.querySelectorAll('script, img, iframe, object, embed, svg, math, a, form, link, base, meta[http-equiv="refresh"], [src], [href], [style]')]
     .map((e) => [e.tagName, ...[...e.attributes].map((a) => a.name)].join(' ')),
   handlers: [...document.querySelectorAll('*')].flatMap((e) => [...e.attributes].filter((a) => /^on/i.test(a.name)).map((a) => a.name)),
@@ -59,16 +60,16 @@ for (const row of hostile) {
       assert.deepEqual(start.handlers, []);
       // Use the page: open everything, search the hostile words and step
       // through the hits, copy filters, click bytes, select every field.
-      await page.click('#ea');
+      await page.click(css('#expandAll'));
       for (const q of ['script', 'img', 'javascript', 'network instance', '\u202e']) {
-        await page.fill('#q', q);
-        await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
-        for (let i = 0; i < 4; i++) await page.press('#q', 'Enter');
-        await page.evaluate(() => { document.getElementById('cf').click(); document.getElementById('cv').click(); });
+        await page.fill(css('#search'), q);
+        await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+        for (let i = 0; i < 4; i++) await page.press(css('#search'), 'Enter');
+        await page.evaluate(() => { document.getElementById(idOf('copyFilter')).click(); document.getElementById(idOf('copyValue')).click(); });
       }
-      const count = await page.evaluate(() => document.querySelectorAll('#t summary, #t div').length);
+      const count = await page.evaluate(() => document.querySelectorAll(css('#tree summary, #tree div')).length);
       await page.evaluate(async () => {
-        for (const l of document.querySelectorAll('#t summary, #t div')) l.click();
+        for (const l of document.querySelectorAll(css('#tree summary, #tree div'))) l.click();
       });
       for (const i of [0, 70, 120, 200]) {
         const pt = await bytePoint(page, i);
@@ -78,7 +79,7 @@ for (const row of hostile) {
       await page.keyboard.press('Enter');
       const end = await census(page);
       assert.deepEqual(end, start, 'page shape and dangerous elements unchanged');
-      assert.equal(await page.evaluate(() => document.querySelectorAll('#t summary, #t div').length), count);
+      assert.equal(await page.evaluate(() => document.querySelectorAll(css('#tree summary, #tree div')).length), count);
       assert.deepEqual(log.dialogs, [], 'no dialog opened');
       assert.deepEqual(log.errors, []);
       assert.deepEqual(log.requests, []);
@@ -86,7 +87,7 @@ for (const row of hostile) {
       assert.deepEqual(log.console.filter((m) => /^(error|warning)/.test(m)), []);
 
       // The hostile text is on the page, as text.
-      const text = await page.evaluate(() => document.getElementById('t').textContent);
+      const text = await page.evaluate(() => document.getElementById(idOf('tree')).textContent);
       if (row.name.startsWith('http2')) {
         for (const s of ['</script><script>alert(1)</script>', '<img src=x onerror=alert(1)>', 'javascript:alert(1)', '\u202e']) {
           assert.ok(text.includes(s), `shows ${JSON.stringify(s)}`);
@@ -104,13 +105,13 @@ for (const row of hostile) {
 test('a right-to-left override stays inside its own label and value', async () => {
   const { page } = await open(browser.context, files.synthetic);
   try {
-    const rlo = page.locator('#t div[data-f="demo.rlo"]');
+    const rlo = page.locator(css('#tree div[data-f="demo.rlo"]'));
     assert.equal(await rlo.evaluate((l) => l.firstChild.nodeName), 'BDI', 'label text with bidi controls is isolated');
     assert.equal(await rlo.evaluate((l) => getComputedStyle(l).unicodeBidi), 'isolate');
     // The "cut short / not in frame" marks and the next line still read
     // left to right: the next label's first letter is left of its last.
     const order = await page.evaluate(() => {
-      const t = document.querySelector('#t div[data-f="demo.after_rlo"]').firstChild;
+      const t = document.querySelector(css('#tree div[data-f="demo.after_rlo"]')).firstChild;
       const r = document.createRange();
       r.setStart(t, 0); r.setEnd(t, 1);
       const first = r.getBoundingClientRect().left;
@@ -119,9 +120,9 @@ test('a right-to-left override stays inside its own label and value', async () =
     });
     assert.ok(order[0] < order[1], `following label reads left to right (${order})`);
     await rlo.click();
-    assert.equal(await page.locator('#sv').textContent(), 'abc\u202etxt.exe');
-    assert.equal(await page.locator('#sv').evaluate((e) => getComputedStyle(e).unicodeBidi), 'isolate');
-    const [code, button] = await Promise.all([page.locator('#sv').boundingBox(), page.locator('#cv').boundingBox()]);
+    assert.equal(await page.locator(css('#selectedValue')).textContent(), 'abc\u202etxt.exe');
+    assert.equal(await page.locator(css('#selectedValue')).evaluate((e) => getComputedStyle(e).unicodeBidi), 'isolate');
+    const [code, button] = await Promise.all([page.locator(css('#selectedValue')).boundingBox(), page.locator(css('#copyValue')).boundingBox()]);
     assert.ok(code.x < button.x, 'copy button stays after the value');
   } finally {
     await page.close();

@@ -10,6 +10,7 @@ import path from 'node:path';
 import { renderRow, frameOf } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, bytePoint, byteView } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-ui-'));
 const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
@@ -38,11 +39,13 @@ async function withPage(name, fn, opts) {
     await page.close();
   }
 }
-const node = (page, f) => page.locator(`#t [data-f="${f}"]`).first();
-const label = (page, f) => page.locator(`#t [data-f="${f}"] > summary, #t div[data-f="${f}"]`).first();
-const selected = (page) => page.evaluate(() => document.querySelector('#t .sel')?.getAttribute('data-f') ?? null);
+const node = (page, f) => page.locator(css(`#tree [data-f="${f}"]`)).first();
+const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > summary, #tree div[data-f="${f}"]`)).first();
+const selected = (page) => page.evaluate(() => document.querySelector(css('#tree .sel'))?.getAttribute('data-f') ?? null);
 const litBytes = async (page) => (await byteView(page)).hex;
-const panel = (page) => page.evaluate(() => Object.fromEntries(['sl', 'sf', 'sv', 'sx', 'sb'].map((id) => [id, document.getElementById(id).textContent])));
+const panel = (page) => page.evaluate(() => Object.fromEntries(
+  [['label', 'selectedLabel'], ['name', 'selectedFilterName'], ['value', 'selectedValue'], ['filter', 'selectedFilter'], ['bytes', 'selectedBytes']]
+    .map(([key, name]) => [key, document.getElementById(idOf(name)).textContent])));
 
 describe('folding', () => {
   test('triangle and double click fold, a plain click selects; expand and collapse all', () => withPage('pfcp-session-establishment-request', async (page) => {
@@ -57,10 +60,10 @@ describe('folding', () => {
     assert.equal(await selected(page), 'ip');
     await sum.dblclick({ position: { x: 120, y: 8 } });
     assert.equal(await ip.evaluate((e) => e.open), false, 'double click folds');
-    await page.click('#ea');
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t details')].every((d) => d.open)), true);
-    await page.click('#ca');
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t details')].some((d) => d.open)), false);
+    await page.click(css('#expandAll'));
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree details'))].every((d) => d.open)), true);
+    await page.click(css('#collapseAll'));
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree details'))].some((d) => d.open)), false);
   }));
 
   test('expand all leaves the rows where they end up: every row is prepared by the click itself', () => withPage('ngap-ng-setup-request', async (page) => {
@@ -68,8 +71,8 @@ describe('folding', () => {
     // that can wrap and move the rows below them; done later, a click aimed
     // at a row just after "Expand all" could land on another.
     const unprepared = await page.evaluate(() => {
-      document.getElementById('ea').click();
-      return [...document.querySelectorAll('#t summary, #t div[data-f]')].filter((l) => l.getAttribute('role') !== 'treeitem').length;
+      document.getElementById(idOf('expandAll')).click();
+      return [...document.querySelectorAll(css('#tree summary, #tree div[data-f]'))].filter((l) => l.getAttribute('role') !== 'treeitem').length;
     });
     assert.equal(unprepared, 0);
   }));
@@ -79,9 +82,9 @@ describe('folding', () => {
     // estimated height: once everything is unfolded, scrolling far down
     // brought in rows whose real height then pushed the target on, and a
     // click aimed at it landed on a row above.
-    await page.click('#ea');
+    await page.click(css('#expandAll'));
     const moved = await page.evaluate(async () => {
-      const rows = document.querySelectorAll('#t div[data-f]');
+      const rows = document.querySelectorAll(css('#tree div[data-f]'));
       const row = rows[rows.length - 1];
       row.scrollIntoView({ block: 'end' });
       const top = row.getBoundingClientRect().top;
@@ -92,7 +95,7 @@ describe('folding', () => {
   }));
 
   test('selecting a folded field prepares the rows it reveals at once, as expand all does', () => withPage('pfcp-session-establishment-request', async (page) => {
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     // An identifier link selects a field deep in the folded tree; the rows
     // opened on the way must be prepared before the selection is scrolled
     // to, or their marks move it later (a permalink opened under load
@@ -105,36 +108,36 @@ describe('folding', () => {
         }
         return true;
       };
-      return [...document.querySelectorAll('#t summary, #t div[data-f]')].filter((l) => shown(l) && l.getAttribute('role') !== 'treeitem').length;
+      return [...document.querySelectorAll(css('#tree summary, #tree div[data-f]'))].filter((l) => shown(l) && l.getAttribute('role') !== 'treeitem').length;
     });
-    assert.notEqual(await page.evaluate(() => document.querySelector('#t .sel')), null);
+    assert.notEqual(await page.evaluate(() => document.querySelector(css('#tree .sel'))), null);
     assert.equal(unprepared, 0);
   }));
 });
 
 describe('search', () => {
   test('"/" focuses; hits counted, ancestors opened; Enter and Shift+Enter step', () => withPage('pfcp-session-establishment-request', async (page) => {
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     await page.locator('h1').click();
     await page.keyboard.press('/');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'q');
     // The whole query in one input event: typed a key at a time on a busy
     // machine, a pause could search a prefix first and this would read
     // that search's count.
-    await page.locator('#q').fill('IE Type');
+    await page.locator(css('#search')).fill('IE Type');
     // Input searches by itself and selects the first hit.
-    await page.waitForFunction(() => /^1 of/.test(document.getElementById('qn').textContent));
-    const total = Number((await page.locator('#qn').textContent()).match(/^1 of (\d+)$/)[1]);
+    await page.waitForFunction(() => /^1 of/.test(document.getElementById(idOf('searchCount')).textContent));
+    const total = Number((await page.locator(css('#searchCount')).textContent()).match(/^1 of (\d+)$/)[1]);
     assert.ok(total > 5, `${total} hits`);
-    assert.equal(await page.locator('#t .hit').count(), total);
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#t .hit')].every((e) => e.checkVisibility())), true, 'every hit is shown');
+    assert.equal(await page.locator(css('#tree .hit')).count(), total);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree .hit'))].every((e) => e.checkVisibility())), true, 'every hit is shown');
     await page.keyboard.press('Enter');
-    assert.equal(await page.locator('#qn').textContent(), `2 of ${total}`);
-    assert.equal(await page.locator('#t .cur').count(), 1);
+    assert.equal(await page.locator(css('#searchCount')).textContent(), `2 of ${total}`);
+    assert.equal(await page.locator(css('#tree .cur')).count(), 1);
     await page.keyboard.press('Shift+Enter');
     await page.keyboard.press('Shift+Enter');
-    assert.equal(await page.locator('#qn').textContent(), `${total} of ${total}`);
-    assert.match((await panel(page)).sl, /IE Type/);
+    assert.equal(await page.locator(css('#searchCount')).textContent(), `${total} of ${total}`);
+    assert.match((await panel(page)).label, /IE Type/);
   }));
 
   const cases = [
@@ -144,13 +147,13 @@ describe('search', () => {
   ];
   for (const [what, q, first] of cases) {
     test(`finds fields by ${what}`, () => withPage('pfcp-session-establishment-request', async (page) => {
-      await page.fill('#q', q);
-      await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
-      const count = await page.locator('#qn').textContent();
+      await page.fill(css('#search'), q);
+      await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+      const count = await page.locator(css('#searchCount')).textContent();
       if (first === undefined) { assert.equal(count, 'no match'); return; }
       assert.match(count, /^1 of \d+$/);
       if (first) assert.equal(await selected(page), first);
-      const hits = await page.evaluate(() => [...document.querySelectorAll('#t .hit')].map((e) => e.getAttribute('data-f')));
+      const hits = await page.evaluate(() => [...document.querySelectorAll(css('#tree .hit'))].map((e) => e.getAttribute('data-f')));
       if (!first) assert.ok(hits.includes('pfcp.node_id_ipv4') && hits.includes('ip.src'), hits.join());
     }));
   }
@@ -160,16 +163,16 @@ describe('selection', () => {
   test('field to bytes: its bytes light up, the panel names it', () => withPage('pfcp-session-establishment-request', async (page) => {
     await label(page, 'pfcp.seqno').click();
     const p = await panel(page);
-    assert.equal(p.sf, 'pfcp.seqno');
-    assert.equal(p.sv, '1');
-    assert.equal(p.sx, 'pfcp.seqno == 1');
-    assert.match(p.sb, /^offset 40 \(0x0028\), 3 bytes$/, 'counted from the datagram, past the 16-byte cooked header');
+    assert.equal(p.name, 'pfcp.seqno');
+    assert.equal(p.value, '1');
+    assert.equal(p.filter, 'pfcp.seqno == 1');
+    assert.match(p.bytes, /^offset 40 \(0x0028\), 3 bytes$/, 'counted from the datagram, past the 16-byte cooked header');
     assert.equal(await litBytes(page), '000001');
     assert.equal((await byteView(page)).text, '...');
   }));
 
   test('byte to field: clicking a byte selects the deepest field on it and shows it', () => withPage('ngap-ng-setup-request', async (page) => {
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     for (const col of ['h', 'a']) {
       await label(page, 'ngap').click();
       const pt = await bytePoint(page, 95, col); // inside RANNodeName (offset 89, 19 bytes)
@@ -180,23 +183,23 @@ describe('selection', () => {
       const box = await l.boundingBox();
       assert.ok(box.y >= 0 && box.y + box.height <= 900, 'scrolled into view');
       assert.equal(await litBytes(page), Buffer.from('gNB-pkt2html-sample').toString('hex'));
-      assert.equal(await page.locator('#hx .m').count() >= 1, true, 'clicked byte marked');
+      assert.equal(await page.locator(css('#byteView .m')).count() >= 1, true, 'clicked byte marked');
     }
   }));
 
   test('every byte selects the innermost field on it, never General information; the cooked header is apart', () => withPage('ngap-ng-setup-request', async (page) => {
-    await page.click('#ea');
-    const len = Number(await page.locator('#t').getAttribute('data-len'));
+    await page.click(css('#expandAll'));
+    const len = Number(await page.locator(css('#tree')).getAttribute('data-len'));
     const owners = [];
     for (let i = 0; i < len; i++) {
       const pt = await bytePoint(page, i);
       await page.mouse.click(pt.x, pt.y);
       owners.push(await page.evaluate((i) => {
-        const sel = document.querySelector('#t .sel');
+        const sel = document.querySelector(css('#tree .sel'));
         const covers = (e) => { const [p, n] = e.getAttribute('data-p').split(' ').map(Number); return n > 0 && p <= i && i < p + n; };
         const inGeninfo = !!sel.closest('[data-f="geninfo"]');
         const deeper = [...sel.querySelectorAll('[data-p]')].filter((e) => !e.classList.contains('nf') && covers(e)).map((e) => e.getAttribute('data-f'));
-        return { f: sel.getAttribute('data-f'), covers: covers(sel), inGeninfo, deeper, where: document.getElementById('sb').textContent };
+        return { f: sel.getAttribute('data-f'), covers: covers(sel), inGeninfo, deeper, where: document.getElementById(idOf('selectedBytes')).textContent };
       }, i));
     }
     assert.deepEqual(owners.filter((o) => o.inGeninfo).map((o) => o.f), [], 'General information never selected');
@@ -208,42 +211,42 @@ describe('selection', () => {
   }));
 
   test('bit-aligned NGAP fields inside their IE light their bytes; bits copied out are not in frame', () => withPage('ngap-ng-setup-request', async (page) => {
-    await page.click('#ea');
+    await page.click(css('#expandAll'));
     const frame = frameOf(captures['ngap-ng-setup-request']);
     for (const f of ['ngap.gNB_ID', 'ngap.sST', 'ngap.GlobalRANNodeID']) {
       assert.equal(await node(page, f).evaluate((e) => e.classList.contains('nf')), false, `${f} is in frame`);
       await label(page, f).click();
       const [pos, size] = (await node(page, f).getAttribute('data-p')).split(' ').map(Number);
       assert.equal(await litBytes(page), frame.subarray(pos, pos + size).toString('hex'), f);
-      assert.equal((await panel(page)).sb, `offset ${pos - 16} (0x${(pos - 16).toString(16).padStart(4, '0')}), ${size} byte${size === 1 ? '' : 's'}`);
+      assert.equal((await panel(page)).bytes, `offset ${pos - 16} (0x${(pos - 16).toString(16).padStart(4, '0')}), ${size} byte${size === 1 ? '' : 's'}`);
     }
   }));
 
   test('a field whose value is not the frame bytes is marked, and lights nothing', () => withPage('http2-post-json', async (page) => {
-    await page.click('#ea');
+    await page.click(css('#expandAll'));
     const name = label(page, 'http2.header.name');
     assert.equal(await node(page, 'http2.header.name').evaluate((e) => e.classList.contains('nf')), true);
     // Every field of a decompressed header, wherever its offset falls.
-    const headerFields = await page.evaluate(() => [...document.querySelectorAll('#t [data-f^="http2.header.name"], #t [data-f^="http2.header.value"], #t [data-f="http2.header.unescaped"], #t [data-f^="http2.headers."]')]
+    const headerFields = await page.evaluate(() => [...document.querySelectorAll(css('#tree [data-f^="http2.header.name"], #tree [data-f^="http2.header.value"], #tree [data-f="http2.header.unescaped"], #tree [data-f^="http2.headers."]'))]
       .filter((e) => !e.classList.contains('nf')).map((e) => `${e.getAttribute('data-f')}@${e.getAttribute('data-p')}`));
     assert.deepEqual(headerFields, [], 'decompressed header fields marked not in frame');
     await name.click();
-    assert.match((await panel(page)).sb, /not in frame/);
+    assert.match((await panel(page)).bytes, /not in frame/);
     assert.equal(await litBytes(page), '');
     // The HPACK representation byte of the same header is in the frame.
     await label(page, 'http2.header.repr').click();
-    assert.doesNotMatch((await panel(page)).sb, /not in frame/);
+    assert.doesNotMatch((await panel(page)).bytes, /not in frame/);
     assert.equal((await litBytes(page)).length, 2);
   }));
 
   test('fields decoded from a reassembled body are not in frame, however their offsets fall', () => withPage('http2-large-json', async (page) => {
     // The JSON tree sits in the reassembled body, which ends past the frame;
     // its offsets count from the body's start.
-    const value = page.locator('#t div[data-f="json.value.string"]').first();
+    const value = page.locator(css('#tree div[data-f="json.value.string"]')).first();
     await value.evaluate((e) => { for (let d = e.parentElement; d.id !== 't'; d = d.parentElement) if (d.tagName === 'DETAILS') d.open = true; });
     assert.equal(await value.evaluate((e) => e.classList.contains('nf')), true);
     await value.click();
-    assert.match((await panel(page)).sb, /^offset 16 in the bytes it was decoded from, \d+ bytes .*not in frame/);
+    assert.match((await panel(page)).bytes, /^offset 16 in the bytes it was decoded from, \d+ bytes .*not in frame/);
     assert.equal(await litBytes(page), '');
   }));
 
@@ -252,10 +255,10 @@ describe('selection', () => {
     assert.equal(await data.evaluate((e) => e.classList.contains('tr')), true);
     await label(page, 'http2.data.data').click();
     const p = await panel(page);
-    assert.match(p.sl, /\u2026$/);
-    const body = JSON.parse(Buffer.from(p.sv.replace(/:/g, ''), 'hex').toString());
+    assert.match(p.label, /\u2026$/);
+    const body = JSON.parse(Buffer.from(p.value.replace(/:/g, ''), 'hex').toString());
     assert.equal(body.servingNetworkName, '5G:mnc001.mcc001.3gppnetwork.org', 'the whole body, not the cut label');
-    assert.match(p.sb, /^offset \d+ \(0x[0-9a-f]{4}\), 219 bytes$/);
+    assert.match(p.bytes, /^offset \d+ \(0x[0-9a-f]{4}\), 219 bytes$/);
   }));
 });
 
@@ -277,20 +280,20 @@ describe('copy', () => {
   ];
   for (const [name, field, want] of filters) {
     test(`${field} on ${name}: display filter and value go to the clipboard`, () => withPage(name, async (page) => {
-      await page.click('#ea');
+      await page.click(css('#expandAll'));
       await label(page, field).click();
-      await page.click('#cf');
-      await page.waitForFunction(() => /copied/.test(document.getElementById('cs').textContent));
+      await page.click(css('#copyFilter'));
+      await page.waitForFunction(() => /copied/.test(document.getElementById(idOf('copyStatus')).textContent));
       const clip = await page.evaluate(() => navigator.clipboard.readText());
       if (want instanceof RegExp) assert.match(clip, want); else assert.equal(clip, want);
-      assert.equal(clip, (await panel(page)).sx);
-      if ((await panel(page)).sv === '') {
-        assert.equal(await page.locator('#cv').isDisabled(), true, 'nothing to copy');
+      assert.equal(clip, (await panel(page)).filter);
+      if ((await panel(page)).value === '') {
+        assert.equal(await page.locator(css('#copyValue')).isDisabled(), true, 'nothing to copy');
         return;
       }
-      await page.click('#cv');
-      await page.waitForFunction(() => /Value copied/.test(document.getElementById('cs').textContent));
-      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), (await panel(page)).sv);
+      await page.click(css('#copyValue'));
+      await page.waitForFunction(() => /Value copied/.test(document.getElementById(idOf('copyStatus')).textContent));
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), (await panel(page)).value);
     }));
   }
 });
@@ -308,7 +311,7 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   await page.keyboard.press('ArrowRight');
   assert.equal(await node(page, 'frame').evaluate((e) => e.open), true, 'Right opens');
   // aria-expanded follows the toggle event, which fires after the open.
-  await page.waitForFunction(() => document.querySelector('#t details[data-f="frame"] > summary').getAttribute('aria-expanded') === 'true');
+  await page.waitForFunction(() => document.querySelector(css('#tree details[data-f="frame"] > summary')).getAttribute('aria-expanded') === 'true');
   await page.keyboard.press('ArrowRight');
   assert.equal(await focused(), 'frame.encap_type', 'Right again enters');
   await page.keyboard.press('ArrowLeft');
@@ -321,7 +324,7 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   assert.equal(await focused(), 'frame');
   await page.keyboard.press('End');
   const last = await page.evaluate(() => {
-    const all = [...document.querySelectorAll('#t summary, #t div')].filter((e) => e.checkVisibility());
+    const all = [...document.querySelectorAll(css('#tree summary, #tree div'))].filter((e) => e.checkVisibility());
     const l = all[all.length - 1];
     return (l.tagName === 'SUMMARY' ? l.parentElement : l).getAttribute('data-f');
   });
@@ -330,53 +333,53 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   assert.equal(await selected(page), last);
   await page.keyboard.press('Home');
   assert.equal(await focused(), 'geninfo');
-  const tabStops = await page.evaluate(() => [...document.querySelectorAll('#t [tabindex="0"]')].length);
+  const tabStops = await page.evaluate(() => [...document.querySelectorAll(css('#tree [tabindex="0"]'))].length);
   assert.equal(tabStops, 1, 'one tab stop in the tree');
-  assert.equal(await page.locator('#t').getAttribute('role'), 'tree');
+  assert.equal(await page.locator(css('#tree')).getAttribute('role'), 'tree');
   assert.equal(await label(page, 'geninfo').getAttribute('role'), 'treeitem');
 }));
 
 test('a DATA frame body left as bytes is shown as a JSON tree, searchable and selectable', () => withPage('http2-data-only', async (page) => {
-  const jv = page.locator('#t .jv');
+  const jv = page.locator(css('#tree .jv'));
   assert.equal(await jv.count(), 1);
   assert.match(await jv.locator('summary').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
   const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.firstChild.nodeValue));
   assert.ok(labels.includes('servingNetworkName: "5G:mnc001.mcc001.3gppnetwork.org"'), labels.join('|'));
   assert.ok(labels.includes('resynchronizationInfo: {2}'));
   assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));
-  await page.fill('#q', 'auts');
-  await page.press('#q', 'Enter');
-  await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
-  assert.match(await page.locator('#qn').textContent(), /^1 of 1$/);
+  await page.fill(css('#search'), 'auts');
+  await page.press(css('#search'), 'Enter');
+  await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+  assert.match(await page.locator(css('#searchCount')).textContent(), /^1 of 1$/);
   const p = await panel(page);
-  assert.equal(p.sl, 'auts: "5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
+  assert.equal(p.label, 'auts: "5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
   // tshark has no json fields for a body it did not decode: the filter
   // looks for the member's text in the field that holds the body.
-  assert.equal(p.sx, 'http2.data.data contains "\\"auts\\":\\"5c4d3e2f1a0b9c8d7e6f5a4b3c2d\\""');
+  assert.equal(p.filter, 'http2.data.data contains "\\"auts\\":\\"5c4d3e2f1a0b9c8d7e6f5a4b3c2d\\""');
   assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"auts":"5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');
 }));
 
 test('a packet tshark decoded as JSON gets no second JSON view', () => withPage('http2-post-json', async (page) => {
-  assert.equal(await page.locator('#t .jv').count(), 0);
+  assert.equal(await page.locator(css('#tree .jv')).count(), 0);
   assert.ok(await node(page, 'json').count());
 }));
 
 test('expert items: banner, coloured item, severity carried to every closed ancestor', () => withPage('ngap-malformed', async (page) => {
   assert.match(await page.locator('.bn').textContent(), /Malformed packet/);
-  const marks = await page.evaluate(() => [...document.querySelectorAll('#t [data-f="_ws.expert"]')].map((x) => {
+  const marks = await page.evaluate(() => [...document.querySelectorAll(css('#tree [data-f="_ws.expert"]'))].map((x) => {
     const chain = [];
     for (let a = x.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'DETAILS') chain.push(a.classList.contains('ae'));
     return { own: x.classList.contains('se'), chain };
   }));
   assert.equal(marks.length, 3);
   for (const m of marks) { assert.ok(m.own); assert.ok(m.chain.length && m.chain.every(Boolean)); }
-  await page.click('#ca');
-  const colour = await page.evaluate(() => getComputedStyle(document.querySelector('#t details.ae > summary')).boxShadow);
+  await page.click(css('#collapseAll'));
+  const colour = await page.evaluate(() => getComputedStyle(document.querySelector(css('#tree details.ae > summary'))).boxShadow);
   assert.notEqual(colour, 'none', 'closed ancestor shows the mark');
 }));
 
 test('print keeps the folding as on screen; dark scheme changes colours', () => withPage('pfcp-session-establishment-request', async (page) => {
-  await page.click('#ca');
+  await page.click(css('#collapseAll'));
   const deep = label(page, 'pfcp.seqno');
   assert.equal(await deep.isVisible(), false);
   await page.emulateMedia({ media: 'print' });

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { renderRow, readRows, samplesFile, hostileFile } from './lib/pipeline.mjs';
 import { parsePdml, visibleNodes } from '../stylesheet/lib/markup.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-nojs-'));
 const rows = [...readRows(samplesFile), ...readRows(hostileFile)].filter((r) => r.name !== 'http2-large-json');
@@ -34,25 +35,25 @@ for (const row of rows.filter((r) => r.name !== 'http2-no-match')) {
       // node: no markup in packet text split or merged an element.
       const count = (el) => visibleNodes(el).reduce((n, c) => n + 1 + count(c), 0);
       const packet = parsePdml(fs.readFileSync(files[row.name].pdml, 'utf8')).children.find((c) => c.name === 'packet');
-      assert.equal(await page.locator('#t details, #t div').count(), count(packet));
-      const top = page.locator('#t > details');
+      assert.equal(await page.locator(css('#tree details, #tree div')).count(), count(packet));
+      const top = page.locator(css('#tree > details'));
       assert.ok(await top.count() >= 5);
       for (const name of ['geninfo', 'frame', 'ip']) {
-        const d = page.locator(`#t > details[data-f="${name}"]`);
+        const d = page.locator(css(`#tree > details[data-f="${name}"]`));
         assert.equal(await d.evaluate((e) => e.open), false);
         assert.equal(await d.locator('> summary').isVisible(), true);
       }
-      const app = page.locator(`#t > details[data-f="${focus[row.iface]}"]`).first();
+      const app = page.locator(css(`#tree > details[data-f="${focus[row.iface]}"]`)).first();
       assert.equal(await app.evaluate((e) => e.open), true, 'protocol of interest open');
       const kids = app.locator('> details > summary, > div');
       assert.ok(await kids.count() > 0);
       assert.equal(await kids.first().isVisible(), true, 'its first level reads');
-      const ip = page.locator('#t > details[data-f="ip"]');
+      const ip = page.locator(css('#tree > details[data-f="ip"]'));
       await ip.locator('> summary').click();
       assert.equal(await ip.evaluate((e) => e.open), true, 'summary click folds open natively');
       assert.equal(await page.locator('[data-f="ip.src"]').isVisible(), true);
       assert.equal(await page.locator('.tb').isVisible(), false, 'script-only toolbar hidden');
-      assert.equal(await page.locator('#sp').isVisible(), false, 'script-only panel hidden');
+      assert.equal(await page.locator(css('#panel')).isVisible(), false, 'script-only panel hidden');
       assert.match(await page.locator('.nj').textContent(), /JavaScript/);
       assert.deepEqual(log.requests, []);
       assert.deepEqual(log.dialogs, []);

@@ -12,6 +12,7 @@ import path from 'node:path';
 import { renderRow, frameOf } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { css } from './lib/dom.mjs';
 import { scene, stage } from './screenshot.mjs';
 
 const rows = allRows().all;
@@ -61,7 +62,7 @@ for (const row of rows) {
       const ready = Number(await page.evaluate(() => document.documentElement.dataset.ready));
       assert.ok(ready > 0);
       if (row.name === 'http2-no-match') {
-        assert.equal(await page.locator('#t').count(), 0);
+        assert.equal(await page.locator(css('#tree')).count(), 0);
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
         return;
       }
@@ -93,7 +94,7 @@ test('without the frame file the page rebuilds the frame from the fields, number
   const { html, pcap } = renderRow(row, tmp, 'no-frame-file', undefined, { frame: false });
   const { page, log } = await open(browser.context, html);
   try {
-    assert.equal(await page.locator('#fx').count(), 0, 'no frame on the page');
+    assert.equal(await page.locator(css('#frameHex')).count(), 0, 'no frame on the page');
     const frame = frameOf(pcap);
     const view = await byteView(page);
     const shown = view.rows.flat();
@@ -115,7 +116,7 @@ test('no packet: the page names the route tried and shows the packet\'s bytes', 
   const { page, log } = await open(browser.context, html);
   try {
     assert.equal(await page.locator('h1').textContent(), 'No packet matched');
-    assert.equal(await page.locator('#rt').textContent(), 'NGAP, display filter ngap (interfaces N1 and N2)');
+    assert.equal(await page.locator(css('#routeTried')).textContent(), 'NGAP, display filter ngap (interfaces N1 and N2)');
     const view = await byteView(page);
     assert.equal(view.head, 1, 'cooked header apart');
     assert.equal(view.rows.slice(view.head).flat().join(''), row.hex.toLowerCase(), 'the datagram as passed');
@@ -135,15 +136,15 @@ test('README picture: the selected field, its bytes and the panel are all in vie
     const inView = (box) => box && box.y >= 0 && box.x >= 0 && box.y + box.height <= viewport.height && box.x + box.width <= viewport.width;
     assert.match(await page.locator('h1').textContent(), summaries[scene.packet]);
     assert.ok(inView(await page.locator('h1').boundingBox()), 'header in view');
-    const selected = page.locator('#t .sel');
+    const selected = page.locator(css('#tree .sel'));
     assert.equal(await selected.getAttribute('data-f'), scene.field);
     assert.ok(inView(await selected.boundingBox()), 'selected field in view');
-    assert.equal(await page.locator('#sv').textContent(), scene.value);
-    assert.ok(inView(await page.locator('#sv').boundingBox()), 'its value in the panel, in view');
+    assert.equal(await page.locator(css('#selectedValue')).textContent(), scene.value);
+    assert.ok(inView(await page.locator(css('#selectedValue')).boundingBox()), 'its value in the panel, in view');
     const [offset, length] = (await selected.getAttribute('data-p')).split(' ').map(Number);
     const frame = fs.readFileSync(pages[scene.packet].pcap).subarray(40);
     assert.equal((await byteView(page)).hex, frame.subarray(offset, offset + length).toString('hex'), 'its bytes lit');
-    const lit = await page.locator('#hx .k').evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()));
+    const lit = await page.locator(css('#byteView .k')).evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()));
     assert.ok(lit.length > 0 && lit.every(inView), 'lit bytes in view');
     assert.deepEqual(log.errors, []);
   } finally {

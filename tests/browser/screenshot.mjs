@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { convert, transform, repoRoot, rowByName, samplesFile } from './lib/pipeline.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css } from './lib/dom.mjs';
 
 export const scene = {
   packet: 'pfcp-session-establishment-request',
@@ -20,7 +21,7 @@ export const scene = {
 
 // Selects the scene's field on an open page of the scene's packet.
 export async function stage(page) {
-  await page.locator(`#t [data-f="${scene.field}"]`).first().click();
+  await page.locator(css(`#tree [data-f="${scene.field}"]`)).first().click();
 }
 
 async function main(out) {

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { renderRow } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-scroll-'));
 const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
@@ -40,7 +41,7 @@ async function withPage(file, fn) {
 // Where the selected row's label is against the part of the window the
 // toolbar leaves free: "in view", or what is wrong.
 function placeOfSelection() {
-  const el = document.querySelector('#t .sel');
+  const el = document.querySelector(css('#tree .sel'));
   if (!el) return 'nothing selected';
   const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
   const r = lab.getBoundingClientRect();
@@ -66,7 +67,7 @@ async function fragmentsOf(file) {
   let frags;
   await withPage(file, async (page) => {
     frags = await page.evaluate(() => {
-      const els = [...document.querySelectorAll('#t [data-f]')];
+      const els = [...document.querySelectorAll(css('#tree [data-f]'))];
       return [0.3, 0.6, 0.8, 0.95, 1].map((k) => {
         const el = els[Math.min(els.length - 1, Math.floor(els.length * k))];
         (el.tagName === 'DETAILS' ? el.firstElementChild : el).click();
@@ -94,26 +95,26 @@ describe('a selected row stays in view', () => {
         await links.nth(i).click();
         await assertStaysInView(page, `header value ${await links.nth(i).textContent()}`);
       }
-      await page.fill('#q', 'length');
-      await page.press('#q', 'Enter');
-      const total = Number((await page.locator('#qn').textContent()).match(/of (\d+)$/)?.[1] ?? 0);
+      await page.fill(css('#search'), 'length');
+      await page.press(css('#search'), 'Enter');
+      const total = Number((await page.locator(css('#searchCount')).textContent()).match(/of (\d+)$/)?.[1] ?? 0);
       for (let i = 0; i < Math.min(total, 6); i++) {
-        await page.press('#q', 'Enter');
-        await assertStaysInView(page, `search hit ${await page.locator('#qn').textContent()}`);
+        await page.press(css('#search'), 'Enter');
+        await assertStaysInView(page, `search hit ${await page.locator(css('#searchCount')).textContent()}`);
       }
-      await page.press('#q', 'Escape');
-      const badge = page.locator('.ex span[aria-controls="xl"]').first();
+      await page.press(css('#search'), 'Escape');
+      const badge = page.locator(`.ex span[aria-controls="${idOf('expertList')}"]`).first();
       if (await badge.count()) {
         await badge.click();
-        const items = page.locator('#xl li');
+        const items = page.locator(css('#expertList li'));
         for (let i = 0; i < await items.count(); i++) {
-          await page.click('#ca');
+          await page.click(css('#collapseAll'));
           await items.nth(i).click();
           await assertStaysInView(page, `expert item ${i}`);
         }
       }
-      await page.click('#ea');
-      await page.locator('#t summary').first().click();
+      await page.click(css('#expandAll'));
+      await page.locator(css('#tree summary')).first().click();
       for (const [key, times] of [['ArrowDown', 40], ['End', 1], ['ArrowUp', 25], ['Home', 1]]) {
         for (let i = 0; i < times; i++) await page.keyboard.press(key);
         await assertStaysInView(page, key);

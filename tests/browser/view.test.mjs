@@ -10,6 +10,7 @@ import path from 'node:path';
 import { renderRow } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-view-'));
 const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
@@ -39,10 +40,10 @@ async function withPage(name, fn, { hash = '', viewport } = {}) {
     await page.close();
   }
 }
-const label = (page, f) => page.locator(`#t [data-f="${f}"] > summary, #t div[data-f="${f}"]`).first();
+const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > summary, #tree div[data-f="${f}"]`)).first();
 // The selected node: its filter name, "offset length" and label.
 const selected = (page) => page.evaluate(() => {
-  const el = document.querySelector('#t .sel');
+  const el = document.querySelector(css('#tree .sel'));
   if (!el) return null;
   const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
   return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), label: lab.firstChild.textContent, visible: lab.checkVisibility() };
@@ -50,16 +51,16 @@ const selected = (page) => page.evaluate(() => {
 const litBytes = async (page) => (await byteView(page)).hex;
 const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 async function copied(page, button, what) {
-  await page.evaluate(() => { document.getElementById('cs').textContent = ''; });
+  await page.evaluate(() => { document.getElementById(idOf('copyStatus')).textContent = ''; });
   await page.click(button);
-  await page.waitForFunction((w) => document.getElementById('cs').textContent === `${w} copied.`, what);
+  await page.waitForFunction((w) => document.getElementById(idOf('copyStatus')).textContent === `${w} copied.`, what);
   return clipboard(page);
 }
 
 describe('header identifiers', () => {
   for (const name of ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-response', 'http2-problem-json']) {
     test(`${name}: each value selects and reveals its field`, () => withPage(name, async (page) => {
-      await page.click('#ca');
+      await page.click(css('#collapseAll'));
       const links = await page.locator('.ids .il').evaluateAll((ls) => ls.map((l) => ({ f: l.getAttribute('data-f'), p: l.getAttribute('data-p'), text: l.textContent })));
       assert.ok(links.length >= 5, `${links.length} values`);
       for (let i = 0; i < links.length; i++) {
@@ -67,7 +68,7 @@ describe('header identifiers', () => {
         const s = await selected(page);
         assert.deepEqual({ f: s.f, p: s.p }, { f: links[i].f, p: links[i].p }, links[i].text);
         assert.ok(s.visible, `${links[i].text}: the field is shown`);
-        assert.equal(await page.evaluate(() => document.getElementById('sf').textContent), links[i].f || '(text item, no filter name)');
+        assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedFilterName')).textContent), links[i].f || '(text item, no filter name)');
       }
       // Keyboard: the values are in the tab order and Enter follows them.
       await page.locator('.ids .il').first().focus();
@@ -92,7 +93,7 @@ describe('header identifiers', () => {
 
 describe('expert information', () => {
   test('the badge opens a list of every item; an item and the banner select theirs', () => withPage('ngap-malformed', async (page) => {
-    const list = page.locator('#xl');
+    const list = page.locator(css('#expertList'));
     assert.equal(await list.isVisible(), false);
     await page.locator('.ex span', { hasText: /errors?$/ }).click();
     assert.equal(await list.isVisible(), true);
@@ -100,13 +101,13 @@ describe('expert information', () => {
     assert.equal(items.length, 3);
     assert.deepEqual(items[2], ['Error', 'Malformed', 'Malformed Packet (Exception occurred)']);
     for (const it of items.slice(0, 2)) assert.deepEqual(it.slice(0, 2), ['Error', 'Protocol']);
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     await list.locator('li').nth(0).click();
     let s = await selected(page);
     assert.equal(s.f, '_ws.expert');
     assert.ok(s.visible, 'the item is shown');
     assert.equal(s.label, `Expert Info (Error/Protocol): ${items[0][2]}`);
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     await page.locator('.bn').click();
     s = await selected(page);
     assert.equal(s.label, 'Expert Info (Error/Malformed): Malformed Packet (Exception occurred)');
@@ -122,23 +123,23 @@ describe('keyboard and folding', () => {
     assert.equal(await litBytes(page), '32');
     await page.keyboard.press('ArrowDown');
     assert.equal((await selected(page)).f, 'pfcp.length');
-    assert.equal(await page.evaluate(() => document.getElementById('sf').textContent), 'pfcp.length');
+    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedFilterName')).textContent), 'pfcp.length');
     assert.equal(await litBytes(page), await label(page, 'pfcp.length').getAttribute('data-v'));
     await page.keyboard.press('ArrowUp');
     assert.equal((await selected(page)).f, 'pfcp.msg_type');
-    const pfcp = page.locator('#t details[data-f="pfcp"]');
+    const pfcp = page.locator(css('#tree details[data-f="pfcp"]'));
     await label(page, 'pfcp').click();
     await page.keyboard.press('Shift+ArrowRight');
     assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'all open below');
     await page.keyboard.press('Shift+ArrowLeft');
     assert.equal(await pfcp.evaluate((e) => e.open || [...e.querySelectorAll('details')].some((d) => d.open)), false, 'all folded');
     await page.keyboard.press('ArrowRight');
-    await page.click('#xs');
+    await page.click(css('#expandSubtree'));
     assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'button unfolds too');
   }));
 
   test('PFCP opens grouped IEs, F-TEID, F-SEID and UE IP address, and keeps flags and other IEs folded', () => withPage('pfcp-session-establishment-request', async (page) => {
-    const state = await page.evaluate(() => [...document.querySelectorAll('#t details[data-f="pfcp"] details')].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
+    const state = await page.evaluate(() => [...document.querySelectorAll(css('#tree details[data-f="pfcp"] details'))].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
     const open = (re) => state.filter(([l]) => re.test(l)).map(([, o]) => o);
     for (const re of [/^Create PDR /, /^PDI /, /^Create FAR /, /^Forwarding Parameters /, /^F-TEID /, /^F-SEID /, /^UE IP Address /]) {
       assert.ok(open(re).length && open(re).every(Boolean), `${re} open`);
@@ -153,15 +154,15 @@ describe('permalink', () => {
   test('selecting names the field in the URL; opening that URL selects and reveals it', async () => {
     let url;
     await withPage('pfcp-session-establishment-request', async (page) => {
-      await page.click('#ea');
+      await page.click(css('#expandAll'));
       // The second of two fields with the same filter name and offset kind:
       // the downlink PDR's FAR ID.
-      const far = page.locator('#t div[data-f="pfcp.far_id"]').nth(1);
+      const far = page.locator(css('#tree div[data-f="pfcp.far_id"]')).nth(1);
       await far.click();
       url = page.url();
       assert.match(new URL(url).hash, /^#pfcp\.far_id@\d+$/);
-      await page.click('#cl');
-      await page.waitForFunction(() => /Link copied/.test(document.getElementById('cs').textContent));
+      await page.click(css('#copyLink'));
+      await page.waitForFunction(() => /Link copied/.test(document.getElementById(idOf('copyStatus')).textContent));
       assert.equal(await clipboard(page), url);
     });
     await withPage('pfcp-session-establishment-request', async (page) => {
@@ -173,7 +174,7 @@ describe('permalink', () => {
       // scroll to the fragment comes with the load).
       await page.waitForLoadState('load');
       await page.waitForFunction(() => {
-        const r = document.querySelector('#t .sel').getBoundingClientRect();
+        const r = document.querySelector(css('#tree .sel')).getBoundingClientRect();
         return r.top >= 0 && r.bottom <= innerHeight;
       }, null, { timeout: 5000 });
     }, { hash: new URL(url).hash });
@@ -182,11 +183,11 @@ describe('permalink', () => {
   test('fields sharing a name and an offset are told apart by rank; a fragment naming nothing is ignored', async () => {
     await withPage('ngap-malformed', async (page) => {
       await page.evaluate(() => { location.hash = '#_ws.expert.severity@0~2'; });
-      await page.waitForFunction(() => document.querySelector('#t .sel'));
+      await page.waitForFunction(() => document.querySelector(css('#tree .sel')));
       // Every expert item's severity sits at offset 0; the third is the
       // Malformed one's.
       assert.equal((await selected(page)).f, '_ws.expert.severity');
-      assert.equal(await page.evaluate(() => !!document.querySelector('#t .sel').closest('[data-f="_ws.malformed"]')), true);
+      assert.equal(await page.evaluate(() => !!document.querySelector(css('#tree .sel')).closest('[data-f="_ws.malformed"]')), true);
     });
     await withPage('pfcp-session-establishment-request', async (page) => {
       assert.equal(await selected(page), null);
@@ -196,15 +197,15 @@ describe('permalink', () => {
 
 describe('copy', () => {
   test('a field\'s bytes as hex, a subtree as indented text, the packet as a hex dump', () => withPage('pfcp-session-establishment-response', async (page) => {
-    assert.equal(await page.locator('#cb').isDisabled(), true, 'nothing selected yet');
+    assert.equal(await page.locator(css('#copyBytes')).isDisabled(), true, 'nothing selected yet');
     await page.locator('.ids .il', { hasText: 'TEID: 0x00000101' }).click();
-    assert.equal(await copied(page, '#cb', 'Bytes'), '00150009010000010' + '1c633641f');
-    const text = await copied(page, '#ct', 'Subtree');
+    assert.equal(await copied(page, css('#copyBytes'), 'Bytes'), '00150009010000010' + '1c633641f');
+    const text = await copied(page, css('#copySubtree'), 'Subtree');
     const lines = text.trimEnd().split('\n');
     assert.equal(lines[0], 'F-TEID : TEID: 0x00000101, IPv4 198.51.100.31');
     assert.ok(lines.includes('  IE Type: F-TEID (21)'), text);
     assert.ok(lines.includes('  TEID: 0x00000101'), text);
-    const dump = await copied(page, '#cd', 'Hex dump');
+    const dump = await copied(page, css('#copyHexDump'), 'Hex dump');
     const view = await byteView(page);
     // The datagram as passed, numbered from its first byte as the byte
     // view's rows below the cooked header are.
@@ -220,7 +221,7 @@ describe('copy', () => {
   }));
 
   test('the hex dump can be selected as text', () => withPage('pfcp-session-establishment-response', async (page) => {
-    const row = page.locator('#hx .r').nth(2);
+    const row = page.locator(css('#byteView .r')).nth(2);
     const box = await row.boundingBox();
     await page.mouse.move(box.x + 2, box.y + box.height / 2);
     await page.mouse.down();
@@ -234,21 +235,21 @@ describe('copy', () => {
 
 describe('print and narrow windows', () => {
   test('print: no search box, panel or buttons; the byte view; the folding as on screen', () => withPage('pfcp-session-establishment-request', async (page) => {
-    await page.click('#ca');
+    await page.click(css('#collapseAll'));
     await label(page, 'pfcp').click({ position: { x: 8, y: 8 } });
     await page.emulateMedia({ media: 'print' });
-    assert.equal(await page.locator('#q').isVisible(), false);
-    assert.equal(await page.locator('#sp').isVisible(), false);
+    assert.equal(await page.locator(css('#search')).isVisible(), false);
+    assert.equal(await page.locator(css('#panel')).isVisible(), false);
     assert.equal(await page.locator('button:visible').count(), 0);
-    assert.equal(await page.locator('#hx .r').first().isVisible(), true, 'byte view printed');
+    assert.equal(await page.locator(css('#byteView .r')).first().isVisible(), true, 'byte view printed');
     assert.equal(await label(page, 'pfcp.msg_type').isVisible(), true, 'open stays open');
     assert.equal(await label(page, 'ip.src').isVisible(), false, 'folded stays folded');
     await page.emulateMedia({ media: 'screen' });
   }));
 
   test('at 800 px wide a clicked row stays in view', () => withPage('http2-multipart-data-only', async (page) => {
-    await page.click('#ea');
-    const target = page.locator('#t [data-f="tcp.seq"]').first();
+    await page.click(css('#expandAll'));
+    const target = page.locator(css('#tree [data-f="tcp.seq"]')).first();
     await target.scrollIntoViewIfNeeded();
     const before = await target.boundingBox();
     await target.click();
@@ -261,7 +262,7 @@ describe('print and narrow windows', () => {
 
 describe('multipart bodies', () => {
   test('a multipart/related DATA frame is split into parts with headers, a JSON tree and binary parts on their bytes', () => withPage('http2-multipart-data-only', async (page) => {
-    const mp = page.locator('#t details.jv').first();
+    const mp = page.locator(css('#tree details.jv')).first();
     assert.equal(await mp.locator('> summary').textContent(), 'Multipart body, decoded by this page (3 parts)');
     const parts = await mp.locator('> details > summary').allTextContents();
     assert.deepEqual(parts, ['Part 1: application/json (262 bytes)', 'Part 2: application/vnd.3gpp.5gnas (48 bytes)',
@@ -279,10 +280,10 @@ describe('multipart bodies', () => {
     // Only elements the page makes itself, text set as text.
     const tags = await mp.evaluate((e) => [...new Set([...e.querySelectorAll('*')].map((x) => x.tagName))].sort());
     assert.deepEqual(tags, ['DETAILS', 'DIV', 'SUMMARY']);
-    await page.fill('#q', 'n2msg');
-    await page.press('#q', 'Enter');
-    await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
-    assert.match(await page.locator('#qn').textContent(), /^\d of 2$/, 'the JSON reference and the part header are both found');
+    await page.fill(css('#search'), 'n2msg');
+    await page.press(css('#search'), 'Enter');
+    await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+    assert.match(await page.locator(css('#searchCount')).textContent(), /^\d of 2$/, 'the JSON reference and the part header are both found');
   }));
 });
 

@@ -34,6 +34,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { readRows, stylesheet, repoRoot } from '../browser/lib/pipeline.mjs';
 import { launch, open, byteView } from '../browser/lib/browser.mjs';
+import { css } from '../browser/lib/dom.mjs';
 
 // ---------------------------------------------------------------------------
 // Checks, run in this order on every row's page. Each has a short name (the
@@ -205,7 +206,7 @@ export async function main(argv = process.argv.slice(2)) {
         result.frame = Boolean(files.frame);
         const { page, log } = await open(browser.context, html);
         try {
-          const packet = (await page.locator('#t').count()) > 0;
+          const packet = (await page.locator(css('#tree')).count()) > 0;
           result.packet = packet;
           for (const check of checks) {
             try {

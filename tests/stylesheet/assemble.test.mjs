@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
+import * as dom from '../../stylesheet/page/dom.js';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = path.join(repo, 'stylesheet');
@@ -46,13 +47,18 @@ const script = (xsl) => unescape(between(xsl, '<xsl:template name="script">\n<sc
 // Runs a bundled script as the page would, on a page that has nothing the
 // script looks for: it must get as far as marking the page ready.
 function runOnEmptyPage(js) {
-  const root = { classList: { add() {} }, dataset: {} };
-  const document = { documentElement: root, getElementById: () => null, querySelector: () => null };
-  vm.runInNewContext(js, { document, performance: { now: () => 1 } });
-  return root.dataset.ready;
+  const root = emptyRoot();
+  vm.runInNewContext(js, { document: { documentElement: root, getElementById: () => null }, performance: { now: () => 1 } });
+  return root;
+}
+function emptyRoot() {
+  const attrs = {};
+  return { classList: { add() {} }, dataset: {}, attrs, setAttribute: (name, value) => { attrs[name] = value; } };
 }
 
-const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js'));
+// The modules bundled as they are: all but dom.js, which reads dom.json in
+// node and whose maps the page gets in its place.
+const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js') && f !== 'dom.js');
 
 test('inlines the style and the bundled modules, and pins both by hash', () => {
   const { status, stderr, xsl, css, script: js } = assemble();
@@ -74,7 +80,11 @@ test('inlines the style and the bundled modules, and pins both by hash', () => {
       from = at + piece.length;
     }
   }
-  assert.equal(runOnEmptyPage(js), '1.0', 'the script runs to its end');
+  assert.equal(runOnEmptyPage(js).attrs['data-ready'], '1.0', 'the script runs to its end');
+  // The DOM contract: the same maps as node reads from dom.json.
+  const contract = /^var module_dom = (.*);$/m.exec(js);
+  assert.ok(contract, 'the contract is in the script');
+  assert.deepEqual(JSON.parse(contract[1]), { ...dom });
   assert.doesNotMatch(xsl, /@[A-Z_]+@/, 'no placeholder left');
   // The source's named texts are written out in place, without a DTD.
   assert.doesNotMatch(xsl, /<!DOCTYPE|<!ENTITY/);
@@ -89,12 +99,10 @@ test('a module gets what it imports, under the names it imports, and nothing els
     write('page/bbb.js', 'import { twice, SEEN } from "./aaa.js";\nexport function mark(root) { root.dataset.mark = twice(SEEN) + typeof hidden; }\n');
     write('page/main.js', read('page/main.js').replace('import {', 'import { mark } from "./bbb.js";\nimport {')
       .replace('root.classList.add("js");', 'root.classList.add("js");\n  mark(root);'));
-    write('assemble.cmake', read('assemble.cmake').replace('  bytes filters', '  aaa bbb bytes filters'));
+    write('assemble.cmake', read('assemble.cmake').replace('  dom ', '  dom aaa bbb '));
   });
   assert.equal(r.status, 0, r.stderr);
-  const root = { classList: { add() {} }, dataset: {} };
-  vm.runInNewContext(r.script, { document: { documentElement: root, getElementById: () => null }, performance: { now: () => 1 } });
-  assert.equal(root.dataset.mark, 'seenseenundefined');
+  assert.equal(runOnEmptyPage(r.script).dataset.mark, 'seenseenundefined');
 });
 
 describe('refuses what would break the page', () => {
@@ -117,6 +125,16 @@ describe('refuses what would break the page', () => {
     ['a default export', plant('page/bytes.js', 'export default 1;'), /page\/bytes\.js: "export default 1;": the bundle takes only/],
     ['an exported variable', plant('page/bytes.js', 'export let n = 1;'), /page\/bytes\.js: "export let n = 1;": the bundle takes only/],
     ['an import of everything', plant('page/tree.js', 'import * as m from "./model.js";'), /page\/tree\.js: "import \* as m from "\.\/model\.js";": the bundle takes only/],
+    // The DOM contract (page/dom.json) and the stylesheet's markup.
+    ['an id the contract does not name', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('id="tree"', 'id="t"')), /id "t" is not the name of an id the stylesheet writes/],
+    ['an id the contract gives the script', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('id="panel"', 'id="expertList"')), /id "expertList" is not the name of an id the stylesheet writes/],
+    ['a contract id the stylesheet does not write', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace(' id="copyLink"', '')), /no element with id "copyLink"/],
+    ['an attribute the contract does not give the stylesheet', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('data-len=', 'data-base=')), /attribute data-base is not one .*dom\.json gives the stylesheet/],
+    ['a contract attribute the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"ready": { "name": "data-ready", "by": "script"', '"ready": { "name": "data-ready"')), /never writes data-ready/],
+    ['a class the script reads that the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"class": "x"', '"class": "y"')), /never writes class "y" \(hiddenHex in/],
+    ['an id that is not plain letters', (read, write) => write('page/dom.json', read('page/dom.json').replace('"id": "t"', '"id": "t\\" onclick=\\"x"')), /dom\.json: ids\.tree: wants a name in camelCase and a id of the form/],
+    ['a length that is not a number', (read, write) => write('page/dom.json', read('page/dom.json').replace('"hexDigits": 16', '"hexDigits": "16 + 1"')), /lengths\.framedValuePrefix: wants/],
+    ['a stylesheet without a length placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
     ['a named text the stylesheet never uses', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<!DOCTYPE xsl:stylesheet [\n', '<!DOCTYPE xsl:stylesheet [\n  <!ENTITY spare-text "x">\n')), /entity spare-text is never used/],
     ['a stylesheet without a hash placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];

@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parsePdml, parseHtml, elements, textOf, byId, domView, visibleNodes as visible } from './lib/markup.mjs';
+import { ids, lengths } from '../../stylesheet/page/dom.js';
 import { createModel, readTree, fullHex, showOf } from '../../stylesheet/page/model.js';
 import { useRebuiltFrame } from '../../stylesheet/page/rebuilt_frame.js';
 import { requireStylesheet } from '../browser/lib/pipeline.mjs';
@@ -85,7 +86,7 @@ describe('tree', () => {
   for (const fx of withPacket) {
     test(`${fx.id}: every visible proto and field once, in PDML order and nesting, labelled showname > show > name`, () => {
       const { doc, packet } = page(fx);
-      const tree = byId(doc, 't');
+      const tree = byId(doc, ids.tree);
       assert.ok(tree, 'tree container');
       const n = compareTree(visible(packet), nodeKids(tree), fx.id);
       assert.ok(n > 10, `compared ${n} nodes`);
@@ -104,7 +105,7 @@ describe('tree', () => {
     fs.writeFileSync(file, cut);
     try {
       const doc = parseHtml(execFileSync('xsltproc', xsltprocArgs(xsl, { ...fx, pdml: file }), { encoding: 'utf8', maxBuffer: 64 << 20 }));
-      const row = (f) => [...elements(byId(doc, 't'))].find((e) => e.attrs['data-f'] === f);
+      const row = (f) => [...elements(byId(doc, ids.tree))].find((e) => e.attrs['data-f'] === f);
       assert.equal(row('num').attrs['data-x'], 'frame.number == 1');
       assert.match(ownLabel(row('caplen')), /^Captured Length: \d+$/);
     } finally {
@@ -114,7 +115,7 @@ describe('tree', () => {
 
   test('hidden fields, their children and hidden protos are left out', () => {
     const { doc } = page('synthetic');
-    const names = [...elements(byId(doc, 't'))].map((e) => e.attrs['data-f']).filter(Boolean);
+    const names = [...elements(byId(doc, ids.tree))].map((e) => e.attrs['data-f']).filter(Boolean);
     assert.ok(names.length > 20);
     for (const gone of ['ip.addr', 'demo.hidden_parent', 'demo.child_of_hidden', 'hidden_proto']) {
       assert.ok(!names.includes(gone), `${gone} is hidden in the PDML`);
@@ -137,7 +138,7 @@ describe('tree', () => {
     assert.equal(label('demo.only_show'), 'shown value');
     assert.equal(label('demo.only_name'), 'demo.only_name');
     assert.equal(label('demo.empty_showname'), 'demo.empty_showname');
-    const text = [...elements(byId(doc, 't'))].find((e) => e.tag === 'div' && e.attrs['data-f'] === '');
+    const text = [...elements(byId(doc, ids.tree))].find((e) => e.tag === 'div' && e.attrs['data-f'] === '');
     assert.equal(ownLabel(text), 'Text item');
   });
 });
@@ -184,14 +185,15 @@ describe('field data for the page script', () => {
             assert.ok(!('data-v' in h.attrs), `${at}: no bytes inside a node past the frame`);
           } else if (got !== want) {
             // Long values whose show is not the bytes keep a 16-byte prefix.
-            assert.ok(!('data-h' in h.attrs) && want.length > 32 && got === want.slice(0, 32), `${at}: data-v ${got.slice(0, 40)} for ${want.slice(0, 40)}`);
+            const prefix = lengths.valuePrefix;
+            assert.ok(!('data-h' in h.attrs) && want.length > prefix && got === want.slice(0, prefix), `${at}: data-v ${got.slice(0, 40)} for ${want.slice(0, 40)}`);
           } else if (want.length > 64 && 'data-h' in h.attrs) {
-            assert.equal(h.attrs['data-v'], want.slice(0, 32), `${at}: long hex keeps a prefix in data-v`);
+            assert.equal(h.attrs['data-v'], want.slice(0, lengths.valuePrefix), `${at}: long hex keeps a prefix in data-v`);
           }
         }
         walk(visible(p), nodeKids(h), away || pos + size > model.length);
       });
-      walk(visible(packet), nodeKids(byId(doc, 't')), false);
+      walk(visible(packet), nodeKids(byId(doc, ids.tree)), false);
     });
   }
 
@@ -199,7 +201,7 @@ describe('field data for the page script', () => {
     for (const fx of all.filter((f) => ['http2-post-json', 'http2-large-json', 'http2-data-only'].includes(f.name)).map(rebuilt)) {
       const { doc } = page(fx);
       const model = pageModel(doc);
-      const whole = [...elements(byId(doc, 't'))].filter((el) => {
+      const whole = [...elements(byId(doc, ids.tree))].filter((el) => {
         const lab = el.tag === 'details' ? el.children[0] : el;
         if (!lab.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) return false;
         const n = nodeOf(el);
@@ -244,7 +246,7 @@ describe('header', () => {
       assert.match(facts.Protocols, /:ip:/);
       assert.match(facts.Captured, /\d\d:\d\d:\d\d/);
       assert.match(facts.Length, /^\d+ bytes/);
-      for (const top of nodeKids(byId(doc, 't'))) {
+      for (const top of nodeKids(byId(doc, ids.tree))) {
         assert.equal('open' in top.attrs, top.attrs['data-f'] === focus, `${top.attrs['data-f']} open state`);
       }
     });
@@ -299,8 +301,26 @@ for (const fx of each('http2-no-match')) test(`${fx.id}: no packet: the page say
   assert.equal(textOf([...elements(doc)].find((e) => e.tag === 'h1')), 'No packet matched');
   assert.equal(textOf([...elements(doc)].find((e) => e.tag === 'title')), 'No packet matched');
   assert.match(html, /display filter matched nothing/);
-  assert.equal(byId(doc, 't'), null);
+  assert.equal(byId(doc, ids.tree), null);
   assert.equal([...elements(doc)].filter((e) => e.tag === 'script').length, 1);
+});
+
+// The page's side of the DOM contract (stylesheet/page/dom.json): its ids
+// and data-* attributes are the contract's, and it has each id the
+// contract says the stylesheet writes.
+test('ids and data-* attributes on the page are those of the DOM contract', () => {
+  const contract = JSON.parse(fs.readFileSync(path.join(repo, 'stylesheet/page/dom.json'), 'utf8'));
+  const byStylesheet = (section, field) => Object.values(contract[section]).filter((e) => (e.by ?? 'stylesheet') === 'stylesheet').map((e) => e[field]);
+  const seenIds = new Set();
+  const seenAttributes = new Set();
+  for (const fx of [fixture('synthetic'), ...each('http2-no-match'), ...each('http2-multipart-data-only')]) {
+    for (const e of elements(page(fx).doc)) {
+      if ('id' in e.attrs) seenIds.add(e.attrs.id);
+      for (const a of Object.keys(e.attrs)) if (a.startsWith('data-')) seenAttributes.add(a);
+    }
+  }
+  assert.deepEqual([...seenIds].sort(), byStylesheet('ids', 'id').sort());
+  assert.deepEqual([...seenAttributes].sort(), byStylesheet('attributes', 'name').sort());
 });
 
 describe('content security', () => {
@@ -362,7 +382,7 @@ describe('content security', () => {
 
   for (const v of versions) {
     test(`tshark ${v}: hostile header, path, JSON and network-instance text stays text`, () => {
-      const texts = (name) => [...elements(byId(page(fixture(name, v)).doc, 't'))].map(ownLabel).join('\n');
+      const texts = (name) => [...elements(byId(page(fixture(name, v)).doc, ids.tree))].map(ownLabel).join('\n');
       const h2 = texts('http2-hostile-headers');
       assert.ok(h2.includes('Value: </script><script>alert(1)</script>'));
       assert.ok(h2.includes('<img src=x onerror=alert(1)>'));
@@ -399,7 +419,7 @@ describe('frame file', () => {
     const args = frameFile === undefined ? [xsl, file] : ['--stringparam', 'frame-file', frameFile, xsl, file];
     const r = spawnSync('xsltproc', args, { encoding: 'utf8', maxBuffer: 64 << 20 });
     const doc = parseHtml(r.stdout);
-    return { status: r.status, stderr: r.stderr, fx: byId(doc, 'fx'), tree: byId(doc, 't'), doc };
+    return { status: r.status, stderr: r.stderr, fx: byId(doc, ids.frameHex), tree: byId(doc, ids.tree), doc };
   };
   const stale = frameHex.slice(0, 2 * 28) + 'c0000299' + frameHex.slice(2 * 32); // another source address
 
@@ -433,7 +453,7 @@ describe('frame file', () => {
     let cut = 0, whole = 0;
     for (const fx of all.filter((f) => f.frame)) {
       const hex = /<frame [^>]*>([0-9a-f]*)<\/frame>/.exec(fs.readFileSync(fx.frame, 'ascii'))[1];
-      const tree = byId(page(fx).doc, 't');
+      const tree = byId(page(fx).doc, ids.tree);
       if (!tree) continue; // no packet matched
       for (const e of elements(tree)) {
         const v = e.attrs?.['data-v'];
@@ -453,8 +473,8 @@ describe('frame file', () => {
   });
 
   test('with the frame, values keep 8 bytes at most; without it, whole', () => {
-    const longest = (doc) => Math.max(...[...elements(byId(doc, 't'))].map((e) => (e.attrs['data-v'] || '').length));
-    assert.equal(longest(run(write('ok2.xml', xml(frameHex))).doc), 16);
+    const longest = (doc) => Math.max(...[...elements(byId(doc, ids.tree))].map((e) => (e.attrs['data-v'] || '').length));
+    assert.equal(longest(run(write('ok2.xml', xml(frameHex))).doc), lengths.framedValuePrefix);
     assert.ok(longest(run().doc) > 100);
   });
 
@@ -463,9 +483,9 @@ describe('frame file', () => {
     const routes = [['ng5', /^NGAP, display filter ngap /], ['pf5', /^PFCP, display filter pfcp /], ['hp5', /^HTTP\/2 on the given TCP port, display filter http2 /], ['xy5', /^unknown/]];
     for (const [name, route] of routes) {
       const r = run(write(`${name}.xml`, xml(frameHex)), empty(name));
-      assert.match(textOf(byId(r.doc, 'rt')).trim(), route, name);
+      assert.match(textOf(byId(r.doc, ids.routeTried)).trim(), route, name);
       assert.equal(textOf(r.fx), frameHex, 'the bytes go on the page');
-      assert.equal(byId(r.doc, 'hx').attrs['data-link'], '16');
+      assert.equal(byId(r.doc, ids.byteView).attrs['data-link'], '16');
     }
     assert.equal(run(path.join(tmp, 'none.xml'), empty('ng6')).fx, null);
   });
@@ -477,7 +497,7 @@ test('an element PDML does not define is shown, not dropped', () => {
   fs.writeFileSync(file, src.replace('</proto>', '<oddity kind="new"/></proto>'));
   try {
     const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
-    const odd = [...elements(byId(doc, 't'))].filter((e) => e.attrs.class === 'uk');
+    const odd = [...elements(byId(doc, ids.tree))].filter((e) => e.attrs.class === 'uk');
     assert.equal(odd.length, 1);
     assert.equal(textOf(odd[0]), 'Unexpected PDML element <oddity> kind="new"');
   } finally {

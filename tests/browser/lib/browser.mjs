@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { idHelpersScript } from './dom.mjs';
 
 export const CHROMIUM = process.env.PKT2HTML_CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -22,6 +23,9 @@ export async function launch(options = {}) {
   // Nothing but the page itself may load: anything else is aborted (and
   // recorded by the request listener in open()).
   await context.route((url) => !/^(file|data):/.test(url.href), (route) => route.abort());
+  // Code the tests run in the page spells element ids by their names in
+  // the DOM contract, as the tests do (idOf, css: see dom.mjs).
+  await context.addInitScript({ content: idHelpersScript });
   await context.addInitScript(() => {
     window.__csp = [];
     document.addEventListener('securitypolicyviolation', (e) => {
@@ -65,9 +69,9 @@ export const TEXT_START = 50;
 // column with column: 'a'), found from the row's text layout.
 export async function bytePoint(page, i, column = 'h') {
   return page.evaluate(([i, column, textStart]) => {
-    const head = Number(document.getElementById('hx').dataset.base);
+    const head = Number(document.getElementById(idOf('byteView')).dataset.base);
     const j = i < head ? i : i - head;
-    const row = document.querySelectorAll(i < head ? '#hx .r.lh' : '#hx .r:not(.lh)')[j >> 4];
+    const row = document.querySelectorAll(i < head ? css('#byteView .r.lh') : css('#byteView .r:not(.lh)'))[j >> 4];
     const k = j & 15;
     const at = column === 'a' ? textStart + k : 3 * k + (k >= 8 ? 1 : 0);
     row.scrollIntoView({ block: 'center' });
@@ -99,7 +103,7 @@ export function byteView(page) {
     let head = 0;
     let hex = '';
     let text = '';
-    for (const row of document.querySelectorAll('#hx .r')) {
+    for (const row of document.querySelectorAll(css('#byteView .r'))) {
       const body = row.textContent;
       rows.push(body.slice(0, hexWidth).trim().split(/\s+/));
       texts.push(body.slice(textStart));

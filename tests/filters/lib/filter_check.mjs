@@ -36,9 +36,9 @@ export function convert(row, dir, base, opts = {}) {
 export async function offeredFilters(page) {
   return page.evaluate(() => {
     const out = [];
-    const tree = document.getElementById('t');
+    const tree = document.getElementById(idOf('tree'));
     if (!tree) return out;
-    const sx = document.getElementById('sx');
+    const sx = document.getElementById(idOf('selectedFilter'));
     // The filter does not depend on layout; with the page's main part out
     // of layout, selecting thousands of nodes takes seconds, not minutes.
     const main = document.querySelector('main');
