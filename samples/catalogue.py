@@ -599,6 +599,79 @@ def _http2_problem_data_only():
                                         http2.data_frames(body), ident=0x0c01))
 
 
+# Bodies the page's own readers take apart: a number of 401 digits (past
+# what the readers once looped on), in an array, in a multipart part and
+# in an object whose later members are problem details; keys given twice;
+# text that opens like JSON in a field that is not JSON.
+LONG_NUMBER = "1" * 401
+
+
+def _data_only(body, ident, sport, stream_id=1):
+    return http2.datagram(UDM_IP, AMF_IP, UDM_PORT, sport,
+                          http2.data_frames(body, stream_id=stream_id), ident=ident)
+
+
+@_entry("http2-long-number-array", TEST_PACKETS)
+def _http2_long_number_array():
+    body = ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x0e01, CLIENT_PORT + 6))
+
+
+@_entry("http2-long-number-multipart", TEST_PACKETS)
+def _http2_long_number_multipart():
+    body = http2.multipart_related("pkt2html-long-number", [
+        ([("Content-Type", "application/json")], ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")),
+        ([("Content-Type", "application/vnd.3gpp.5gnas")], b"\x7e\x00\x41"),
+    ])
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x0f01, CLIENT_PORT + 7))
+
+
+@_entry("http2-long-number-problem", TEST_PACKETS)
+def _http2_long_number_problem():
+    body = ('{"a":%s,"b":"x","status":500,"title":"T"}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x1001, CLIENT_PORT + 8))
+
+
+@_entry("http2-duplicate-keys", TEST_PACKETS)
+def _http2_duplicate_keys():
+    """Problem details whose title and status are each given twice: the
+    later member is the one JSON readers keep."""
+    body = b'{"title":"First","status":404,"cause":"C","title":"T","status":500}'
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x1101, CLIENT_PORT + 9))
+
+
+@_entry("pfcp-brace-network-instance", TEST_PACKETS)
+def _pfcp_brace_network_instance():
+    """A Network Instance whose octets are JSON holding a long number: the
+    page decodes any leaf that is JSON, this one included."""
+    name = ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(name),
+                                       ident=0x1201))
+
+
+@_entry("http2-rlo-identifiers", TEST_PACKETS)
+def _http2_rlo_identifiers():
+    """Two responses on one connection: a 404 whose content type and
+    problem details title end in a right-to-left override, then a 200.
+    Each override ends a value that other values follow on the same line
+    of the page's header."""
+    body = http2.json_bytes({"title": "Not Found" + RLO, "status": 404,
+                             "cause": "USER_NOT_FOUND"})
+    first = http2.response_headers(404, "application/problem+json;x=" + RLO, body)
+    second = http2.response_headers(200, "application/json", b"{}")
+    payload = http2.request(first, body, stream_id=1) + http2.request(second, b"{}", stream_id=3)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 404 Not Found, DATA[1], " + JSON_INFO.replace("json", "problem+json")
+                        + ", HEADERS[3]: 200 OK, DATA[3], " + JSON_INFO,
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 10,
+                                        payload, ident=0x1301))
+
+
 # ---------------------------------------------------------------------------
 # Size limits
 # ---------------------------------------------------------------------------
