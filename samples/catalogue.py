@@ -638,8 +638,11 @@ def _http2_long_number_problem():
 @_entry("http2-duplicate-keys", TEST_PACKETS)
 def _http2_duplicate_keys():
     """Problem details whose title and status are each given twice: the
-    later member is the one JSON readers keep."""
-    body = b'{"title":"First","status":404,"cause":"C","title":"T","status":500}'
+    later member is the one JSON readers keep. The later title and one
+    key end in a right-to-left override, which must not reorder what
+    follows them on the page."""
+    body = ('{"title":"First","status":404,"cause":"C","title":"T%s","status":500,"k%s":"v"}'
+            % (RLO, RLO)).encode("utf-8")
     return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
                 datagram=_data_only(body, 0x1101, CLIENT_PORT + 9))
 
@@ -656,20 +659,17 @@ def _pfcp_brace_network_instance():
 
 @_entry("http2-rlo-identifiers", TEST_PACKETS)
 def _http2_rlo_identifiers():
-    """Two responses on one connection: a 404 whose content type and
-    problem details title end in a right-to-left override, then a 200.
-    Each override ends a value that other values follow on the same line
-    of the page's header."""
-    body = http2.json_bytes({"title": "Not Found" + RLO, "status": 404,
-                             "cause": "USER_NOT_FOUND"})
-    first = http2.response_headers(404, "application/problem+json;x=" + RLO, body)
-    second = http2.response_headers(200, "application/json", b"{}")
-    payload = http2.request(first, body, stream_id=1) + http2.request(second, b"{}", stream_id=3)
+    """A 404 whose problem details cause and title end in a right-to-left
+    override. The page's header lists them in body order, each followed
+    by other values on the same line. (tshark shows header values as
+    escaped bytes, so only the JSON body carries the character itself.)"""
+    body = b'{"cause":"USER_NOT_FOUND' + RLO.encode("utf-8") + b'","title":"Not Found' \
+        + RLO.encode("utf-8") + b'","status":404}'
+    headers = http2.response_headers(404, "application/problem+json", body)
     return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
-                message="HEADERS[1]: 404 Not Found, DATA[1], " + JSON_INFO.replace("json", "problem+json")
-                        + ", HEADERS[3]: 200 OK, DATA[3], " + JSON_INFO,
+                message="HEADERS[1]: 404 Not Found, DATA[1], JavaScript Object Notation (application/problem+json)",
                 datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 10,
-                                        payload, ident=0x1301))
+                                        http2.request(headers, body), ident=0x1301))
 
 
 # ---------------------------------------------------------------------------

@@ -27,8 +27,8 @@ const CASES = [
     problem: 'title T, status 500' },
   // The earlier title and status are shown, marked as replaced; the
   // header takes the later ones, as JSON.parse does.
-  { name: 'http2-duplicate-keys', members: ['title: "First"', 'status: 404', 'cause: "C"', 'title: "T"', 'status: 500'],
-    replaced: ['title: "First"', 'status: 404'], problem: 'title T, status 500, cause C' },
+  { name: 'http2-duplicate-keys', members: ['title: "First"', 'status: 404', 'cause: "C"', 'title: "T\u202e"', 'status: 500', 'k\u202e: "v"'],
+    replaced: ['title: "First"', 'status: 404'], problem: 'title T\u202e, status 500, cause C' },
 ];
 
 before(async () => {
