@@ -10,6 +10,7 @@ import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { decodeBodies } from "./bodies.js";
 import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
+import { frameDisagreements, frameBanner } from "./frame_check.js";
 
 function start() {
   var doc = document, root = doc.documentElement;
@@ -47,9 +48,11 @@ function start() {
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree(model);
+  var disagree = [];
   if (model.framed) {
     readFrameBytes(model);
     markNotInFrame(model);
+    disagree = frameDisagreements(model);
   } else {
     useRebuiltFrame(model);
   }
@@ -61,6 +64,7 @@ function start() {
   problemDetails(model);
   linkIdentifiers(model, select);
   expertList(model, select);
+  frameBanner(model, disagree, select);
   applyFragment(link, select);
   ready();
 }
