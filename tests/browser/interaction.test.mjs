@@ -203,7 +203,7 @@ describe('selection', () => {
     assert.deepEqual(owners.filter((o) => !o.covers).map((o) => o.f), [], 'the selected field covers the byte');
     assert.deepEqual(owners.filter((o) => o.deeper.length).map((o) => `${o.f} > ${o.deeper}`), [], 'no visible field inside it covers the byte');
     assert.ok(owners.slice(0, 16).every((o) => o.f.startsWith('sll.')), owners.slice(0, 16).map((o) => o.f).join());
-    assert.match(owners[14].where, /^cooked header bytes 14-15, added by pkt2html \(not part of the datagram\)$/);
+    assert.match(owners[14].where, /^cooked header bytes 14-15 \(offset -2\), added by pkt2html \(not part of the datagram\)$/);
     assert.match(owners[16].where, /^offset 0 \(0x0000\), /, 'the first datagram byte is offset 0');
   }));
 
