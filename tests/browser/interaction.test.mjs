@@ -340,7 +340,8 @@ test('a DATA frame body left as bytes is shown as a JSON tree, searchable and se
   const jv = page.locator('#t .jv');
   assert.equal(await jv.count(), 1);
   assert.match(await jv.locator('summary').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
-  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.firstChild.nodeValue));
+  // Keys and values are each a <bdi> of their own inside the label.
+  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.textContent));
   assert.ok(labels.includes('servingNetworkName: "5G:mnc001.mcc001.3gppnetwork.org"'), labels.join('|'));
   assert.ok(labels.includes('resynchronizationInfo: {2}'));
   assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));

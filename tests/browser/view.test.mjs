@@ -302,9 +302,10 @@ describe('multipart bodies', () => {
     await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes$/ }).click();
     assert.match(await litBytes(page), /^2e0501c211/);
     assert.equal((await litBytes(page)).length, 96);
-    // Only elements the page makes itself, text set as text.
+    // Only elements the page makes itself, text set as text (each packet
+    // text in a <bdi>).
     const tags = await mp.evaluate((e) => [...new Set([...e.querySelectorAll('*')].map((x) => x.tagName))].sort());
-    assert.deepEqual(tags, ['DETAILS', 'DIV', 'SUMMARY']);
+    assert.deepEqual(tags, ['BDI', 'DETAILS', 'DIV', 'SUMMARY']);
     await page.fill('#q', 'n2msg');
     await page.press('#q', 'Enter');
     await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
