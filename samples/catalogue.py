@@ -599,6 +599,79 @@ def _http2_problem_data_only():
                                         http2.data_frames(body), ident=0x0c01))
 
 
+# Bodies the page's own readers take apart: a number of 401 digits (past
+# what the readers once looped on), in an array, in a multipart part and
+# in an object whose later members are problem details; keys given twice;
+# text that opens like JSON in a field that is not JSON.
+LONG_NUMBER = "1" * 401
+
+
+def _data_only(body, ident, sport, stream_id=1):
+    return http2.datagram(UDM_IP, AMF_IP, UDM_PORT, sport,
+                          http2.data_frames(body, stream_id=stream_id), ident=ident)
+
+
+@_entry("http2-long-number-array", TEST_PACKETS)
+def _http2_long_number_array():
+    body = ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x0e01, CLIENT_PORT + 6))
+
+
+@_entry("http2-long-number-multipart", TEST_PACKETS)
+def _http2_long_number_multipart():
+    body = http2.multipart_related("pkt2html-long-number", [
+        ([("Content-Type", "application/json")], ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")),
+        ([("Content-Type", "application/vnd.3gpp.5gnas")], b"\x7e\x00\x41"),
+    ])
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x0f01, CLIENT_PORT + 7))
+
+
+@_entry("http2-long-number-problem", TEST_PACKETS)
+def _http2_long_number_problem():
+    body = ('{"a":%s,"b":"x","status":500,"title":"T"}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x1001, CLIENT_PORT + 8))
+
+
+@_entry("http2-duplicate-keys", TEST_PACKETS)
+def _http2_duplicate_keys():
+    """Problem details whose title and status are each given twice: the
+    later member is the one JSON readers keep. The later title and one
+    key end in a right-to-left override, which must not reorder what
+    follows them on the page."""
+    body = ('{"title":"First","status":404,"cause":"C","title":"T%s","status":500,"k%s":"v"}'
+            % (RLO, RLO)).encode("utf-8")
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
+                datagram=_data_only(body, 0x1101, CLIENT_PORT + 9))
+
+
+@_entry("pfcp-brace-network-instance", TEST_PACKETS)
+def _pfcp_brace_network_instance():
+    """A Network Instance whose octets are JSON holding a long number: the
+    page decodes any leaf that is JSON, this one included."""
+    name = ('{"k":[%s,1]}' % LONG_NUMBER).encode("ascii")
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(name),
+                                       ident=0x1201))
+
+
+@_entry("http2-rlo-identifiers", TEST_PACKETS)
+def _http2_rlo_identifiers():
+    """A 404 whose problem details cause and title end in a right-to-left
+    override. The page's header lists them in body order, each followed
+    by other values on the same line. (tshark shows header values as
+    escaped bytes, so only the JSON body carries the character itself.)"""
+    body = b'{"cause":"USER_NOT_FOUND' + RLO.encode("utf-8") + b'","title":"Not Found' \
+        + RLO.encode("utf-8") + b'","status":404}'
+    headers = http2.response_headers(404, "application/problem+json", body)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 404 Not Found, DATA[1], JavaScript Object Notation (application/problem+json)",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 10,
+                                        http2.request(headers, body), ident=0x1301))
+
+
 # ---------------------------------------------------------------------------
 # Two segments of one connection
 # ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@ set(page_modules
   bytes filters json_reader multipart_reader   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame                          # the frame model; the page without the frame file
   permalink byte_view tree panel search split  # the views and their input
-  bodies header                                # what the page adds to the tree and the header
+  bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 
 # 0-63 to the base64 alphabet, four characters per three bytes.

@@ -355,8 +355,8 @@
       <xsl:for-each select="($with-expert/descendant::proto[@name='_ws.malformed'][not(@hide='yes')])[1]">
         <p class="bn" role="alert">
           <b>Malformed packet.</b><xsl:text> </xsl:text>
-          <xsl:value-of select="@showname"/>
-          <xsl:for-each select=".//field[@name='_ws.expert.message'][1]"><xsl:value-of select="concat(': ', @show)"/></xsl:for-each>
+          <bdi><xsl:value-of select="@showname"/></bdi>
+          <xsl:for-each select=".//field[@name='_ws.expert.message'][1]">: <bdi><xsl:value-of select="@show"/></bdi></xsl:for-each>
         </p>
       </xsl:for-each>
       <xsl:call-template name="identifiers"/>

@@ -10,6 +10,17 @@ import { addNode, fullHex } from "./model.js";
 import { parseJson } from "./json_reader.js";
 import { splitMultipart } from "./multipart_reader.js";
 
+// Writes a label of fixed words and packet texts: each packet text (an
+// array's one string) its own <bdi>, so that a direction override in a
+// key, a value or a header line cannot reorder the rest of the label.
+function label(doc, el, pieces) {
+  for (var i = 0; i < pieces.length; i++) {
+    var p = pieces[i];
+    if (typeof p === "string") el.appendChild(doc.createTextNode(p));
+    else { var b = doc.createElement("bdi"); b.textContent = p[0]; el.appendChild(b); }
+  }
+}
+
 // Valid UTF-8 JSON gets a JSON tree, a multipart body its parts, other
 // text a text view.
 export function decodeBodies(model) {
@@ -64,17 +75,17 @@ function addJson(model, anchor, text) {
     var w = work.pop(), x = w[0], host = w[1], hn = w[2], path = w[3], later = [];
     for (var k = 0; k < x.kids.length; k++) {
       var c = x.kids[k], key = x.t === "o" ? c.key : null;
-      var label = (key !== null ? key : "[" + k + "]") + ": ", cpath = path + "/" + (key !== null ? key : k);
+      var name = key !== null ? [key] : "[" + k + "]", cpath = path + "/" + (key !== null ? key : k);
       var box = c.t === "o" || c.t === "a", el;
       if (box) {
         el = doc.createElement("details");
         if (opened < 200 && hn.depth - wn.depth < 2) { el.open = true; opened++; }
         var su = doc.createElement("summary");
-        su.textContent = label + (c.t === "o" ? "{" + c.kids.length + "}" : "[" + c.kids.length + "]");
+        label(doc, su, [name, ": " + (c.t === "o" ? "{" + c.kids.length + "}" : "[" + c.kids.length + "]")]);
         el.appendChild(su);
       } else {
         el = doc.createElement("div");
-        el.textContent = label + (c.t === "s" ? JSON.stringify(c.v) : c.v);
+        label(doc, el, [name, ": ", [c.t === "s" ? JSON.stringify(c.v) : c.v]]);
       }
       el.className = c.shadowed ? "jn dk" : "jn";
       host.appendChild(el);
@@ -87,7 +98,7 @@ function addJson(model, anchor, text) {
       if (!f && key !== null) f = containsFilter(an, at, text.slice(c.kst, c.st + 1));
       n.json = { name: "json" + cpath, v: sv, f: f };
       if (hn === wn && key !== null && !c.shadowed) wn.members[key] = n;
-      n.hay = (label + sv + "\n" + cpath).toLowerCase();
+      n.hay = ((key !== null ? key : "[" + k + "]") + ": " + sv + "\n" + cpath).toLowerCase();
       if (box) later.push([c, el, n, cpath]);
     }
     for (var q = later.length - 1; q >= 0; q--) work.push(later[q]);
@@ -119,10 +130,10 @@ function addMultipart(model, anchor, h) {
   if (!mp || !mp.parts.length) return false;
   var a = anchor, inFrame = !a.nif && a.pos >= 0;
   function at(node, s, e) { if (inFrame) { node.pos = a.pos + s; node.size = e - s; } else { node.pos = a.pos; node.size = a.size; node.nif = a.nif; } }
-  function branch(host, text, open) {
+  function branch(host, pieces, open) {
     var el = doc.createElement("details"), su = doc.createElement("summary");
     el.className = "jv"; el.open = open;
-    su.textContent = text;
+    label(doc, su, pieces);
     el.appendChild(su); host.appendChild(el);
     return el;
   }
@@ -139,14 +150,14 @@ function addMultipart(model, anchor, h) {
     var type = "";
     part.headers.forEach(function (x) { if (/^content-?type$/i.test(x.name)) type = x.value; });
     var len = part.body[1] - part.body[0];
-    var pe = branch(wrap, "Part " + (k + 1) + ": " + (type || "no content type") + " (" + len + " byte" + (len === 1 ? "" : "s") + ")", true);
+    var pe = branch(wrap, ["Part " + (k + 1) + ": ", type ? [type] : "no content type", " (" + len + " byte" + (len === 1 ? "" : "s") + ")"], true);
     var pn = addNode(model, pe, wn);
     at(pn, part.start, part.end);
     pn.json = { name: "", v: "", f: "" };
     part.headers.forEach(function (x) {
       var el = doc.createElement("div");
       el.className = "jn";
-      el.textContent = x.name + ": " + x.value;
+      label(doc, el, [[x.name], ": ", [x.value]]);
       pe.appendChild(el);
       var hn = addNode(model, el, pn);
       at(hn, x.start, x.end);
@@ -167,7 +178,7 @@ function addMultipart(model, anchor, h) {
     if (!ok) {
       var be = doc.createElement("div");
       be.className = "jn";
-      be.textContent = (type || "Data") + ", " + len + " byte" + (len === 1 ? "" : "s");
+      label(doc, be, [type ? [type] : "Data", ", " + len + " byte" + (len === 1 ? "" : "s")]);
       pe.appendChild(be);
       var bn = addNode(model, be, pn);
       at(bn, part.body[0], part.body[1]);

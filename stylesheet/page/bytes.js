@@ -49,7 +49,7 @@ export function placeText(pos, size, base) {
   if (pos >= base) return "offset " + (pos - base) + " (0x" + pad(pos - base, 4) + "), " + size + many;
   if (end <= base) {
     return "cooked header " + (size === 1 ? "byte " + pos : "bytes " + pos + "-" + (end - 1)) +
-      ", added by pkt2html (not part of the datagram)";
+      " (offset " + (pos - base) + "), added by pkt2html (not part of the datagram)";
   }
   return "the " + base + "-byte cooked header and datagram offsets 0-" + (end - base - 1) + ", " + size + many;
 }

@@ -12,6 +12,7 @@ import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
 import { decodeBodies } from "./bodies.js";
 import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
+import { frameDisagreements, frameBanner } from "./frame_check.js";
 
 function start() {
   var doc = document, root = doc.documentElement;
@@ -50,9 +51,11 @@ function start() {
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree(model);
+  var disagree = [];
   if (model.framed) {
     readFrameBytes(model);
     markNotInFrame(model);
+    disagree = frameDisagreements(model);
   } else {
     useRebuiltFrame(model);
   }
@@ -64,6 +67,7 @@ function start() {
   problemDetails(model);
   linkIdentifiers(model, select);
   expertList(model, select);
+  frameBanner(model, disagree, select);
   applyFragment(link, select);
   ready();
 }

@@ -43,6 +43,8 @@ export function createModel(doc) {
 
 export function isBranch(n) { return n.el.tagName === "DETAILS"; }
 export function labelText(n) {
+  // Labels the page wrote itself hold each packet text in a <bdi>.
+  if (n.json) return n.lab.textContent;
   var f = n.lab.firstChild;
   if (f && f.nodeType === 1 && f.tagName === "BDI") return f.textContent;
   return f && f.nodeType === 3 ? f.nodeValue : "";

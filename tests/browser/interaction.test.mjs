@@ -206,7 +206,7 @@ describe('selection', () => {
     assert.deepEqual(owners.filter((o) => !o.covers).map((o) => o.f), [], 'the selected field covers the byte');
     assert.deepEqual(owners.filter((o) => o.deeper.length).map((o) => `${o.f} > ${o.deeper}`), [], 'no visible field inside it covers the byte');
     assert.ok(owners.slice(0, 16).every((o) => o.f.startsWith('sll.')), owners.slice(0, 16).map((o) => o.f).join());
-    assert.match(owners[14].where, /^cooked header bytes 14-15, added by pkt2html \(not part of the datagram\)$/);
+    assert.match(owners[14].where, /^cooked header bytes 14-15 \(offset -2\), added by pkt2html \(not part of the datagram\)$/);
     assert.match(owners[16].where, /^offset 0 \(0x0000\), /, 'the first datagram byte is offset 0');
   }));
 
@@ -343,7 +343,8 @@ test('a DATA frame body left as bytes is shown as a JSON tree, searchable and se
   const jv = page.locator(css('#tree .jv'));
   assert.equal(await jv.count(), 1);
   assert.match(await jv.locator('summary').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
-  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.firstChild.nodeValue));
+  // Keys and values are each a <bdi> of their own inside the label.
+  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.textContent));
   assert.ok(labels.includes('servingNetworkName: "5G:mnc001.mcc001.3gppnetwork.org"'), labels.join('|'));
   assert.ok(labels.includes('resynchronizationInfo: {2}'));
   assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));

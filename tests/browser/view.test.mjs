@@ -180,11 +180,37 @@ describe('permalink', () => {
     }, { hash: new URL(url).hash });
   });
 
+  // One numbering in the URL and the panel: from the datagram's first
+  // byte, the cooked header in front of it negative.
+  test('the fragment counts offsets as the panel does, from the datagram; cooked header fields get negative ones', async () => {
+    const CASES = [
+      ['ip.src', '#ip.src@12', /^offset 12 \(0x000c\), 4 bytes$/],
+      ['udp.dstport', '#udp.dstport@22', /^offset 22 \(0x0016\), 2 bytes$/],
+      ['sll.pkttype', '#sll.pkttype@-16', /^cooked header bytes 0-1 \(offset -16\), added by pkt2html/],
+      ['sll.halen', '#sll.halen@-12', /^cooked header bytes 4-5 \(offset -12\), added by pkt2html/],
+    ];
+    await withPage('pfcp-session-establishment-request', async (page) => {
+      await page.click('#ea');
+      for (const [f, hash, where] of CASES) {
+        await label(page, f).click();
+        assert.equal(await page.evaluate(() => location.hash), hash);
+        assert.match(await page.locator('#sb').textContent(), where, f);
+      }
+    });
+    // Each fragment opened afresh selects its field again.
+    for (const [f, hash] of CASES) {
+      await withPage('pfcp-session-establishment-request', async (page) => {
+        assert.equal((await selected(page))?.f, f, hash);
+      }, { hash });
+    }
+  });
+
   test('fields sharing a name and an offset are told apart by rank; a fragment naming nothing is ignored', async () => {
     await withPage('ngap-malformed', async (page) => {
-      await page.evaluate(() => { location.hash = '#_ws.expert.severity@0~2'; });
+      await page.evaluate(() => { location.hash = '#_ws.expert.severity@-16~2'; });
       await page.waitForFunction(() => document.querySelector(css('#tree .sel')));
-      // Every expert item's severity sits at offset 0; the third is the
+      // Every expert item's severity sits at the frame's first byte, the
+      // cooked header's, datagram offset -16; the third is the
       // Malformed one's.
       assert.equal((await selected(page)).f, '_ws.expert.severity');
       assert.equal(await page.evaluate(() => !!document.querySelector(css('#tree .sel')).closest('[data-f="_ws.malformed"]')), true);
@@ -277,9 +303,10 @@ describe('multipart bodies', () => {
     await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes$/ }).click();
     assert.match(await litBytes(page), /^2e0501c211/);
     assert.equal((await litBytes(page)).length, 96);
-    // Only elements the page makes itself, text set as text.
+    // Only elements the page makes itself, text set as text (each packet
+    // text in a <bdi>).
     const tags = await mp.evaluate((e) => [...new Set([...e.querySelectorAll('*')].map((x) => x.tagName))].sort());
-    assert.deepEqual(tags, ['DETAILS', 'DIV', 'SUMMARY']);
+    assert.deepEqual(tags, ['BDI', 'DETAILS', 'DIV', 'SUMMARY']);
     await page.fill(css('#search'), 'n2msg');
     await page.press(css('#search'), 'Enter');
     await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');

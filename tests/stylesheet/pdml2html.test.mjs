@@ -326,7 +326,7 @@ test('ids and data-* attributes on the page are those of the DOM contract', () =
 describe('content security', () => {
   const sha = (t) => `'sha256-${crypto.createHash('sha256').update(t, 'utf8').digest('base64')}'`;
   const tagsUsed = new Set(['html', 'head', 'meta', 'title', 'style', 'body', 'header', 'h1', 'p', 'b', 'dl', 'dt', 'dd',
-    'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'details', 'summary', 'i', 'code', 'script']);
+    'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'details', 'summary', 'i', 'code', 'bdi', 'script']);
   const attrNames = new Set(['lang', 'http-equiv', 'content', 'name', 'class', 'id', 'open', 'role', 'type', 'placeholder',
     'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'disabled']);
 
