@@ -133,6 +133,7 @@ describe('refuses what would break the page', () => {
     ['a contract attribute the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"ready": { "name": "data-ready", "by": "script"', '"ready": { "name": "data-ready"')), /never writes data-ready/],
     ['a class the script reads that the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"class": "x"', '"class": "y"')), /never writes class "y" \(hiddenHex in/],
     ['an id that is not plain letters', (read, write) => write('page/dom.json', read('page/dom.json').replace('"id": "t"', '"id": "t\\" onclick=\\"x"')), /dom\.json: ids\.tree: wants a name in camelCase and a id of the form/],
+    ['two names for one id', (read, write) => write('page/dom.json', read('page/dom.json').replace('"id": "cl"', '"id": "ct"')), /ids\.copySubtree: ct is another entry's too/],
     ['a length that is not a number', (read, write) => write('page/dom.json', read('page/dom.json').replace('"hexDigits": 16', '"hexDigits": "16 + 1"')), /lengths\.framedValuePrefix: wants/],
     ['a stylesheet without a length placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
     ['a named text the stylesheet never uses', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<!DOCTYPE xsl:stylesheet [\n', '<!DOCTYPE xsl:stylesheet [\n  <!ENTITY spare-text "x">\n')), /entity spare-text is never used/],
