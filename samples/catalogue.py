@@ -83,7 +83,7 @@ SMF_IP, UPF_IP = "198.51.100.20", "198.51.100.30"
 GNB_N3_IP, UPF_N3_IP = "192.0.2.10", "198.51.100.31"
 UE_IP = "203.0.113.7"
 AUSF_IP, UDM_IP, NRF_IP = "198.51.100.60", "198.51.100.40", "198.51.100.50"
-UDM_PORT, NRF_PORT, AMF_PORT = 29503, 29510, 29518
+UDM_PORT, NRF_PORT, AMF_PORT, SMF_PORT = 29503, 29510, 29518, 29502
 CLIENT_PORT = 41000
 SUPI = "imsi-001010000000001"
 SUCI = "suci-0-001-01-0000-0-0-0000000001"
@@ -597,6 +597,44 @@ def _http2_problem_data_only():
     return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="DATA[1]",
                 datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 4,
                                         http2.data_frames(body), ident=0x0c01))
+
+
+@_entry("http2-sm-context-data-only", None)
+def _http2_sm_context_data_only():
+    """An AMF's SmContextCreateData to the SMF without its HEADERS frame:
+    the subscriber's identifiers (SUPI, PEI, GPSI), the DNN, S-NSSAI, PDU
+    session ID and the AMF's NF instance ID, the last two inside objects,
+    where only the page's own JSON view shows them."""
+    body = http2.json_bytes({
+        "supi": SUPI,
+        "pei": "imeisv-4370816125816151",
+        "gpsi": "msisdn-15555550100",
+        "pduSessionId": 10,
+        "dnn": "internet",
+        "sNssai": {"sst": 1, "sd": "010203"},
+        "servingNfId": AMF_INSTANCE,
+        "guami": {"plmnId": {"mcc": "001", "mnc": "01"}, "amfId": "cafe00"},
+        "n1SmMsg": {"contentId": "n1msg"},
+        "smContextStatusUri": "http://%s:%d/namf-callback/v1/sm-status" % (AMF_IP, AMF_PORT),
+        "amfNfInstance": {"nfInstanceId": AMF_INSTANCE},
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(AMF_IP, SMF_IP, CLIENT_PORT + 6, SMF_PORT,
+                                        http2.data_frames(body), ident=0x0e01))
+
+
+@_entry("http2-server-error-data-only", None)
+def _http2_server_error_data_only():
+    """An NF's 503 problem details without the HEADERS frame."""
+    body = http2.json_bytes({
+        "title": "Service Unavailable",
+        "status": 503,
+        "detail": "SMF overloaded, retry later",
+        "cause": "NF_CONGESTION",
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(SMF_IP, AMF_IP, SMF_PORT, CLIENT_PORT + 7,
+                                        http2.data_frames(body), ident=0x0f01))
 
 
 # ---------------------------------------------------------------------------

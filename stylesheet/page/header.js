@@ -42,37 +42,111 @@ export function linkIdentifiers(model, select) {
     linkTo(el, function () { return el.target || nodeAt(model, el.getAttribute("data-f"), el.getAttribute("data-p")); }, select);
   })(ils[i]);
 }
-// Problem details in a JSON body this page decoded (a DATA frame without
-// its HEADERS): title, status and cause join the header identifiers.
-export function problemDetails(model) {
-  var doc = model.doc, hd = doc.querySelector(".hd"), roots = model.jsonRoots;
-  if (!hd || doc.querySelector(".ids .pd")) return;
-  for (var r = 0; r < roots.length; r++) {
-    var m = roots[r].members;
-    if (!m.status || !(m.title || m.cause)) continue;
-    var dl = hd.querySelector(".ids");
-    if (!dl) {
-      dl = doc.createElement("dl");
-      dl.className = "kv ids";
-      dl.setAttribute("aria-label", "Identifiers");
-      hd.insertBefore(dl, hd.querySelector("dl.kv"));
-    }
-    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
-    div.className = "pd";
-    dt.textContent = "ProblemDetails";
-    ["title", "status", "cause"].forEach(function (k) {
-      if (!m[k]) return;
-      if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
-      dd.appendChild(doc.createTextNode(k + " "));
-      var s = doc.createElement("span");
-      s.className = "il";
-      s.textContent = m[k].json.v;
-      s.target = m[k];
-      dd.appendChild(s);
-    });
-    div.appendChild(dt); div.appendChild(dd); dl.appendChild(div);
-    return;
+// Identifiers in a JSON body this page decoded (a DATA frame without its
+// HEADERS), each the first member of its key at the shallowest depth: they
+// join the header identifiers and select their member. Problem details
+// (status with title or cause at the top) get a row of their own with
+// every member, the status marked by class; a failure also goes into the
+// page title.
+var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
+  ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
+var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
+// The class of an HTTP status: 2xx and 3xx ok, 4xx and 5xx their own.
+export function statusClass(v) {
+  var s = +v;
+  if (!(s >= 100 && s < 600) || Math.floor(s) !== s) return "";
+  return s >= 500 ? "cs-5xx" : s >= 400 ? "cs-4xx" : "cs-ok";
+}
+// The nodes of one decoded body: its root's descendants, which addJson
+// adds one after another.
+function bodyNodes(model, root) {
+  var nodes = model.nodes, out = [];
+  for (var i = root.idx + 1; i < nodes.length && nodes[i].depth > root.depth; i++) out.push(nodes[i]);
+  return out;
+}
+// The key of a member of a decoded body, from its path.
+function keyOf(n) { var p = n.json ? n.json.name : ""; return p.slice(p.lastIndexOf("/") + 1); }
+// What a member shows in the header: a scalar its value, an object its
+// scalar members as "key value" (they come after every member of its
+// own level, which are added first).
+function valueText(nodes, n, i) {
+  if (n.el.tagName !== "DETAILS") return n.json.v;
+  var parts = [];
+  for (var k = i + 1; k < nodes.length; k++)
+    if (nodes[k].parent === n && nodes[k].el.tagName !== "DETAILS") parts.push(keyOf(nodes[k]) + " " + nodes[k].json.v);
+  return parts.join(", ");
+}
+function idList(doc, hd) {
+  var dl = hd.querySelector(".ids");
+  if (!dl) {
+    dl = doc.createElement("dl");
+    dl.className = "kv ids";
+    dl.setAttribute("aria-label", "Identifiers");
+    hd.insertBefore(dl, hd.querySelector("dl.kv"));
   }
+  return dl;
+}
+function idLink(doc, text, target) {
+  var s = doc.createElement("span");
+  s.className = "il";
+  s.textContent = text;
+  s.target = target;
+  return s;
+}
+export function bodyIdentifiers(model) {
+  var doc = model.doc, hd = doc.querySelector(".hd"), roots = model.jsonRoots;
+  if (!hd || !roots.length) return;
+  var hadPd = !!doc.querySelector(".ids .pd"), pdDone = hadPd, found = Object.create(null), rows = [];
+  for (var r = 0; r < roots.length; r++) {
+    var m = roots[r].members, nodes = bodyNodes(model, roots[r]);
+    if (!pdDone && m.status && (m.title || m.cause)) {
+      pdDone = true;
+      var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+      div.className = "pd";
+      dt.textContent = "ProblemDetails";
+      PD_KEYS.forEach(function (k) {
+        if (!m[k] || m[k].el.tagName === "DETAILS") return;
+        if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+        dd.appendChild(doc.createTextNode(k + " "));
+        var s = idLink(doc, m[k].json.v, m[k]);
+        if (k === "status" || k === "cause") { var c = statusClass(m.status.json.v); if (c) s.classList.add(c); }
+        dd.appendChild(s);
+      });
+      div.appendChild(dt); div.appendChild(dd);
+      rows.push(div);
+      var cls = statusClass(m.status.json.v);
+      if (cls === "cs-4xx" || cls === "cs-5xx") {
+        var what = [m.status.json.v, m.title && m.title.json.v, m.cause && m.cause.json.v].filter(Boolean).join(" ");
+        doc.title = "Failure " + what + ": " + doc.title;
+        div.classList.add(cls);
+      }
+    }
+    for (var i = 0; i < nodes.length; i++) {
+      var n = nodes[i], key = keyOf(n);
+      if (!n.json || n.el.classList.contains("dk")) continue;
+      for (var b = 0; b < BODY_IDS.length; b++) {
+        if (BODY_IDS[b][1] !== key) continue;
+        // "cause" of problem details is in their row already.
+        if (key === "cause" && n.parent === roots[r] && m.status) continue;
+        var prev = found[key];
+        if (prev && prev.depth <= n.depth) continue;
+        var t = valueText(nodes, n, i);
+        if (t !== "") found[key] = { depth: n.depth, node: n, text: t };
+      }
+    }
+  }
+  BODY_IDS.forEach(function (b) {
+    var f = found[b[1]];
+    if (!f) return;
+    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+    dt.textContent = b[0];
+    dd.appendChild(idLink(doc, f.text, f.node));
+    div.appendChild(dt); div.appendChild(dd);
+    rows.push(div);
+  });
+  if (!rows.length) return;
+  var dl = idList(doc, hd);
+  rows.forEach(function (d) { dl.appendChild(d); });
 }
 
 // The expert badges open a list of every expert item (severity, group,

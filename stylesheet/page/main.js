@@ -9,7 +9,7 @@ import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
+import { carryExpert, linkIdentifiers, bodyIdentifiers, expertList } from "./header.js";
 
 function start() {
   var doc = document, root = doc.documentElement;
@@ -58,7 +58,7 @@ function start() {
   buildByteView(view);
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);
-  problemDetails(model);
+  bodyIdentifiers(model);
   linkIdentifiers(model, select);
   expertList(model, select);
   applyFragment(link, select);

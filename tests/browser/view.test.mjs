@@ -79,7 +79,7 @@ describe('header identifiers', () => {
   test('problem details in a body the page decoded join the header, and select their members', () => withPage('http2-problem-data-only', async (page) => {
     const row = page.locator('.ids .pd');
     assert.equal(await row.locator('dt').textContent(), 'ProblemDetails');
-    assert.equal(await row.locator('dd').textContent(), 'title Not Found, status 404, cause USER_NOT_FOUND');
+    assert.equal(await row.locator('dd').textContent(), 'type https://example.org/problem/user-not-found, title Not Found, status 404, detail No subscription for imsi-001010000000001, cause USER_NOT_FOUND');
     await row.locator('.il', { hasText: 'USER_NOT_FOUND' }).click();
     assert.equal((await selected(page)).label, 'cause: "USER_NOT_FOUND"');
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"cause":"USER_NOT_FOUND"');
