@@ -116,6 +116,19 @@ describe('expert information', () => {
   }));
 });
 
+describe('copy filter', () => {
+  // Names registered with several types (class n in tshark 4.0's table)
+  // match every PFCP packet by name alone; the filter compares the value.
+  test('a field every message of its protocol has gets name == value', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await label(page, 'pfcp.length').click();
+    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.length == 263');
+    await page.fill('#q', 'pfcp.precedence');
+    await page.press('#q', 'Enter');
+    assert.equal((await selected(page)).f, 'pfcp.precedence');
+    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.precedence == 255');
+  }));
+});
+
 describe('keyboard and folding', () => {
   test('arrows move the selection and the panel and bytes follow; Shift+Right/Left unfold and fold a subtree', () => withPage('pfcp-session-establishment-request', async (page) => {
     await label(page, 'pfcp.msg_type').click();

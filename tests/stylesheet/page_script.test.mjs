@@ -39,6 +39,13 @@ test('display filters take the form of the field type, never a guess from the va
     ['ipv6.src', 'a', '2001:db8::1', 'ipv6.src == 2001:db8::1'],
     ['frame.time_delta', 'a', '0.000000000', 'frame.time_delta == 0.000000000'],
     ['x', 'a', 'not an address', 'x'],
+    // A name of several types: a whole number is still compared, since
+    // the bare name matches every packet of the protocol.
+    ['pfcp.length', 'n', '263', 'pfcp.length == 263'],
+    ['pfcp.precedence', 'n', '255', 'pfcp.precedence == 255'],
+    ['x', 'n', '-3', 'x == -3'],
+    ['x', 'n', '1.5', 'x'],
+    ['x', 'n', '0x1f', 'x'],
     ['frame.time', 'n', 'Nov 14, 2023 22:13:20.000000000 UTC', 'frame.time'],
     ['ngap.x', '', '', 'ngap.x'],
     ['x', 's', 'y'.repeat(5000), 'x'],
