@@ -20,7 +20,7 @@ endforeach()
 # after those it imports. See bundle_module below for the forms of import
 # and export it takes.
 set(page_modules
-  bytes filters json_reader multipart_reader   # pure: bytes, filters, the readers of bodies
+  bytes filters json_reader multipart_reader part_names   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame                          # the frame model; the page without the frame file
   permalink byte_view tree panel search        # the views and their input
   bodies header                                # what the page adds to the tree and the header

@@ -277,8 +277,11 @@ describe('multipart bodies', () => {
     const mp = page.locator('#t details.jv').first();
     assert.equal(await mp.locator('> summary').textContent(), 'Multipart body, decoded by this page (3 parts)');
     const parts = await mp.locator('> details > summary').allTextContents();
-    assert.deepEqual(parts, ['Part 1: application/json (262 bytes)', 'Part 2: application/vnd.3gpp.5gnas (48 bytes)',
-      'Part 3: application/vnd.3gpp.ngap (48 bytes)']);
+    // Binary parts are named: NAS by its first bytes, NGAP by the member
+    // that refers to it.
+    assert.deepEqual(parts, ['Part 1: application/json (262 bytes)',
+      'Part 2: application/vnd.3gpp.5gnas (48 bytes): 5GSM PDU session establishment accept, PDU session 5, PTI 1 (n1MessageContainer.n1MessageContent)',
+      'Part 3: application/vnd.3gpp.ngap (48 bytes): NGAP PDU_RES_SETUP_REQ (n2InfoContainer.smInfo.n2InfoContent.ngapData)']);
     const json = mp.locator('> details').nth(0);
     assert.equal(await json.locator('> div').first().textContent(), 'Content-Type: application/json');
     await json.locator('div', { hasText: /^pduSessionId: 5$/ }).first().click();
@@ -286,7 +289,7 @@ describe('multipart bodies', () => {
     const nas = mp.locator('> details').nth(1);
     await nas.locator('> div', { hasText: /^Content-Id: n1msg$/ }).click();
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), 'Content-Id: n1msg');
-    await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes$/ }).click();
+    await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes: 5GSM PDU session establishment accept/ }).click();
     assert.match(await litBytes(page), /^2e0501c211/);
     assert.equal((await litBytes(page)).length, 96);
     // Only elements the page makes itself, text set as text.
