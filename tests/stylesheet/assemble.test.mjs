@@ -100,7 +100,7 @@ test('a module gets what it imports, under the names it imports, and nothing els
 describe('refuses what would break the page', () => {
   const plant = (file, text) => (read, write) => write(file, read(file).replace('\n', `\n${text}\n`));
   const order = (list) => (read, write) => write('assemble.cmake', read('assemble.cmake').replace(/set\(page_modules[\s\S]*?\)\n/, `set(page_modules ${list})\n`));
-  const all = 'bytes filters json_reader multipart_reader model rebuilt_frame permalink byte_view tree panel search bodies header main';
+  const all = 'bytes filters json_reader multipart_reader part_names model rebuilt_frame permalink byte_view tree panel search bodies header main';
   const cases = [
     ['a non-ASCII byte in a module', plant('page/bytes.js', '// caf\u00e9'), /page\/bytes\.js: byte \d+ \(0xe9\) is not printable ASCII/],
     ['a carriage return in the style', plant('page.css', '/* a */\r'), /page\.css: byte \d+ \(0x0d\) is not printable ASCII/],
