@@ -599,6 +599,20 @@ def _http2_problem_data_only():
                                         http2.data_frames(body), ident=0x0c01))
 
 
+@_entry("ngap-uplink-nas-ciphered", None)
+def _ngap_uplink_nas_ciphered():
+    """An UplinkNASTransport whose NAS PDU is integrity protected and
+    ciphered (security header type 2, sequence number 7): past the MAC and
+    the sequence number its 16 octets are ciphertext that one packet
+    cannot read."""
+    nas_pdu = (bytes([0x7E, 0x02]) + bytes.fromhex("5a3c9e01") + bytes([7])
+               + bytes((0x9D * i + 0x31) % 256 for i in range(16)))
+    pdu = ngap.initiating_message(ngap.PROC_UPLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport",
+                datagram=ngap_datagram(pdu, ident=0x1001))
+
+
 @_entry("http2-sm-context-data-only", None)
 def _http2_sm_context_data_only():
     """An AMF's SmContextCreateData to the SMF without its HEADERS frame:

@@ -2,7 +2,7 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
-import { labelText } from "./model.js";
+import { labelText, showOf } from "./model.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -147,6 +147,36 @@ export function bodyIdentifiers(model) {
   if (!rows.length) return;
   var dl = idList(doc, hd);
   rows.forEach(function (d) { dl.appendChild(d); });
+}
+
+// A ciphered NAS message (security header type 2 or 4): the header says
+// what it is and that its content cannot be read from this packet, the
+// protection and the sequence number each selecting its field.
+var SHT = /^nas[-_]5gs\.security_header_type$/, SQN = /^nas[-_]5gs\.seq_no$/;
+export function cipheredNas(model) {
+  var doc = model.doc, hd = doc.querySelector(".hd"), nodes = model.nodes;
+  if (!hd) return;
+  for (var i = 0; i < nodes.length; i++) {
+    var n = nodes[i];
+    if (n.json || !SHT.test(n.el.getAttribute("data-f") || "")) continue;
+    var t = showOf(model, n);
+    if (t !== "2" && t !== "4") continue;
+    var sq = null;
+    for (var k = i + 1; k < nodes.length && k < i + 8; k++)
+      if (nodes[k].parent === n.parent && SQN.test(nodes[k].el.getAttribute("data-f") || "")) { sq = nodes[k]; break; }
+    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+    div.className = "nc";
+    dt.textContent = "NAS";
+    dd.appendChild(idLink(doc, t === "2" ? "integrity protected and ciphered" : "integrity protected and ciphered with new 5G NAS security context", n));
+    if (sq) {
+      dd.appendChild(doc.createTextNode(", SQN "));
+      dd.appendChild(idLink(doc, showOf(model, sq), sq));
+    }
+    dd.appendChild(doc.createTextNode(": content not readable here"));
+    div.appendChild(dt); div.appendChild(dd);
+    idList(doc, hd).appendChild(div);
+    return;
+  }
 }
 
 // The expert badges open a list of every expert item (severity, group,

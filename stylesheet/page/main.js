@@ -9,7 +9,7 @@ import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, bodyIdentifiers, expertList } from "./header.js";
+import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, expertList } from "./header.js";
 
 function start() {
   var doc = document, root = doc.documentElement;
@@ -59,6 +59,7 @@ function start() {
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);
   bodyIdentifiers(model);
+  cipheredNas(model);
   linkIdentifiers(model, select);
   expertList(model, select);
   applyFragment(link, select);

@@ -1,6 +1,7 @@
-// JSON bodies the page decodes itself (DATA frames without their HEADERS):
-// their identifiers and problem details in the header, each selecting its
-// member; a failed status marked by class and named in the page title.
+// What the page adds to the header. JSON bodies it decodes itself (DATA
+// frames without their HEADERS): their identifiers and problem details,
+// each selecting its member; a failed status marked by class and named in
+// the page title. A ciphered NAS message: that it cannot be read here.
 import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -11,7 +12,8 @@ import { renderRow, readRows, repoRoot } from './lib/pipeline.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
-const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only'];
+const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
+  'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response'];
 const files = {};
 let browser;
 
@@ -95,4 +97,19 @@ describe('problem details of a body the page decoded', () => {
       assert.match(await litText(page), /^"detail":"/);
     }));
   }
+});
+
+describe('ciphered NAS', () => {
+  test('the header says so, with the sequence number, each part selecting its field', () => withPage('ngap-uplink-nas-ciphered', async (page) => {
+    const row = page.locator('.ids > div', { has: page.locator('dt', { hasText: /^NAS$/ }) });
+    assert.equal(await row.locator('dd').textContent(), 'integrity protected and ciphered, SQN 7: content not readable here');
+    const cases = [['integrity protected and ciphered', '02'], ['7', '07']];
+    for (const [text, bytes] of cases) {
+      await row.locator('.il').filter({ hasText: new RegExp(`^${text}$`) }).click();
+      assert.equal((await byteView(page)).hex, bytes, text);
+    }
+  }));
+  test('a plain NAS message gets no such line', () => withPage('ngap-uplink-nas-identity-response', async (page) => {
+    assert.equal(await page.locator('.ids dd', { hasText: 'not readable' }).count(), 0);
+  }));
 });
