@@ -613,6 +613,15 @@ def _ngap_uplink_nas_ciphered():
                 datagram=ngap_datagram(pdu, ident=0x1001))
 
 
+@_entry("ngap-trailing-bytes", None)
+def _ngap_trailing_bytes():
+    """An NGSetupRequest followed, inside the same SCTP DATA chunk, by 24
+    octets the NGAP PDU does not account for."""
+    pdu = ng_setup_request_pdu() + bytes(range(0xA0, 0xB8))
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupRequest",
+                datagram=ngap_datagram(pdu, ident=0x1101))
+
+
 @_entry("http2-sm-context-data-only", None)
 def _http2_sm_context_data_only():
     """An AMF's SmContextCreateData to the SMF without its HEADERS frame:

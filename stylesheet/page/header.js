@@ -2,7 +2,7 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
-import { labelText, showOf } from "./model.js";
+import { labelText, showOf, addNode } from "./model.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -179,6 +179,36 @@ export function cipheredNas(model) {
   }
 }
 
+// Bytes an NGAP protocol spans past its PDU, which tshark leaves without
+// a field: a row of their own at the end of the protocol, "Undecoded: N
+// bytes", selecting exactly them, and a note in the expert summary.
+export function undecodedTail(model) {
+  var doc = model.doc, nodes = model.nodes, count = nodes.length, found = [];
+  for (var i = 0; i < count; i++) {
+    var p = nodes[i];
+    if (p.el.getAttribute("data-f") !== "ngap" || !p.el.classList.contains("p") || p.pos < 0 || p.size <= 0) continue;
+    var end = p.pos + p.size, last = -1;
+    for (var k = i + 1; k < count && nodes[k].depth > p.depth; k++)
+      if (nodes[k].parent === p && nodes[k].pos >= 0) last = Math.max(last, nodes[k].pos + nodes[k].size);
+    if (last < 0 || last >= end) continue;
+    var n = end - last, el = doc.createElement("div");
+    el.className = "sn ud";
+    el.textContent = "Undecoded: " + n + " byte" + (n === 1 ? "" : "s") + " (offsets " + (last - model.base) + "\u2013" + (end - 1 - model.base) + " of the datagram)";
+    p.el.appendChild(el);
+    var u = addNode(model, el, p);
+    u.pos = last; u.size = n;
+    u.json = { name: "", v: "", f: "" };
+    found.push(u);
+  }
+  model.undecoded = found;
+  var ex = doc.querySelector(".ex");
+  if (!ex || !found.length) return;
+  var sn = ex.querySelector(".sn"), c = found.length + (sn ? parseInt(sn.textContent, 10) || 0 : 0);
+  if (!ex.querySelector("span")) ex.textContent = "";
+  if (!sn) { sn = doc.createElement("span"); sn.className = "sn"; ex.insertBefore(sn, ex.querySelector(".sc")); }
+  sn.textContent = c + " note" + (c === 1 ? "" : "s");
+}
+
 // The expert badges open a list of every expert item (severity, group,
 // message) that selects its item; the Malformed banner selects its own.
 var EXPERT = /^Expert Info \(([^/]*)\/([^)]*)\): ([\s\S]*)$/;
@@ -187,6 +217,7 @@ export function expertList(model, select) {
   var ex = doc.querySelector(".ex"), items = [], i;
   var els = tree.querySelectorAll('[data-f="_ws.expert"]');
   for (i = 0; i < els.length; i++) if (els[i].pnode) items.push(els[i].pnode);
+  if (model.undecoded) items = items.concat(model.undecoded);
   var banner = doc.querySelector(".bn");
   if (banner) {
     var mal = tree.querySelector('[data-f="_ws.malformed"] [data-f="_ws.expert"]') || tree.querySelector('[data-f="_ws.malformed"]');
@@ -200,9 +231,9 @@ export function expertList(model, select) {
     var li = doc.createElement("li"), sev = doc.createElement("span"), grp = doc.createElement("span"), msg = doc.createElement("span");
     var t = labelText(n), m = EXPERT.exec(t), cls = SEVRE.exec(n.el.className);
     sev.className = "xs " + (cls ? cls[1] : "sc");
-    sev.textContent = m ? m[1] : "";
+    sev.textContent = m ? m[1] : n.el.classList.contains("ud") ? "Note" : "";
     grp.className = "xg";
-    grp.textContent = m ? m[2] : "";
+    grp.textContent = m ? m[2] : n.el.classList.contains("ud") ? "Undecoded" : "";
     msg.textContent = m ? m[3] : t;
     li.appendChild(sev); li.appendChild(grp); li.appendChild(msg);
     linkTo(li, function () { return n; }, select);

@@ -9,7 +9,7 @@ import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, expertList } from "./header.js";
+import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
 
 function start() {
   var doc = document, root = doc.documentElement;
@@ -54,6 +54,7 @@ function start() {
     useRebuiltFrame(model);
   }
   decodeBodies(model);
+  undecodedTail(model);
   carryExpert(model);
   buildByteView(view);
   if (model.nodes.length) focusNode(model, model.nodes[0]);

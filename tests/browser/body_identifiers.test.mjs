@@ -2,6 +2,7 @@
 // frames without their HEADERS): their identifiers and problem details,
 // each selecting its member; a failed status marked by class and named in
 // the page title. A ciphered NAS message: that it cannot be read here.
+// Bytes after the NGAP PDU: a row of their own and a note.
 import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -13,7 +14,7 @@ import { launch, open, byteView } from './lib/browser.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
-  'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response'];
+  'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request'];
 const files = {};
 let browser;
 
@@ -111,5 +112,25 @@ describe('ciphered NAS', () => {
   }));
   test('a plain NAS message gets no such line', () => withPage('ngap-uplink-nas-identity-response', async (page) => {
     assert.equal(await page.locator('.ids dd', { hasText: 'not readable' }).count(), 0);
+  }));
+});
+
+describe('bytes after the NGAP PDU', () => {
+  test('get a row that selects exactly them, and count as a note', () => withPage('ngap-trailing-bytes', async (page) => {
+    // 20 octets of IPv4, 12 of SCTP common header, 16 of DATA chunk header
+    // and 69 of PDU: the 24 trailing octets are 117 to 140 of the datagram.
+    const row = page.locator('#t details[data-f="ngap"] > div.ud');
+    assert.equal(await row.textContent(), 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)');
+    await row.click();
+    const want = Array.from({ length: 24 }, (_, i) => (0xa0 + i).toString(16)).join('');
+    assert.equal((await byteView(page)).hex, want);
+    assert.equal(await page.locator('.ex').textContent(), '1 note');
+    await page.locator('.ex span').click();
+    assert.deepEqual(await page.locator('#xl li').first().evaluate((l) => [...l.children].map((c) => c.textContent)),
+      ['Note', 'Undecoded', 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)']);
+  }));
+  test('a PDU that fills its protocol gets no such row', () => withPage('ngap-ng-setup-request', async (page) => {
+    assert.equal(await page.locator('#t .ud').count(), 0);
+    assert.equal(await page.locator('.ex').textContent(), 'none');
   }));
 });
