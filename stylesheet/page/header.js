@@ -184,6 +184,9 @@ export function cipheredNas(model) {
 // bytes", selecting exactly them, and a note in the expert summary.
 export function undecodedTail(model) {
   var doc = model.doc, nodes = model.nodes, count = nodes.length, found = [];
+  model.undecoded = found;
+  // A malformed PDU's bytes are those the decoder ran out on, not extra.
+  if (model.tree.querySelector('[data-f="_ws.malformed"]')) return;
   for (var i = 0; i < count; i++) {
     var p = nodes[i];
     if (p.el.getAttribute("data-f") !== "ngap" || !p.el.classList.contains("p") || p.pos < 0 || p.size <= 0) continue;
@@ -200,7 +203,6 @@ export function undecodedTail(model) {
     u.json = { name: "", v: "", f: "" };
     found.push(u);
   }
-  model.undecoded = found;
   var ex = doc.querySelector(".ex");
   if (!ex || !found.length) return;
   var sn = ex.querySelector(".sn"), c = found.length + (sn ? parseInt(sn.textContent, 10) || 0 : 0);
