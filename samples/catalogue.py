@@ -83,7 +83,7 @@ SMF_IP, UPF_IP = "198.51.100.20", "198.51.100.30"
 GNB_N3_IP, UPF_N3_IP = "192.0.2.10", "198.51.100.31"
 UE_IP = "203.0.113.7"
 AUSF_IP, UDM_IP, NRF_IP = "198.51.100.60", "198.51.100.40", "198.51.100.50"
-UDM_PORT, NRF_PORT, AMF_PORT = 29503, 29510, 29518
+UDM_PORT, NRF_PORT, AMF_PORT, SMF_PORT = 29503, 29510, 29518, 29502
 CLIENT_PORT = 41000
 SUPI = "imsi-001010000000001"
 SUCI = "suci-0-001-01-0000-0-0-0000000001"
@@ -717,6 +717,67 @@ def _http2_connection_second():
     return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="HEADERS[3]: GET %s" % path,
                 datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 5, UDM_PORT, payload,
                                         ident=0x0e02, seq=0x10000001 + first_length))
+
+
+@_entry("ngap-uplink-nas-ciphered", None)
+def _ngap_uplink_nas_ciphered():
+    """An UplinkNASTransport whose NAS PDU is integrity protected and
+    ciphered (security header type 2, sequence number 7): past the MAC and
+    the sequence number its 16 octets are ciphertext that one packet
+    cannot read."""
+    nas_pdu = (bytes([0x7E, 0x02]) + bytes.fromhex("5a3c9e01") + bytes([7])
+               + bytes((0x9D * i + 0x31) % 256 for i in range(16)))
+    pdu = ngap.initiating_message(ngap.PROC_UPLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport",
+                datagram=ngap_datagram(pdu, ident=0x1001))
+
+
+@_entry("ngap-trailing-bytes", None)
+def _ngap_trailing_bytes():
+    """An NGSetupRequest followed, inside the same SCTP DATA chunk, by 24
+    octets the NGAP PDU does not account for."""
+    pdu = ng_setup_request_pdu() + bytes(range(0xA0, 0xB8))
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupRequest",
+                datagram=ngap_datagram(pdu, ident=0x1101))
+
+
+@_entry("http2-sm-context-data-only", None)
+def _http2_sm_context_data_only():
+    """An AMF's SmContextCreateData to the SMF without its HEADERS frame:
+    the subscriber's identifiers (SUPI, PEI, GPSI), the DNN, S-NSSAI, PDU
+    session ID and the AMF's NF instance ID, the last two inside objects,
+    where only the page's own JSON view shows them."""
+    body = http2.json_bytes({
+        "supi": SUPI,
+        "pei": "imeisv-4370816125816151",
+        "gpsi": "msisdn-15555550100",
+        "pduSessionId": 10,
+        "dnn": "internet",
+        "sNssai": {"sst": 1, "sd": "010203"},
+        "servingNfId": AMF_INSTANCE,
+        "guami": {"plmnId": {"mcc": "001", "mnc": "01"}, "amfId": "cafe00"},
+        "n1SmMsg": {"contentId": "n1msg"},
+        "smContextStatusUri": "http://%s:%d/namf-callback/v1/sm-status" % (AMF_IP, AMF_PORT),
+        "amfNfInstance": {"nfInstanceId": AMF_INSTANCE},
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(AMF_IP, SMF_IP, CLIENT_PORT + 6, SMF_PORT,
+                                        http2.data_frames(body), ident=0x0e01))
+
+
+@_entry("http2-server-error-data-only", None)
+def _http2_server_error_data_only():
+    """An NF's 503 problem details without the HEADERS frame."""
+    body = http2.json_bytes({
+        "title": "Service Unavailable",
+        "status": 503,
+        "detail": "SMF overloaded, retry later",
+        "cause": "NF_CONGESTION",
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(SMF_IP, AMF_IP, SMF_PORT, CLIENT_PORT + 7,
+                                        http2.data_frames(body), ident=0x0f01))
 
 
 # ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@ import { attributes, classes } from "./dom.js";
 import { addNode, fullHex } from "./model.js";
 import { parseJson } from "./json_reader.js";
 import { splitMultipart } from "./multipart_reader.js";
+import { partReferences, partName } from "./part_names.js";
 
 // Writes a label of fixed words and packet texts: each packet text (an
 // array's one string) its own <bdi>, so that a direction override in a
@@ -146,11 +147,24 @@ function addMultipart(model, anchor, h) {
   var wn = addNode(model, wrap, a.parent);
   at(wn, 0, u.length);
   wn.json = { name: "", v: "", f: "" };
+  // What the JSON parts say of the others, by Content-Id.
+  var refs = Object.create(null);
+  mp.parts.forEach(function (part) {
+    var json = false;
+    part.headers.forEach(function (x) { if (/^content-?type$/i.test(x.name) && /json/i.test(x.value)) json = true; });
+    var t = json ? utf8(u.subarray(part.body[0], part.body[1])) : null, r = t !== null ? partReferences(parseJson(t)) : null;
+    if (r) for (var id in r) if (!(id in refs)) refs[id] = r[id];
+  });
   mp.parts.forEach(function (part, k) {
-    var type = "";
-    part.headers.forEach(function (x) { if (/^content-?type$/i.test(x.name)) type = x.value; });
+    var type = "", cid = null;
+    part.headers.forEach(function (x) {
+      if (/^content-?type$/i.test(x.name)) type = x.value;
+      if (/^content-?id$/i.test(x.name)) cid = x.value.trim().replace(/^<(.*)>$/, "$1");
+    });
     var len = part.body[1] - part.body[0];
-    var pe = branch(wrap, ["Part " + (k + 1) + ": ", type ? [type] : "no content type", " (" + len + " byte" + (len === 1 ? "" : "s") + ")"], true);
+    var named = /json/i.test(type) ? "" : partName(type, u.subarray(part.body[0], part.body[1]), cid !== null ? refs[cid] : undefined);
+    var pe = branch(wrap, ["Part " + (k + 1) + ": ", type ? [type] : "no content type", " (" + len + " byte" + (len === 1 ? "" : "s") + ")"]
+      .concat(named ? [": ", [named]] : []), true);
     var pn = addNode(model, pe, wn);
     at(pn, part.start, part.end);
     pn.json = { name: "", v: "", f: "" };
@@ -178,7 +192,7 @@ function addMultipart(model, anchor, h) {
     if (!ok) {
       var be = doc.createElement("div");
       be.className = "jn";
-      label(doc, be, [type ? [type] : "Data", ", " + len + " byte" + (len === 1 ? "" : "s")]);
+      label(doc, be, [type ? [type] : "Data", ", " + len + " byte" + (len === 1 ? "" : "s")].concat(named ? [": ", [named]] : []));
       pe.appendChild(be);
       var bn = addNode(model, be, pn);
       at(bn, part.body[0], part.body[1]);

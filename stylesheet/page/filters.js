@@ -13,8 +13,12 @@ export function quote(s) {
 // in the tree's type list, see the stylesheet): integers and booleans
 // ("") bare, True/False as 1/0; strings (s) quoted; bytes (b) colon hex,
 // ":ff" for one byte ("ff" alone names a protocol); addresses and the
-// like (a) bare. The bare name (it still matches) for class n, for a
-// value not of its type's shape, and for one too long to be of use.
+// like (a) bare. Class n is a name registered with more than one type,
+// or of a type that takes no simple value: its bare name matches every
+// packet that has the field (pfcp.length, in every PFCP message), so a
+// whole number there still gives "name == value". The bare name for
+// other values of class n, for a value not of its type's shape, and for
+// one too long to be of use.
 var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
 var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
 export function filterText(name, type, value) {
@@ -29,6 +33,7 @@ export function filterText(name, type, value) {
       var h = value.replace(/[:.\- ]/g, "").toLowerCase();
       return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
     case "a": return PLAIN.test(value) ? name + " == " + value : name;
+    case "n": return /^-?[0-9]+$/.test(value) ? name + " == " + value : name;
     default: return name;
   }
 }

@@ -3,7 +3,7 @@
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
 import { ids, attributes } from "./dom.js";
-import { labelText } from "./model.js";
+import { labelText, showOf, addNode } from "./model.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -43,37 +43,173 @@ export function linkIdentifiers(model, select) {
     linkTo(el, function () { return el.target || nodeAt(model, el.getAttribute(attributes.filterName), el.getAttribute(attributes.place)); }, select);
   })(ils[i]);
 }
-// Problem details in a JSON body this page decoded (a DATA frame without
-// its HEADERS): title, status and cause join the header identifiers.
-export function problemDetails(model) {
+// Identifiers in a JSON body this page decoded (a DATA frame without its
+// HEADERS), each the first member of its key at the shallowest depth: they
+// join the header identifiers and select their member. Problem details
+// (status with title or cause at the top) get a row of their own with
+// every member, the status marked by class; a failure also goes into the
+// page title.
+var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
+  ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
+var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
+// The class of an HTTP status: 2xx and 3xx ok, 4xx and 5xx their own.
+export function statusClass(v) {
+  var s = +v;
+  if (!(s >= 100 && s < 600) || Math.floor(s) !== s) return "";
+  return s >= 500 ? "cs-5xx" : s >= 400 ? "cs-4xx" : "cs-ok";
+}
+// The nodes of one decoded body: its root's descendants, which addJson
+// adds one after another.
+function bodyNodes(model, root) {
+  var nodes = model.nodes, out = [];
+  for (var i = root.idx + 1; i < nodes.length && nodes[i].depth > root.depth; i++) out.push(nodes[i]);
+  return out;
+}
+// The key of a member of a decoded body, from its path.
+function keyOf(n) { var p = n.json ? n.json.name : ""; return p.slice(p.lastIndexOf("/") + 1); }
+// What a member shows in the header: a scalar its value, an object its
+// scalar members as "key value" (they come after every member of its
+// own level, which are added first).
+function valueText(nodes, n, i) {
+  if (n.el.tagName !== "DETAILS") return n.json.v;
+  var parts = [];
+  for (var k = i + 1; k < nodes.length; k++)
+    if (nodes[k].parent === n && nodes[k].el.tagName !== "DETAILS") parts.push(keyOf(nodes[k]) + " " + nodes[k].json.v);
+  return parts.join(", ");
+}
+function idList(doc, hd) {
+  var dl = hd.querySelector(".ids");
+  if (!dl) {
+    dl = doc.createElement("dl");
+    dl.className = "kv ids";
+    dl.setAttribute("aria-label", "Identifiers");
+    hd.insertBefore(dl, hd.querySelector("dl.kv"));
+  }
+  return dl;
+}
+function idLink(doc, text, target) {
+  var s = doc.createElement("span");
+  s.className = "il";
+  s.textContent = text;
+  s.target = target;
+  return s;
+}
+export function bodyIdentifiers(model) {
   var doc = model.doc, hd = doc.querySelector(".hd"), roots = model.jsonRoots;
-  if (!hd || doc.querySelector(".ids .pd")) return;
+  if (!hd || !roots.length) return;
+  var hadPd = !!doc.querySelector(".ids .pd"), pdDone = hadPd, found = Object.create(null), rows = [];
   for (var r = 0; r < roots.length; r++) {
-    var m = roots[r].members;
-    if (!m.status || !(m.title || m.cause)) continue;
-    var dl = hd.querySelector(".ids");
-    if (!dl) {
-      dl = doc.createElement("dl");
-      dl.className = "kv ids";
-      dl.setAttribute("aria-label", "Identifiers");
-      hd.insertBefore(dl, hd.querySelector("dl.kv"));
+    var m = roots[r].members, nodes = bodyNodes(model, roots[r]);
+    if (!pdDone && m.status && (m.title || m.cause)) {
+      pdDone = true;
+      var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+      div.className = "pd";
+      dt.textContent = "ProblemDetails";
+      PD_KEYS.forEach(function (k) {
+        if (!m[k] || m[k].el.tagName === "DETAILS") return;
+        if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+        dd.appendChild(doc.createTextNode(k + " "));
+        var s = idLink(doc, m[k].json.v, m[k]);
+        if (k === "status" || k === "cause") { var c = statusClass(m.status.json.v); if (c) s.classList.add(c); }
+        dd.appendChild(s);
+      });
+      div.appendChild(dt); div.appendChild(dd);
+      rows.push(div);
+      var cls = statusClass(m.status.json.v);
+      if (cls === "cs-4xx" || cls === "cs-5xx") {
+        var what = [m.status.json.v, m.title && m.title.json.v, m.cause && m.cause.json.v].filter(Boolean).join(" ");
+        doc.title = "Failure " + what + ": " + doc.title;
+        div.classList.add(cls);
+      }
     }
+    for (var i = 0; i < nodes.length; i++) {
+      var n = nodes[i], key = keyOf(n);
+      if (!n.json || n.el.classList.contains("dk")) continue;
+      for (var b = 0; b < BODY_IDS.length; b++) {
+        if (BODY_IDS[b][1] !== key) continue;
+        // "cause" of problem details is in their row already.
+        if (key === "cause" && n.parent === roots[r] && m.status) continue;
+        var prev = found[key];
+        if (prev && prev.depth <= n.depth) continue;
+        var t = valueText(nodes, n, i);
+        if (t !== "") found[key] = { depth: n.depth, node: n, text: t };
+      }
+    }
+  }
+  BODY_IDS.forEach(function (b) {
+    var f = found[b[1]];
+    if (!f) return;
     var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
-    div.className = "pd";
-    dt.textContent = "ProblemDetails";
-    ["title", "status", "cause"].forEach(function (k) {
-      if (!m[k]) return;
-      if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
-      dd.appendChild(doc.createTextNode(k + " "));
-      var s = doc.createElement("span");
-      s.className = "il";
-      s.textContent = m[k].json.v;
-      s.target = m[k];
-      dd.appendChild(s);
-    });
-    div.appendChild(dt); div.appendChild(dd); dl.appendChild(div);
+    dt.textContent = b[0];
+    dd.appendChild(idLink(doc, f.text, f.node));
+    div.appendChild(dt); div.appendChild(dd);
+    rows.push(div);
+  });
+  if (!rows.length) return;
+  var dl = idList(doc, hd);
+  rows.forEach(function (d) { dl.appendChild(d); });
+}
+
+// A ciphered NAS message (security header type 2 or 4): the header says
+// what it is and that its content cannot be read from this packet, the
+// protection and the sequence number each selecting its field.
+var SHT = /^nas[-_]5gs\.security_header_type$/, SQN = /^nas[-_]5gs\.seq_no$/;
+export function cipheredNas(model) {
+  var doc = model.doc, hd = doc.querySelector(".hd"), nodes = model.nodes;
+  if (!hd) return;
+  for (var i = 0; i < nodes.length; i++) {
+    var n = nodes[i];
+    if (n.json || !SHT.test(n.el.getAttribute("data-f") || "")) continue;
+    var t = showOf(model, n);
+    if (t !== "2" && t !== "4") continue;
+    var sq = null;
+    for (var k = i + 1; k < nodes.length && k < i + 8; k++)
+      if (nodes[k].parent === n.parent && SQN.test(nodes[k].el.getAttribute("data-f") || "")) { sq = nodes[k]; break; }
+    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+    div.className = "nc";
+    dt.textContent = "NAS";
+    dd.appendChild(idLink(doc, t === "2" ? "integrity protected and ciphered" : "integrity protected and ciphered with new 5G NAS security context", n));
+    if (sq) {
+      dd.appendChild(doc.createTextNode(", SQN "));
+      dd.appendChild(idLink(doc, showOf(model, sq), sq));
+    }
+    dd.appendChild(doc.createTextNode(": content not readable here"));
+    div.appendChild(dt); div.appendChild(dd);
+    idList(doc, hd).appendChild(div);
     return;
   }
+}
+
+// Bytes an NGAP protocol spans past its PDU, which tshark leaves without
+// a field: a row of their own at the end of the protocol, "Undecoded: N
+// bytes", selecting exactly them, and a note in the expert summary.
+export function undecodedTail(model) {
+  var doc = model.doc, nodes = model.nodes, count = nodes.length, found = [];
+  model.undecoded = found;
+  // A malformed PDU's bytes are those the decoder ran out on, not extra.
+  if (model.tree.querySelector('[data-f="_ws.malformed"]')) return;
+  for (var i = 0; i < count; i++) {
+    var p = nodes[i];
+    if (p.el.getAttribute("data-f") !== "ngap" || !p.el.classList.contains("p") || p.pos < 0 || p.size <= 0) continue;
+    var end = p.pos + p.size, last = -1;
+    for (var k = i + 1; k < count && nodes[k].depth > p.depth; k++)
+      if (nodes[k].parent === p && nodes[k].pos >= 0) last = Math.max(last, nodes[k].pos + nodes[k].size);
+    if (last < 0 || last >= end) continue;
+    var n = end - last, el = doc.createElement("div");
+    el.className = "sn ud";
+    el.textContent = "Undecoded: " + n + " byte" + (n === 1 ? "" : "s") + " (offsets " + (last - model.base) + "\u2013" + (end - 1 - model.base) + " of the datagram)";
+    p.el.appendChild(el);
+    var u = addNode(model, el, p);
+    u.pos = last; u.size = n;
+    u.json = { name: "", v: "", f: "" };
+    found.push(u);
+  }
+  var ex = doc.querySelector(".ex");
+  if (!ex || !found.length) return;
+  var sn = ex.querySelector(".sn"), c = found.length + (sn ? parseInt(sn.textContent, 10) || 0 : 0);
+  if (!ex.querySelector("span")) ex.textContent = "";
+  if (!sn) { sn = doc.createElement("span"); sn.className = "sn"; ex.insertBefore(sn, ex.querySelector(".sc")); }
+  sn.textContent = c + " note" + (c === 1 ? "" : "s");
 }
 
 // The expert badges open a list of every expert item (severity, group,
@@ -85,6 +221,7 @@ export function expertList(model, select) {
   var expert = "[" + attributes.filterName + '="_ws.expert"]', malformed = "[" + attributes.filterName + '="_ws.malformed"]';
   var els = tree.querySelectorAll(expert);
   for (i = 0; i < els.length; i++) if (els[i].pnode) items.push(els[i].pnode);
+  if (model.undecoded) items = items.concat(model.undecoded);
   var banner = doc.querySelector(".bn");
   if (banner) {
     var mal = tree.querySelector(malformed + " " + expert) || tree.querySelector(malformed);
@@ -98,9 +235,9 @@ export function expertList(model, select) {
     var li = doc.createElement("li"), sev = doc.createElement("span"), grp = doc.createElement("span"), msg = doc.createElement("span");
     var t = labelText(n), m = EXPERT.exec(t), cls = SEVRE.exec(n.el.className);
     sev.className = "xs " + (cls ? cls[1] : "sc");
-    sev.textContent = m ? m[1] : "";
+    sev.textContent = m ? m[1] : n.el.classList.contains("ud") ? "Note" : "";
     grp.className = "xg";
-    grp.textContent = m ? m[2] : "";
+    grp.textContent = m ? m[2] : n.el.classList.contains("ud") ? "Undecoded" : "";
     msg.textContent = m ? m[3] : t;
     li.appendChild(sev); li.appendChild(grp); li.appendChild(msg);
     linkTo(li, function () { return n; }, select);

@@ -11,7 +11,7 @@ import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, problemDetails, expertList } from "./header.js";
+import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
 import { frameDisagreements, frameBanner } from "./frame_check.js";
 
 function start() {
@@ -60,11 +60,13 @@ function start() {
     useRebuiltFrame(model);
   }
   decodeBodies(model);
+  undecodedTail(model);
   carryExpert(model);
   buildByteView(view);
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);
-  problemDetails(model);
+  bodyIdentifiers(model);
+  cipheredNas(model);
   linkIdentifiers(model, select);
   expertList(model, select);
   frameBanner(model, disagree, select);

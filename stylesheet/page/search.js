@@ -27,7 +27,13 @@ function search(S, select) {
   hits = S.hits = []; S.at = -1;
   var q = S.input.value.trim().toLowerCase();
   if (!q) { S.count.textContent = ""; return; }
-  for (i = 0; i < nodes.length; i++) if (hay(nodes[i]).indexOf(q) >= 0) hits.push(nodes[i]);
+  // Bytes typed as spaced hex ("f8 39") also find the run "f839" that
+  // labels show.
+  var q2 = /^[0-9a-f]{2}(\s+[0-9a-f]{2})+$/.test(q) ? q.replace(/\s+/g, "") : null;
+  for (i = 0; i < nodes.length; i++) {
+    var h = hay(nodes[i]);
+    if (h.indexOf(q) >= 0 || q2 !== null && h.indexOf(q2) >= 0) hits.push(nodes[i]);
+  }
   for (i = 0; i < hits.length; i++) { hits[i].el.classList.add("hit"); openTo(S.model, hits[i]); }
   if (hits.length) step(S, 1, select); else S.count.textContent = "no match";
 }

@@ -159,6 +159,21 @@ describe('search', () => {
   }
 });
 
+describe('search for bytes', () => {
+  // The DATA frame's bytes show as one hex run in its label.
+  const hitsOf = async (page, q) => {
+    await page.fill('#q', '');
+    await page.fill('#q', q);
+    await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
+    return page.evaluate(() => [...document.querySelectorAll('#t .hit')].map((e) => e.getAttribute('data-f') + ' ' + e.getAttribute('data-p')));
+  };
+  test('hex with spaces finds what the same hex without spaces finds', () => withPage('http2-data-only', async (page) => {
+    const plain = await hitsOf(page, '7b22');
+    assert.ok(plain.length >= 1, plain.join());
+    for (const q of ['7b 22', '7B  22', ' 7b 22 ']) assert.deepEqual(await hitsOf(page, q), plain, q);
+  }));
+});
+
 describe('selection', () => {
   test('field to bytes: its bytes light up, the panel names it', () => withPage('pfcp-session-establishment-request', async (page) => {
     await label(page, 'pfcp.seqno').click();

@@ -80,7 +80,7 @@ describe('header identifiers', () => {
   test('problem details in a body the page decoded join the header, and select their members', () => withPage('http2-problem-data-only', async (page) => {
     const row = page.locator('.ids .pd');
     assert.equal(await row.locator('dt').textContent(), 'ProblemDetails');
-    assert.equal(await row.locator('dd').textContent(), 'title Not Found, status 404, cause USER_NOT_FOUND');
+    assert.equal(await row.locator('dd').textContent(), 'type https://example.org/problem/user-not-found, title Not Found, status 404, detail No subscription for imsi-001010000000001, cause USER_NOT_FOUND');
     await row.locator('.il', { hasText: 'USER_NOT_FOUND' }).click();
     assert.equal((await selected(page)).label, 'cause: "USER_NOT_FOUND"');
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"cause":"USER_NOT_FOUND"');
@@ -114,6 +114,19 @@ describe('expert information', () => {
     assert.ok(s.visible);
     await page.locator('.ex span').first().press('Enter');
     assert.equal(await list.isVisible(), false, 'the badge folds the list again');
+  }));
+});
+
+describe('copy filter', () => {
+  // Names registered with several types (class n in tshark 4.0's table)
+  // match every PFCP packet by name alone; the filter compares the value.
+  test('a field every message of its protocol has gets name == value', () => withPage('pfcp-session-establishment-request', async (page) => {
+    await label(page, 'pfcp.length').click();
+    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.length == 263');
+    await page.fill('#q', 'pfcp.precedence');
+    await page.press('#q', 'Enter');
+    assert.equal((await selected(page)).f, 'pfcp.precedence');
+    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.precedence == 255');
   }));
 });
 
@@ -291,8 +304,11 @@ describe('multipart bodies', () => {
     const mp = page.locator(css('#tree details.jv')).first();
     assert.equal(await mp.locator('> summary').textContent(), 'Multipart body, decoded by this page (3 parts)');
     const parts = await mp.locator('> details > summary').allTextContents();
-    assert.deepEqual(parts, ['Part 1: application/json (262 bytes)', 'Part 2: application/vnd.3gpp.5gnas (48 bytes)',
-      'Part 3: application/vnd.3gpp.ngap (48 bytes)']);
+    // Binary parts are named: NAS by its first bytes, NGAP by the member
+    // that refers to it.
+    assert.deepEqual(parts, ['Part 1: application/json (262 bytes)',
+      'Part 2: application/vnd.3gpp.5gnas (48 bytes): 5GSM PDU session establishment accept, PDU session 5, PTI 1 (n1MessageContainer.n1MessageContent)',
+      'Part 3: application/vnd.3gpp.ngap (48 bytes): NGAP PDU_RES_SETUP_REQ (n2InfoContainer.smInfo.n2InfoContent.ngapData)']);
     const json = mp.locator('> details').nth(0);
     assert.equal(await json.locator('> div').first().textContent(), 'Content-Type: application/json');
     await json.locator('div', { hasText: /^pduSessionId: 5$/ }).first().click();
@@ -300,7 +316,7 @@ describe('multipart bodies', () => {
     const nas = mp.locator('> details').nth(1);
     await nas.locator('> div', { hasText: /^Content-Id: n1msg$/ }).click();
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), 'Content-Id: n1msg');
-    await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes$/ }).click();
+    await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes: 5GSM PDU session establishment accept/ }).click();
     assert.match(await litBytes(page), /^2e0501c211/);
     assert.equal((await litBytes(page)).length, 96);
     // Only elements the page makes itself, text set as text (each packet

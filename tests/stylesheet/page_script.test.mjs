@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { hexVal, hexBytes, colonHex, utf8Offsets } from '../../stylesheet/page/bytes.js';
 import { filterText, exactText, containsFilter } from '../../stylesheet/page/filters.js';
 import { parseJson } from '../../stylesheet/page/json_reader.js';
+import { nasName, partReferences, partName } from '../../stylesheet/page/part_names.js';
 
 test('hex digits in either case; anything else is -1', () => {
   assert.deepEqual(['00', 'ff', 'Ab', '7F', 'g0', '0x', ''].map((h) => hexVal(h, 0)), [0, 255, 171, 127, -1, -1, -1]);
@@ -39,6 +40,13 @@ test('display filters take the form of the field type, never a guess from the va
     ['ipv6.src', 'a', '2001:db8::1', 'ipv6.src == 2001:db8::1'],
     ['frame.time_delta', 'a', '0.000000000', 'frame.time_delta == 0.000000000'],
     ['x', 'a', 'not an address', 'x'],
+    // A name of several types: a whole number is still compared, since
+    // the bare name matches every packet of the protocol.
+    ['pfcp.length', 'n', '263', 'pfcp.length == 263'],
+    ['pfcp.precedence', 'n', '255', 'pfcp.precedence == 255'],
+    ['x', 'n', '-3', 'x == -3'],
+    ['x', 'n', '1.5', 'x'],
+    ['x', 'n', '0x1f', 'x'],
     ['frame.time', 'n', 'Nov 14, 2023 22:13:20.000000000 UTC', 'frame.time'],
     ['ngap.x', '', '', 'ngap.x'],
     ['x', 's', 'y'.repeat(5000), 'x'],
@@ -86,4 +94,39 @@ test('JSON structure with the byte span of every member, counted in UTF-8', () =
   // A surrogate pair is four bytes.
   assert.deepEqual([...utf8Offsets('a\u{1f600}b')], [0, 1, 3, 5, 6]);
   assert.equal(parseJson('['.repeat(300) + ']'.repeat(300)), null, 'nested too deep');
+});
+
+test('a NAS message is named from its first bytes', () => {
+  const cases = [
+    ['2e0a00c1', '5GSM PDU session establishment request, PDU session 10'],
+    ['2e0501c2', '5GSM PDU session establishment accept, PDU session 5, PTI 1'],
+    ['2e0501ff', '5GSM message type 0xff, PDU session 5, PTI 1'],
+    ['7e005c', '5GMM Identity response'],
+    ['7e0044', '5GMM Registration reject'],
+    // Ciphered: nothing past the sequence number can be read.
+    ['7e02aabbccdd0741', '5GMM integrity protected and ciphered, SQN 7: content not readable here'],
+    ['7e04aabbccdd00', '5GMM integrity protected and ciphered with new 5G NAS security context, SQN 0: content not readable here'],
+    // Integrity protected only: the message inside is named.
+    ['7e01aabbccdd037e0043', '5GMM integrity protected, SQN 3: 5GMM Registration complete'],
+    ['7e01aabbccdd03', '5GMM integrity protected, SQN 3'],
+    // Not NAS, or too short to say.
+    ['7e05aabbccdd00', ''], ['7e02aabb', ''], ['2e05', ''], ['00112233', ''], ['', ''],
+  ];
+  for (const [hexText, want] of cases) assert.equal(nasName(Uint8Array.from(Buffer.from(hexText, 'hex'))), want, hexText);
+});
+
+test('parts are named by the JSON member that refers to their Content-Id', () => {
+  const refs = partReferences(parseJson(JSON.stringify({
+    n1MessageContainer: { n1MessageClass: 'SM', n1MessageContent: { contentId: 'n1msg' } },
+    n2InfoContainer: { smInfo: { n2InfoContent: { ngapIeType: 'PDU_RES_SETUP_REQ', ngapData: { contentId: 'n2msg' } } } },
+    list: [{ contentId: 'other' }],
+  })));
+  assert.deepEqual({ ...refs.n2msg }, { path: 'n2InfoContainer.smInfo.n2InfoContent.ngapData', ngapIeType: 'PDU_RES_SETUP_REQ', n1MessageClass: null });
+  assert.equal(refs.other.path, 'list.0');
+  assert.equal(partName('application/vnd.3gpp.ngap', new Uint8Array(4), refs.n2msg), 'NGAP PDU_RES_SETUP_REQ (n2InfoContainer.smInfo.n2InfoContent.ngapData)');
+  // Bytes that are no NAS message: the class the reference gives.
+  assert.equal(partName('application/vnd.3gpp.5gnas', new Uint8Array(2), refs.n1msg), 'N1 message, class SM (n1MessageContainer.n1MessageContent)');
+  assert.equal(partName('application/vnd.3gpp.ngap', new Uint8Array(4), undefined), '');
+  assert.equal(partName('application/octet-stream', new Uint8Array(4), refs.other), 'referred to (list.0)');
+  assert.deepEqual({ ...partReferences(null) }, {});
 });
