@@ -4,9 +4,12 @@
 // tree, and that hidden fields, other packets and hostile text stay out.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
-import { requireStylesheet } from '../browser/lib/pipeline.mjs';
+import { requireStylesheet, repoRoot } from '../browser/lib/pipeline.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
 const xsl = requireStylesheet();
@@ -157,4 +160,69 @@ describe('header identifiers', () => {
     const dl = idList(doc);
     assert.deepEqual([...elements(dl)].map((e) => e.tag).filter((t) => !['dl', 'div', 'dt', 'dd', 'span'].includes(t)), []);
   });
+});
+
+// The table the identifiers come from (stylesheet/identifiers.xml): what
+// the stylesheet reads of it, and that one line there is all a new
+// identifier takes.
+describe('identifier table', () => {
+  const sources = path.join(repoRoot, 'stylesheet');
+  const tableText = fs.readFileSync(path.join(sources, 'identifiers.xml'), 'utf8');
+  const source = fs.readFileSync(path.join(sources, 'pdml2html.xsl'), 'utf8');
+  const tags = (name) => [...tableText.replace(/<!--[\s\S]*?-->/g, '').matchAll(new RegExp(`<${name}\\b([^>]*?)/?>`, 'g'))]
+    .map((m) => Object.fromEntries([...m[1].matchAll(/([\w-]+)="([^"]*)"/g)].map((a) => [a[1], a[2]])));
+
+  test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
+    const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
+    const allowed = {
+      label: /^\S.*$/, names: /^[\w.-]+( [\w.-]+)*$/, depth: /^\d+$/, take: /^choice$/,
+      value: /^(show|showname)$/, all: /^yes$/, under: /^[\w.-]+$/, ie: /^\d+$/, build: { test: (b) => builds.has(b) },
+    };
+    const rows = tags('row');
+    assert.ok(rows.length > 10);
+    for (const row of rows) {
+      assert.ok(row.label && row.names, `${JSON.stringify(row)}: a label and names`);
+      for (const [k, v] of Object.entries(row)) {
+        assert.ok(k in allowed, `${row.label}: the stylesheet reads no row attribute ${k}`);
+        assert.ok(allowed[k].test(v), `${row.label}: ${k}="${v}"`);
+      }
+    }
+    for (const group of tags('group')) assert.ok(group.focus || group.proto, JSON.stringify(group));
+  });
+
+  // Assembles the stylesheet with `row` added at the end of the table's
+  // group `group`.
+  function withRow(group, row) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-table-'));
+    for (const f of ['pdml2html.xsl', 'page.css', 'page.js', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
+    const at = tableText.indexOf('</group>', tableText.indexOf(`<group ${group}`));
+    fs.writeFileSync(path.join(dir, 'identifiers.xml'), `${tableText.slice(0, at)}${row}\n  ${tableText.slice(at)}`);
+    const out = path.join(dir, 'out.xsl');
+    const r = spawnSync(process.env.PKT2HTML_CMAKE || 'cmake', [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    return { xsl: out, done: () => fs.rmSync(dir, { recursive: true, force: true }) };
+  }
+
+  const planted = [
+    // tshark 4.0 spells NAS fields nas_5gs.*, later versions nas-5gs.*.
+    ['focus="ngap"', '<row label="Planted" names="nas-5gs.mm.message_type" value="show"/>', 'ngap-uplink-nas-identity-response', '0x5c'],
+    // tshark 4.6 split ngap.value_element into names that end so.
+    ['focus="ngap"', '<row label="Planted" names="ngap.value_element" depth="2" value="showname"/>', 'ngap-ng-setup-request', 'value'],
+    ['proto="http2"', '<row label="Planted" names="http2.headers.authority" value="show"/>', 'http2-post-json', '198.51.100.40:29503'],
+  ];
+  for (const [group, row, name, want] of planted) {
+    test(`one table line adds a header row in every tshark version: ${row}`, () => {
+      const { xsl: planted, done } = withRow(group, row);
+      try {
+        for (const fx of fixturesNamed(name)) {
+          const doc = parseHtml(execFileSync('xsltproc', xsltprocArgs(planted, fx), { encoding: 'utf8', maxBuffer: 64 << 20 }));
+          assert.equal(identifiers(doc).Planted, want, fx.id);
+          const labels = Object.keys(identifiers(doc));
+          assert.equal(labels[labels.length - 1], 'Planted', `${fx.id}: in table order`);
+        }
+      } finally {
+        done();
+      }
+    });
+  }
 });
