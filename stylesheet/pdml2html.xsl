@@ -819,7 +819,7 @@
        it serves. -->
   <xsl:template name="spellings">
     <xsl:param name="names"/>
-    <xsl:variable name="list" select="concat(' ', $names, ' ')"/>
+    <xsl:variable name="list" select="concat(' ', normalize-space($names), ' ')"/>
     <xsl:value-of select="$list"/>
     <xsl:for-each select="$id-table/id:spelling[@prefix != ''][contains($list, concat(' ', @prefix))]">
       <xsl:value-of select="substring(str:replace($list, concat(' ', @prefix), concat(' ', @was)), 2)"/>
@@ -838,30 +838,44 @@
        fields, or, where the row or its group names the fields its values
        sit in (@under, a field of the packet's top-level protocols such as
        an HTTP/2 stream), by a walk inside those: a key indexes every field
-       of the document, a JSON body of thousands included. -->
+       of the document, a JSON body of thousands included. Then only those
+       inside (@within) or outside (@outside) a field of the names given,
+       and only in a packet that has a field @when showing one of @is. A
+       name=show in @within or @outside stands for a field with a child of
+       that name and show value (an NGAP IE by its id, a PFCP IE by its
+       type). -->
   <xsl:key name="field-by-name" match="field" use="@name"/>
   <xsl:template match="id:row" mode="id">
+    <xsl:variable name="row" select="."/>
     <xsl:variable name="names">
       <xsl:call-template name="spellings"><xsl:with-param name="names" select="@names"/></xsl:call-template>
     </xsl:variable>
     <xsl:variable name="list" select="string($names)"/>
     <xsl:variable name="under" select="string((../@under | @under)[last()])"/>
-    <xsl:variable name="row" select="."/>
-    <xsl:choose>
-      <xsl:when test="$under != ''">
-        <xsl:apply-templates select="." mode="id-set">
-          <xsl:with-param name="found" select="$pkt/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]"/>
+    <xsl:variable name="in">
+      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@within"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="out">
+      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@outside"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="when">
+      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@when"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="w" select="string($in)"/>
+    <xsl:variable name="o" select="string($out)"/>
+    <xsl:variable name="is" select="concat(' ', normalize-space(@is), ' ')"/>
+    <!-- key() looks in the document of the context node: the packet's. -->
+    <xsl:for-each select="$pkt">
+      <xsl:if test="not($row/@when) or key('field-by-name', str:tokenize($when, ' '))[count(ancestor::packet[1] | $pkt) = 1][contains($is, concat(' ', @show, ' '))]">
+        <xsl:variable name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
+            | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
+        <xsl:apply-templates select="$row" mode="id-set">
+          <xsl:with-param name="found" select="$found
+              [not($row/@within) or ancestor::field[contains($w, concat(' ', @name, ' ')) or field[contains($w, concat(' ', @name, '=', @show, ' '))]]]
+              [not($row/@outside) or not(ancestor::field[contains($o, concat(' ', @name, ' ')) or field[contains($o, concat(' ', @name, '=', @show, ' '))]])]"/>
         </xsl:apply-templates>
-      </xsl:when>
-      <!-- key() looks in the document of the context node: the packet's. -->
-      <xsl:otherwise>
-        <xsl:for-each select="$pkt">
-          <xsl:apply-templates select="$row" mode="id-set">
-            <xsl:with-param name="found" select="key('field-by-name', str:tokenize($list, ' '))"/>
-          </xsl:apply-templates>
-        </xsl:for-each>
-      </xsl:otherwise>
-    </xsl:choose>
+      </xsl:if>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- A plain row's values: the fields found, at @depth below their
@@ -877,42 +891,81 @@
   </xsl:template>
 
   <!-- One label and its values: $set in document order, less hidden fields
-       and those of other packets, one link each, repeated show values left
-       out unless $all. The context node is the table row. -->
+       and those of other packets, one link each. Unless $all, a value is
+       left out when an earlier one has its show value, or, for values made
+       of several fields ($same "text"), reads the same. The context node
+       is the table row. -->
   <xsl:template name="id-row">
     <xsl:param name="set"/>
     <xsl:param name="all" select="@all = 'yes'"/>
+    <xsl:param name="same" select="'show'"/>
     <xsl:variable name="row" select="."/>
     <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]"/>
     <xsl:if test="$vis">
       <div>
         <dt><xsl:value-of select="@label"/></dt>
         <dd>
-          <xsl:for-each select="$vis">
-            <xsl:if test="$all or generate-id($vis[@show = current()/@show][1]) = generate-id()">
-              <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
-              <xsl:apply-templates select="$row" mode="id-one">
-                <xsl:with-param name="field" select="."/>
-              </xsl:apply-templates>
-            </xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="$same = 'text' and not($all)">
+              <xsl:variable name="each">
+                <xsl:for-each select="$vis">
+                  <v><xsl:apply-templates select="$row" mode="id-one"><xsl:with-param name="field" select="."/></xsl:apply-templates></v>
+                </xsl:for-each>
+              </xsl:variable>
+              <xsl:for-each select="exsl:node-set($each)/v[not(. = preceding-sibling::v)]">
+                <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+                <xsl:copy-of select="node()"/>
+              </xsl:for-each>
+            </xsl:when>
+            <xsl:otherwise>
+              <xsl:for-each select="$vis">
+                <xsl:if test="$all or generate-id($vis[@show = current()/@show][1]) = generate-id()">
+                  <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+                  <xsl:apply-templates select="$row" mode="id-one">
+                    <xsl:with-param name="field" select="."/>
+                  </xsl:apply-templates>
+                </xsl:if>
+              </xsl:for-each>
+            </xsl:otherwise>
+          </xsl:choose>
         </dd>
       </div>
     </xsl:if>
   </xsl:template>
 
-  <!-- A plain row's value: the link reads the value as tshark shows it,
-       the bare show value, or the whole label (@value). -->
+  <!-- A plain row's value: one link that reads as @value says. -->
   <xsl:template match="id:row" mode="id-one">
     <xsl:param name="field"/>
     <xsl:variable name="value" select="string(@value)"/>
     <xsl:for-each select="$field">
-      <xsl:choose>
-        <xsl:when test="$value = 'show'"><xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template></xsl:when>
-        <xsl:when test="$value = 'showname'"><xsl:call-template name="id-link"><xsl:with-param name="text" select="@showname"/></xsl:call-template></xsl:when>
-        <xsl:otherwise><xsl:call-template name="id-link"/></xsl:otherwise>
-      </xsl:choose>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text"><xsl:call-template name="id-text"><xsl:with-param name="how" select="$value"/></xsl:call-template></xsl:with-param>
+      </xsl:call-template>
     </xsl:for-each>
+  </xsl:template>
+
+  <!-- The text of the context field as $how says: "show" the bare show
+       value, "showname" the whole label, "bits" a BIT STRING's decimal
+       value and length ("1 (22 bits)"), "plmn" a PLMN identity's MCC and
+       MNC, "hex" a hex show value in its last $digits digits (tshark
+       writes a 36-bit NR cell identity in 16 digits, and labels it in 10
+       or 9 depending on its version); otherwise as tshark shows it. -->
+  <xsl:template name="id-text">
+    <xsl:param name="how"/>
+    <xsl:param name="digits" select="0"/>
+    <xsl:choose>
+      <xsl:when test="$how = 'hex' and starts-with(@show, '0x') and string-length(@show) &gt;= $digits + 2">
+        <xsl:value-of select="concat('0x', substring(@show, string-length(@show) - $digits + 1))"/>
+      </xsl:when>
+      <xsl:when test="$how = 'show'"><xsl:value-of select="@show"/></xsl:when>
+      <xsl:when test="$how = 'showname'"><xsl:value-of select="@showname"/></xsl:when>
+      <xsl:when test="$how = 'bits' and contains(@showname, 'decimal value ') and contains(@showname, '[bit length ')">
+        <xsl:value-of select="concat(substring-before(substring-after(@showname, 'decimal value '), ']'), ' (',
+            substring-before(substring-after(@showname, '[bit length '), ','), ' bits)')"/>
+      </xsl:when>
+      <xsl:when test="$how = 'plmn' and field[substring(@name, string-length(@name) - 3) = '.mcc']"><xsl:call-template name="plmn-text"/></xsl:when>
+      <xsl:otherwise><xsl:call-template name="id-value"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- A value that selects its field: the context node. -->
@@ -944,13 +997,11 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- "MCC 001 MNC 01" from the context node's first children named $mcc
-       and $mnc. -->
+  <!-- "MCC 001 MNC 01" from the context node's first MCC and MNC children
+       (e212.mcc, e212.guami.mcc, e212.5gstai.mcc, ...). -->
   <xsl:template name="plmn-text">
-    <xsl:param name="mcc-name" select="'e212.mcc'"/>
-    <xsl:param name="mnc-name" select="'e212.mnc'"/>
-    <xsl:variable name="mcc"><xsl:for-each select="field[@name = $mcc-name][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
-    <xsl:variable name="mnc"><xsl:for-each select="field[@name = $mnc-name][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+    <xsl:variable name="mcc"><xsl:for-each select="field[substring(@name, string-length(@name) - 3) = '.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+    <xsl:variable name="mnc"><xsl:for-each select="field[substring(@name, string-length(@name) - 3) = '.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
     <xsl:value-of select="concat('MCC ', substring(concat('00', $mcc), string-length($mcc)), ' MNC ', $mnc)"/>
   </xsl:template>
 
@@ -1032,17 +1083,73 @@
   <xsl:template match="id:row[@build = '5g-guti']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:for-each select="$field">
-      <xsl:variable name="plmn">
-        <xsl:call-template name="plmn-text">
-          <xsl:with-param name="mcc-name" select="'e212.guami.mcc'"/>
-          <xsl:with-param name="mnc-name" select="'e212.guami.mnc'"/>
-        </xsl:call-template>
-      </xsl:variable>
+      <xsl:variable name="plmn"><xsl:call-template name="plmn-text"/></xsl:variable>
       <xsl:variable name="region"><xsl:call-template name="child-show"><xsl:with-param name="name" select="'nas-5gs.amf_region_id'"/></xsl:call-template></xsl:variable>
       <xsl:variable name="set"><xsl:call-template name="child-show"><xsl:with-param name="name" select="'nas-5gs.amf_set_id'"/></xsl:call-template></xsl:variable>
       <xsl:variable name="pointer"><xsl:call-template name="child-show"><xsl:with-param name="name" select="'nas-5gs.amf_pointer'"/></xsl:call-template></xsl:variable>
       <xsl:call-template name="id-link">
         <xsl:with-param name="text" select="concat($plmn, ', AMF Region ID ', $region, ', AMF Set ID ', $set, ', AMF Pointer ', $pointer)"/>
+      </xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- A value made of parts (id:part children of the row): for each part,
+       @before and then every field of its names inside the value, each a
+       link that reads as the part's @value says. A part with no field is
+       left out. Values that read the same are listed once unless
+       all="yes". -->
+  <xsl:template match="id:row[@build = 'parts']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="set" select="$found"/>
+      <xsl:with-param name="same" select="'text'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="id:row[@build = 'parts']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="id:part">
+      <xsl:variable name="part" select="."/>
+      <xsl:variable name="names">
+        <xsl:call-template name="spellings"><xsl:with-param name="names" select="@names"/></xsl:call-template>
+      </xsl:variable>
+      <xsl:variable name="list" select="string($names)"/>
+      <xsl:for-each select="$field/descendant::field[contains($list, concat(' ', @name, ' '))][not(@hide='yes')]">
+        <xsl:choose>
+          <xsl:when test="position() = 1"><xsl:value-of select="$part/@before"/></xsl:when>
+          <xsl:otherwise><xsl:text>, </xsl:text></xsl:otherwise>
+        </xsl:choose>
+        <xsl:call-template name="id-link">
+          <xsl:with-param name="text">
+            <xsl:call-template name="id-text">
+              <xsl:with-param name="how" select="string($part/@value)"/>
+              <xsl:with-param name="digits" select="number($part/@digits)"/>
+            </xsl:call-template>
+          </xsl:with-param>
+        </xsl:call-template>
+      </xsl:for-each>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- PFCP: an IE of flag bits (Report Type, say): the flags that are set,
+       each named as its label names it ("DLDR (Downlink Data Report)"),
+       spare bits left out. An IE with none set is not listed. -->
+  <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field[field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))]]"/>
+      <xsl:with-param name="all" select="true()"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- tshark 4.0 shows a set flag as 1, later versions as True. -->
+  <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field/field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))][contains(@showname, ' = ')]">
+      <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+      <xsl:variable name="flag" select="substring-after(@showname, ' = ')"/>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text" select="concat(substring-before($flag, ': '), substring($flag, 1, $all * not(contains($flag, ': '))))"/>
       </xsl:call-template>
     </xsl:for-each>
   </xsl:template>
@@ -1061,6 +1168,7 @@
        for an F-TEID the UP function is to allocate. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-one">
     <xsl:param name="field"/>
+    <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field">
       <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
       <xsl:variable name="addr" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6' or @name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
@@ -1076,6 +1184,13 @@
         </xsl:choose>
       </xsl:variable>
       <xsl:call-template name="id-link"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
+      <!-- The rule the IE belongs to (@of, named @of-label): the field of
+           that name in the nearest grouped IE around it that has one. -->
+      <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">
+        <xsl:value-of select="concat(' (', $row/@of-label, ' ')"/>
+        <xsl:call-template name="id-link"/>
+        <xsl:text>)</xsl:text>
+      </xsl:for-each>
     </xsl:for-each>
   </xsl:template>
 

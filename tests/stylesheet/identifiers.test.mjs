@@ -61,8 +61,10 @@ describe('header identifiers', () => {
     ['pfcp-session-establishment-request', {
       'Message': 'PFCP Session Establishment Request (50)',
       'SEID': '0x0000000000000000',
+      'Sequence number': '1',
+      'Node ID': 'IPv4 address: 198.51.100.20',
       'F-SEID': 'SEID: 0x0000000000000001, IPv4 198.51.100.20',
-      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31',
+      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'UE IP address': '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)',
       'PDR ID': '1, 2',
       'FAR ID': '1, 2',
@@ -104,10 +106,36 @@ describe('header identifiers', () => {
     ['pfcp-session-establishment-response', {
       'Message': 'PFCP Session Establishment Response (51)',
       'SEID': '0x0000000000000001',
+      'Sequence number': '1',
+      'Node ID': 'IPv4 address: 198.51.100.30',
       'Cause': 'Request accepted(success) (1)',
       'F-SEID': 'SEID: 0x0000000000001001, IPv4 198.51.100.30',
-      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31',
+      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'PDR ID': '1',
+    }],
+    // The failed rule is labelled as such, not as a PDR ID, with the UP
+    // function's own words for why.
+    ['pfcp-session-establishment-rule-failure', {
+      'Message': 'PFCP Session Establishment Response (51)',
+      'SEID': '0x0000000000000001',
+      'Sequence number': '3',
+      'Node ID': 'IPv4 address: 198.51.100.30',
+      'Cause': 'Rule creation / modification Failure (73)',
+      'Failed Rule ID': 'PDR: 1',
+      'Error message': 'PDR ID 1, unknown Network Instance',
+    }],
+    ['pfcp-association-setup-request', {
+      'Message': 'PFCP Association Setup Request (5)',
+      'Sequence number': '2',
+      'Node ID': 'IPv4 address: 198.51.100.20',
+      'Recovery Time Stamp': 'Oct 14, 2023 05:26:40.000000000 UTC',
+    }],
+    ['pfcp-session-report-request', {
+      'Message': 'PFCP Session Report Request (56)',
+      'SEID': '0x0000000000000001',
+      'Sequence number': '4',
+      'Report Type': 'DLDR (Downlink Data Report)',
+      'PDR ID': '2',
     }],
     ['http2-problem-json', {
       'Status': '404',
@@ -117,6 +145,49 @@ describe('header identifiers', () => {
     ['ngap-ng-setup-request', {
       'Procedure': 'id-NGSetup (21)',
       'Message': 'NGSetupRequest (initiatingMessage)',
+      'gNB ID': '1 (22 bits)',
+      'RAN node name': 'gNB-pkt2html-sample',
+      'PLMN': 'MCC 001 MNC 01',
+      'TAC': '1 (0x000001)',
+      'S-NSSAI': 'SST 01 SD 010203',
+    }],
+    ['ngap-ng-setup-response', {
+      'Procedure': 'id-NGSetup (21)',
+      'Message': 'NGSetupResponse (successfulOutcome)',
+      'AMF name': 'amf-pkt2html-sample',
+      'PLMN': 'MCC 001 MNC 01',
+      'S-NSSAI': 'SST 01 SD 010203, SST 02',
+    }],
+    // Location: the TAC once, in the TAI (the TAC row is NG Setup's);
+    // the 36-bit cell identity in nine hex digits, as tshark 4.4 labels it
+    // and 4.0 does not.
+    ['ngap-initial-ue-message', {
+      'Procedure': 'id-InitialUEMessage (15)',
+      'Message': 'InitialUEMessage (initiatingMessage)',
+      'RAN UE NGAP ID': '23',
+      'TAI': 'MCC 001 MNC 01, TAC 1 (0x000001)',
+      'NR-CGI': 'MCC 001 MNC 01, NCI 0x000000010',
+      'RRC establishment cause': 'mo-Signalling (3)',
+      'NAS message': 'Registration request (0x41)',
+      'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+    }],
+    // Each tunnel end under its direction, TEID at transport address.
+    ['ngap-pdu-session-resource-setup-request', {
+      'Procedure': 'id-PDUSessionResourceSetup (29)',
+      'Message': 'PDUSessionResourceSetupRequest (initiatingMessage)',
+      'AMF UE NGAP ID': '4097',
+      'RAN UE NGAP ID': '23',
+      'PDU Session ID': '5',
+      'S-NSSAI': 'SST 01 SD 010203',
+      'UL GTP-U TEID': '00000101 at 198.51.100.31',
+    }],
+    ['ngap-pdu-session-resource-setup-response', {
+      'Procedure': 'id-PDUSessionResourceSetup (29)',
+      'Message': 'PDUSessionResourceSetupResponse (successfulOutcome)',
+      'AMF UE NGAP ID': '4097',
+      'RAN UE NGAP ID': '23',
+      'PDU Session ID': '5',
+      'DL GTP-U TEID': '00000201 at 192.0.2.10',
     }],
     ['http2-post-json', {
       'Request': 'POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000001/security-information/generate-auth-data',
@@ -174,18 +245,31 @@ describe('identifier table', () => {
 
   test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
     const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
+    const names = /^[\w.=-]+( [\w.=-]+)*$/;
+    const value = /^(show|showname|bits|plmn|hex)$/;
     const allowed = {
-      label: /^\S.*$/, names: /^[\w.-]+( [\w.-]+)*$/, depth: /^\d+$/, take: /^choice$/,
-      value: /^(show|showname)$/, all: /^yes$/, under: /^[\w.-]+$/, ie: /^\d+$/, build: { test: (b) => builds.has(b) },
+      row: {
+        label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
+        within: names, outside: names, when: /^[\w.-]+$/, is: /^\S+( \S+)*$/,
+        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, build: { test: (b) => builds.has(b) },
+      },
+      part: { names, before: /^[^<>]*$/, value, digits: /^\d+$/ },
     };
     const rows = tags('row');
     assert.ok(rows.length > 10);
-    for (const row of rows) {
-      assert.ok(row.label && row.names, `${JSON.stringify(row)}: a label and names`);
-      for (const [k, v] of Object.entries(row)) {
-        assert.ok(k in allowed, `${row.label}: the stylesheet reads no row attribute ${k}`);
-        assert.ok(allowed[k].test(v), `${row.label}: ${k}="${v}"`);
+    for (const [tag, attrs] of Object.entries(allowed)) {
+      for (const el of tags(tag)) {
+        assert.ok(el.names, `${tag} ${JSON.stringify(el)}: names`);
+        if (tag === 'row') assert.ok(el.label, `${JSON.stringify(el)}: a label`);
+        for (const [k, v] of Object.entries(el)) {
+          assert.ok(k in attrs, `${el.label || el.names}: the stylesheet reads no ${tag} attribute ${k}`);
+          assert.ok(attrs[k].test(v), `${el.label || el.names}: ${k}="${v}"`);
+        }
       }
+    }
+    // A "parts" row writes its parts and nothing else.
+    for (const m of tableText.replace(/<!--[\s\S]*?-->/g, '').matchAll(/<row\b[^>]*build="parts"[^>]*?(\/?)>([\s\S]*?<\/row>)?/g)) {
+      assert.ok(!m[1] && /<part\b/.test(m[2] || ''), `${m[0].slice(0, 60)}: has parts`);
     }
     for (const group of tags('group')) assert.ok(group.focus || group.proto, JSON.stringify(group));
   });
