@@ -178,6 +178,9 @@ file(READ "${SRC_DIR}/field_types.xml" types)
 string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" types "${types}")
 file(READ "${SRC_DIR}/identifiers.xml" identifiers)
 string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" identifiers "${identifiers}")
+# The identifier table's comments are its documentation: xsltproc would
+# parse them on every run, so they stay in the source.
+string(REGEX REPLACE "[ ]*<!--([^-]|-[^-])*-->\n?" "" identifiers "${identifiers}")
 # Placeholders sit in this order in the stylesheet: hashes, style, script,
 # field types, identifiers. Filling them from the last one back means the
 # first match is always the stylesheet's own, never text inside a block

@@ -116,10 +116,13 @@
   <!-- The extra attributes of the node writer's most frequent kinds of
        node other than a plain field, made once: a protocol, General
        information (no display filter), a node with an empty value. -->
-  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/></xsl:variable>
+  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/><x data-s="" class="ok"/><x data-s="" class="c4xx"/><x data-s="" class="c5xx"/></xsl:variable>
   <xsl:variable name="proto-extra" select="exsl:node-set($extras-tree)/x[1]"/>
   <xsl:variable name="geninfo-extra" select="exsl:node-set($extras-tree)/x[2]"/>
   <xsl:variable name="no-show-extra" select="exsl:node-set($extras-tree)/x[3]"/>
+  <!-- An HTTP/2 header line holding a :status of 2xx, 4xx, 5xx (see
+       outcome). -->
+  <xsl:variable name="status-extras" select="exsl:node-set($extras-tree)/x[position() &gt; 3]"/>
 
   <!-- Expert severities as tshark writes them, and the class each gets
        (also looked up by the word in an expert item's label). -->
@@ -260,6 +263,7 @@
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
         <meta name="color-scheme" content="light dark"/>
         <title>
+          <xsl:call-template name="failure-title"/>
           <xsl:value-of select="$summary"/>
           <xsl:if test="$pkt and string($src) != ''"><xsl:value-of select="concat(' &#x2014; ', $src, ' &#x2192; ', $dst)"/></xsl:if>
         </title>
@@ -492,12 +496,16 @@
            is all there is, and data-s says the value is empty. PFCP IEs
            are such nodes; they open by their own rule. -->
       <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
+             its status's class: the first digit, 2, 4 or 5. -->
+        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
+        <xsl:variable name="classed" select="$status != '' and contains('245', $status)"/>
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
-          <xsl:with-param name="extra" select="$no-show-extra"/>
+          <xsl:with-param name="extra" select="$no-show-extra[not($classed)] | $status-extras[$classed][string-length(substring-before('245', $status)) + 1]"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
@@ -598,6 +606,14 @@
     <xsl:variable name="extra">
       <x>
         <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+        <!-- A cause or an outcome carries its class (see outcome); a
+             cheap test of the name first, as this runs for every field
+             of this kind. -->
+        <xsl:if test="contains(@name, 'cause') or contains(@name, 'message_type') or @name = 'ngap.NGAP_PDU' or ../@name = 'ngap.Cause'
+            or $pfcp-ie and field[@name = 'pfcp.cause']">
+          <xsl:variable name="outcome"><xsl:call-template name="outcome"/></xsl:variable>
+          <xsl:if test="$outcome != ''"><xsl:attribute name="class"><xsl:value-of select="$outcome"/></xsl:attribute></xsl:if>
+        </xsl:if>
         <!-- data-h for a hex show value, data-s for a show value the
              label does not end in (and that has no quote). -->
         <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
@@ -798,15 +814,31 @@
        ==================================================================== -->
   <xsl:variable name="id-table" select="exsl:node-set($identifier-table)/id:identifiers"/>
 
-  <xsl:template name="identifiers">
-    <!-- The first group that applies to this packet. -->
-    <xsl:variable name="group" select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]"/>
-    <xsl:variable name="items">
-      <xsl:apply-templates select="$group/id:row" mode="id"/>
-    </xsl:variable>
-    <xsl:if test="string($items) != ''">
-      <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$items"/></dl>
+  <!-- The rows of the first group that applies to this packet, made once
+       for the header and the title. -->
+  <xsl:variable name="identifier-rows">
+    <xsl:if test="$pkt">
+      <xsl:apply-templates select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]/id:row" mode="id"/>
     </xsl:if>
+  </xsl:variable>
+
+  <xsl:template name="identifiers">
+    <xsl:if test="string($identifier-rows) != ''">
+      <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$identifier-rows"/></dl>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A failure leads the page title, so that it shows on a tab and in a
+       list of pages: the last value of the header whose class says
+       something failed (a cause comes after the message it explains),
+       as "Failed: Semantically incorrect message (95)", "Client error:
+       404" or "Server error: 503", and a dash. -->
+  <xsl:template name="failure-title">
+    <xsl:for-each select="(exsl:node-set($identifier-rows)//span[contains(concat(@class, ' '), ' fail ') or contains(@class, ' c4xx') or contains(@class, ' c5xx')])[last()]">
+      <xsl:value-of select="concat(substring('Failed', 1, 6 * contains(concat(@class, ' '), ' fail ')),
+          substring('Client error', 1, 12 * contains(@class, ' c4xx')), substring('Server error', 1, 12 * contains(@class, ' c5xx')),
+          ': ', ., ' &#x2014; ')"/>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- Every spelling of the filter names in $names (space separated),
@@ -846,36 +878,70 @@
        type). -->
   <xsl:key name="field-by-name" match="field" use="@name"/>
   <xsl:template match="id:row" mode="id">
+    <xsl:choose>
+      <!-- Most rows name fields that every tshark version spells alike:
+           their list is written in place, sparing the result tree of
+           the spellings template (a row costs little, and there are many
+           of them). -->
+      <xsl:when test="not($id-table/id:spelling[@prefix != '' and contains(concat(' ', current()/@names), concat(' ', @prefix))
+          or contains(concat(' ', normalize-space(current()/@names), ' '), concat(' ', @name, ' '))])">
+        <xsl:call-template name="id-find">
+          <xsl:with-param name="list" select="concat(' ', normalize-space(@names), ' ')"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="names">
+          <xsl:call-template name="spellings"><xsl:with-param name="names" select="@names"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:call-template name="id-find">
+          <xsl:with-param name="list" select="string($names)"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The lookup for the row in context, of the fields whose names $list
+       holds (see spellings). -->
+  <xsl:template name="id-find">
+    <xsl:param name="list"/>
     <xsl:variable name="row" select="."/>
-    <xsl:variable name="names">
-      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@names"/></xsl:call-template>
-    </xsl:variable>
-    <xsl:variable name="list" select="string($names)"/>
     <xsl:variable name="under" select="string((../@under | @under)[last()])"/>
-    <xsl:variable name="in">
-      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@within"/></xsl:call-template>
-    </xsl:variable>
-    <xsl:variable name="out">
-      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@outside"/></xsl:call-template>
-    </xsl:variable>
-    <xsl:variable name="when">
-      <xsl:call-template name="spellings"><xsl:with-param name="names" select="@when"/></xsl:call-template>
-    </xsl:variable>
-    <xsl:variable name="w" select="string($in)"/>
-    <xsl:variable name="o" select="string($out)"/>
-    <xsl:variable name="is" select="concat(' ', normalize-space(@is), ' ')"/>
-    <!-- key() looks in the document of the context node: the packet's. -->
-    <xsl:for-each select="$pkt">
-      <xsl:if test="not($row/@when) or key('field-by-name', str:tokenize($when, ' '))[count(ancestor::packet[1] | $pkt) = 1][contains($is, concat(' ', @show, ' '))]">
-        <xsl:variable name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
-            | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
-        <xsl:apply-templates select="$row" mode="id-set">
-          <xsl:with-param name="found" select="$found
-              [not($row/@within) or ancestor::field[contains($w, concat(' ', @name, ' ')) or field[contains($w, concat(' ', @name, '=', @show, ' '))]]]
-              [not($row/@outside) or not(ancestor::field[contains($o, concat(' ', @name, ' ')) or field[contains($o, concat(' ', @name, '=', @show, ' '))]])]"/>
-        </xsl:apply-templates>
-      </xsl:if>
-    </xsl:for-each>
+    <xsl:choose>
+      <!-- key() looks in the document of the context node: the packet's. -->
+      <xsl:when test="not(@within or @outside or @when)">
+        <xsl:for-each select="$pkt">
+          <xsl:apply-templates select="$row" mode="id-set">
+            <xsl:with-param name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
+                | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
+          </xsl:apply-templates>
+        </xsl:for-each>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="in">
+          <xsl:call-template name="spellings"><xsl:with-param name="names" select="@within"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="out">
+          <xsl:call-template name="spellings"><xsl:with-param name="names" select="@outside"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="when">
+          <xsl:call-template name="spellings"><xsl:with-param name="names" select="@when"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="w" select="string($in)"/>
+        <xsl:variable name="o" select="string($out)"/>
+        <xsl:variable name="is" select="concat(' ', normalize-space(@is), ' ')"/>
+        <xsl:for-each select="$pkt">
+          <xsl:if test="not($row/@when) or key('field-by-name', str:tokenize($when, ' '))[count(ancestor::packet[1] | $pkt) = 1][contains($is, concat(' ', @show, ' '))]">
+            <xsl:variable name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
+                | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
+            <xsl:apply-templates select="$row" mode="id-set">
+              <xsl:with-param name="found" select="$found
+                  [not($row/@within) or ancestor::field[contains($w, concat(' ', @name, ' ')) or field[contains($w, concat(' ', @name, '=', @show, ' '))]]]
+                  [not($row/@outside) or not(ancestor::field[contains($o, concat(' ', @name, ' ')) or field[contains($o, concat(' ', @name, '=', @show, ' '))]])]"/>
+            </xsl:apply-templates>
+          </xsl:if>
+        </xsl:for-each>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- A plain row's values: the fields found, at @depth below their
@@ -968,12 +1034,55 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- A value that selects its field: the context node. -->
+  <!-- A value that selects its field: the context node. A cause or
+       status carries its class (see outcome). -->
   <xsl:template name="id-link">
     <xsl:param name="text">
       <xsl:call-template name="id-value"/>
     </xsl:param>
-    <span class="il" data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="$text"/></span>
+    <xsl:variable name="outcome"><xsl:call-template name="outcome"/></xsl:variable>
+    <span class="{concat('il', substring(' ', 1, string-length($outcome)), $outcome)}" data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="$text"/></span>
+  </xsl:template>
+
+  <!-- The class of the context field when it is a cause or a status:
+       "ok" success, "fail" failure or reject, "c4xx" and "c5xx" HTTP
+       client and server errors; nothing for any other field.
+       - PFCP cause, and the Cause IE that holds it: 1 to 63 accept the
+         request, 64 and up reject it.
+       - NAS: every 5GMM and 5GSM cause (each says why something was
+         refused), and the reject and failure messages.
+       - NGAP: the PDU and the message of a successful or unsuccessful
+         outcome, and a cause in an unsuccessful outcome or in a list or
+         transfer of what failed (a release's "user inactivity" is a
+         reason, not a failure, and stays unmarked).
+       - HTTP/2 :status, and the status member of problem details (by
+         the number it holds), by their first digit (1xx and 3xx
+         unmarked). -->
+  <xsl:template name="outcome">
+    <xsl:variable name="rest" select="substring-after(@name, '.')"/>
+    <xsl:choose>
+      <xsl:when test="@name = 'pfcp.cause' and number(@show) &gt; 0">
+        <xsl:value-of select="concat(substring('ok', 1, 2 * (@show &lt; 64)), substring('fail', 1, 4 * (@show &gt;= 64)))"/>
+      </xsl:when>
+      <!-- The Cause IE, which PFCP pages show folded, as its cause. -->
+      <xsl:when test="@name = '' and field[@name = 'pfcp.cause']">
+        <xsl:for-each select="field[@name = 'pfcp.cause'][1]"><xsl:call-template name="outcome"/></xsl:for-each>
+      </xsl:when>
+      <xsl:when test="starts-with(@name, 'nas') and ($rest = 'mm.5gmm_cause' or $rest = 'sm.5gsm_cause')">fail</xsl:when>
+      <xsl:when test="starts-with(@name, 'nas') and ($rest = 'mm.message_type' or $rest = 'sm.message_type')
+          and (contains(translate(@showname, 'RF', 'rf'), 'reject') or contains(translate(@showname, 'RF', 'rf'), 'failure'))">fail</xsl:when>
+      <xsl:when test="@name = 'ngap.NGAP_PDU'">
+        <xsl:value-of select="concat(substring('ok', 1, 2 * (@show = '1')), substring('fail', 1, 4 * (@show = '2')))"/>
+      </xsl:when>
+      <xsl:when test="../../@name = 'ngap.successfulOutcome_element'">ok</xsl:when>
+      <xsl:when test="../../@name = 'ngap.unsuccessfulOutcome_element'">fail</xsl:when>
+      <xsl:when test="../@name = 'ngap.Cause' and ancestor::field[@name = 'ngap.unsuccessfulOutcome_element' or contains(@name, 'Fail')]">fail</xsl:when>
+      <xsl:when test="@name = 'http2.headers.status' or @name = 'json.member' and @show = 'status'">
+        <xsl:variable name="status" select="concat(@show[../@name = 'http2.headers.status'], field[@name = 'json.value.number']/@show)"/>
+        <xsl:value-of select="concat(substring('ok', 1, 2 * starts-with($status, '2')),
+            substring('c4xx', 1, 4 * starts-with($status, '4')), substring('c5xx', 1, 4 * starts-with($status, '5')))"/>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 
   <!-- The value as tshark shows it: the label after "Name: ", else show. -->

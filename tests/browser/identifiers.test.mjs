@@ -1,6 +1,7 @@
 // The header identifiers in Chromium, on pages of this tree's pkt2html and
 // stylesheet: the values an engineer looks for in each kind of message,
-// each link selecting and revealing its own field.
+// each link selecting and revealing its own field, and causes and statuses
+// that look like what they say, in the light and the dark theme.
 import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -18,7 +19,8 @@ let browser;
 const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-ue-message',
   'ngap-pdu-session-resource-setup-request', 'ngap-pdu-session-resource-setup-response',
   'pfcp-association-setup-request', 'pfcp-session-establishment-request', 'pfcp-session-report-request',
-  'pfcp-session-establishment-rule-failure'];
+  'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
+  'http2-service-unavailable', 'http2-created'];
 before(async () => {
   for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
   browser = await launch();
@@ -28,9 +30,10 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-async function withPage(name, fn) {
+async function withPage(name, fn, { colorScheme = 'light' } = {}) {
   const { page, log } = await open(browser.context, files[name]);
   try {
+    await page.emulateMedia({ colorScheme });
     await fn(page);
     assert.deepEqual(log.errors, [], 'page errors');
     assert.deepEqual(await log.csp(), [], 'CSP violations');
@@ -91,4 +94,75 @@ describe('identifiers where they are', () => {
     assert.deepEqual(await page.locator('.ids dt').allTextContents(),
       ['Message', 'SEID', 'Sequence number', 'Node ID', 'Cause', 'Failed Rule ID', 'Error message']);
   }));
+});
+
+// The text and background colour an element is drawn in: its own
+// background, else the nearest ancestor's that is not transparent.
+const colours = (locator) => locator.evaluate((el) => {
+  const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+  let bg = null;
+  for (let e = el; e && !bg; e = e.parentElement) {
+    const c = rgb(getComputedStyle(e).backgroundColor);
+    if (c.length < 4 || c[3] > 0) bg = c.slice(0, 3);
+  }
+  return { fg: rgb(getComputedStyle(el).color).slice(0, 3), bg: bg || [255, 255, 255] };
+});
+// WCAG contrast ratio of two sRGB colours.
+function contrast(a, b) {
+  const lum = (c) => {
+    const [r, g, bl] = c.map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 8);
+
+describe('failures look like failures', () => {
+  // What each class is drawn on: a header value, a tree row, on one page.
+  const marked = [
+    ['ok', 'pfcp-session-establishment-response', 'Cause', '#t div[data-f="pfcp.cause"]'],
+    ['fail', 'pfcp-session-establishment-rule-failure', 'Cause', '#t div[data-f="pfcp.cause"]'],
+    ['c4xx', 'http2-problem-json', 'Status', '#t details[data-f="http2.header"] > summary'],
+    ['c5xx', 'http2-service-unavailable', 'Status', '#t details[data-f="http2.header"] > summary'],
+  ];
+  for (const colorScheme of ['light', 'dark']) {
+    test(`${colorScheme} theme: success, failure, 4xx and 5xx each look their own, unlike plain values and rows, and read well`, async () => {
+      const seen = {};
+      for (const [cls, name, label, row] of marked) {
+        await withPage(name, async (page) => {
+          await page.click('#ea');
+          const value = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: new RegExp(`^${label}$`) }) }).locator('.il').first();
+          const plainValue = page.locator('.ids .il:not(.ok, .fail, .c4xx, .c5xx)').first();
+          const plainRow = page.locator('#t div[data-f="frame.len"]');
+          seen[cls] = { value: await colours(value), row: await colours(page.locator(row).first()) };
+          const plain = { value: await colours(plainValue), row: await colours(plainRow) };
+          for (const where of ['value', 'row']) {
+            const c = seen[cls][where];
+            assert.ok(!(same(c.fg, plain[where].fg) && same(c.bg, plain[where].bg)), `${cls} ${where} looks like a plain one`);
+            assert.ok(contrast(c.fg, c.bg) >= 4.5, `${cls} ${where}: contrast ${contrast(c.fg, c.bg).toFixed(2)}`);
+          }
+        }, { colorScheme });
+      }
+      for (const where of ['value', 'row']) {
+        for (let i = 0; i < marked.length; i++) {
+          for (let j = i + 1; j < marked.length; j++) {
+            const [a, b] = [seen[marked[i][0]][where], seen[marked[j][0]][where]];
+            assert.ok(!(same(a.fg, b.fg) && same(a.bg, b.bg)), `${marked[i][0]} and ${marked[j][0]} ${where}s look alike`);
+          }
+        }
+      }
+    });
+  }
+
+  test('a failure leads the title, a success does not', async () => {
+    const titles = {};
+    for (const name of ['pfcp-session-establishment-rule-failure', 'http2-service-unavailable', 'pfcp-session-establishment-response', 'http2-created']) {
+      await withPage(name, async (page) => { titles[name] = await page.title(); });
+    }
+    assert.match(titles['pfcp-session-establishment-rule-failure'], /^Failed: Rule creation \/ modification Failure \(73\) \u2014 PFCP /);
+    assert.match(titles['http2-service-unavailable'], /^Server error: 503 \u2014 HTTP\/2 /);
+    assert.match(titles['pfcp-session-establishment-response'], /^PFCP Session Establishment Response/);
+    assert.match(titles['http2-created'], /^HTTP\/2 HEADERS\[1\] 201 Created/);
+  });
 });

@@ -43,7 +43,7 @@ function identifiers(doc) {
   }
   return out;
 }
-const links = (doc) => [...elements(idList(doc) || { children: [] })].filter((e) => e.attrs?.class === 'il');
+const links = (doc) => [...elements(idList(doc) || { children: [] })].filter((e) => (e.attrs?.class || '').split(' ').includes('il'));
 
 describe('header identifiers', () => {
   const cases = [
