@@ -426,6 +426,176 @@ def _pfcp_session_establishment_response():
                 datagram=pfcp.datagram(UPF_IP, SMF_IP, message, ident=0x0b01))
 
 
+# ---------------------------------------------------------------------------
+# Node setup, where a UE is, and its user plane
+# ---------------------------------------------------------------------------
+
+AMF_NAME = "amf-pkt2html-sample"
+NR_CELL_ID = 0x000000010                 # 36 bits: gNB 1 (22 bits), cell 16
+TAC = b"\x00\x00\x01"
+SLICE_SST, SLICE_SD = 1, b"\x01\x02\x03"
+QFI, FIVE_QI, ARP_LEVEL = 1, 9, 8
+UL_TEID, DL_TEID = 0x00000101, 0x00000201   # the PFCP samples' F-TEID and outer header
+
+
+@_entry("ngap-ng-setup-response", SAMPLES)
+def _ngap_ng_setup_response():
+    """The AMF answers the NGSetupRequest: its name, the GUAMI it serves,
+    its relative capacity and the slices it supports (SST 1 with an SD,
+    SST 2 without)."""
+    ies = [
+        (ngap.IE_AMF_NAME, ngap.CRIT_REJECT, ngap.printable_string(AMF_NAME)),
+        (ngap.IE_SERVED_GUAMI_LIST, ngap.CRIT_REJECT,
+         ngap.served_guami_list(PLMN, AMF_REGION, AMF_SET, AMF_POINTER)),
+        (ngap.IE_RELATIVE_AMF_CAPACITY, ngap.CRIT_IGNORE, ngap.relative_amf_capacity(255)),
+        (ngap.IE_PLMN_SUPPORT_LIST, ngap.CRIT_REJECT,
+         ngap.plmn_support_list(PLMN, [(SLICE_SST, SLICE_SD), (2, None)])),
+    ]
+    pdu = ngap.successful_outcome(ngap.PROC_NG_SETUP, ngap.CRIT_REJECT,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupResponse",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x1001, vtag=0x5A17C0DF, tsn=0x0000B003))
+
+
+@_entry("ngap-initial-ue-message", SAMPLES)
+def _ngap_initial_ue_message():
+    """A UE's first message, carried up by the gNB: its Registration request
+    with a SUCI, where the UE is (NR-CGI and TAI) and why it connected (RRC
+    establishment cause mo-Signalling)."""
+    nas_pdu = nas.registration_request(nas.suci_null_scheme(PLMN, "0", MSIN))
+    ies = [
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas_pdu)),
+        (ngap.IE_USER_LOCATION_INFORMATION, ngap.CRIT_REJECT,
+         ngap.user_location_nr(PLMN, NR_CELL_ID, TAC)),
+        (ngap.IE_RRC_ESTABLISHMENT_CAUSE, ngap.CRIT_IGNORE,
+         ngap.enumerated(ngap.RRC_MO_SIGNALLING, ngap.RRC_ROOT_VALUES)),
+        (ngap.IE_UE_CONTEXT_REQUEST, ngap.CRIT_IGNORE, ngap.enumerated(0, 1)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_INITIAL_UE_MESSAGE, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="InitialUEMessage, Registration request",
+                datagram=ngap_datagram(pdu, ident=0x1101))
+
+
+@_entry("ngap-pdu-session-resource-setup-request", SAMPLES)
+def _ngap_pdu_session_resource_setup_request():
+    """The AMF asks the gNB to set up PDU session 5: its slice, and in the
+    request transfer the UPF's uplink tunnel end (the PFCP samples' F-TEID),
+    session type IPv4 and one QoS flow."""
+    transfer = ngap.setup_request_transfer(ip_addr(UPF_N3_IP), UL_TEID, QFI, FIVE_QI, ARP_LEVEL)
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_REQ, ngap.CRIT_REJECT,
+         ngap.pdu_session_setup_list_su_req(PDU_SESSION_ID, SLICE_SST, SLICE_SD, transfer)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_PDU_SESSION_RESOURCE_SETUP, ngap.CRIT_REJECT,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="PDUSessionResourceSetupRequest",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x1201, vtag=0x5A17C0DF, tsn=0x0000B004))
+
+
+@_entry("ngap-pdu-session-resource-setup-response", SAMPLES)
+def _ngap_pdu_session_resource_setup_response():
+    """The gNB has set up PDU session 5: its downlink tunnel end (the PFCP
+    sample's outer header creation) for the QoS flow."""
+    transfer = ngap.setup_response_transfer(ip_addr(GNB_N3_IP), DL_TEID, QFI)
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_IGNORE, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_IGNORE, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_RES, ngap.CRIT_IGNORE,
+         ngap.pdu_session_setup_list_su_res(PDU_SESSION_ID, transfer)),
+    ]
+    pdu = ngap.successful_outcome(ngap.PROC_PDU_SESSION_RESOURCE_SETUP, ngap.CRIT_REJECT,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="PDUSessionResourceSetupResponse",
+                datagram=ngap_datagram(pdu, ident=0x1301))
+
+
+RECOVERY_TIME_STAMP = 0xE8D4A510         # NTP seconds: 2023-10-14 05:26:40 UTC
+
+
+@_entry("pfcp-association-setup-request", SAMPLES)
+def _pfcp_association_setup_request():
+    """The SMF sets up its association with the UPF (sequence number 2):
+    its Node ID and the time it last started."""
+    message = pfcp.node_message(pfcp.ASSOCIATION_SETUP_REQUEST, 2, [
+        pfcp.ie(pfcp.IE_NODE_ID, b"\x00" + ip_addr(SMF_IP)),
+        pfcp.ie(pfcp.IE_RECOVERY_TIME_STAMP, RECOVERY_TIME_STAMP.to_bytes(4, "big")),
+    ])
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Association Setup Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, message, ident=0x1401))
+
+
+@_entry("pfcp-session-report-request", SAMPLES)
+def _pfcp_session_report_request():
+    """The UPF holds downlink data for an idle UE and tells the SMF
+    (sequence number 4): Report Type DLDR and the PDR that matched."""
+    message = pfcp.session_message(pfcp.SESSION_REPORT_REQUEST, 1, 4, [
+        pfcp.ie(pfcp.IE_REPORT_TYPE, bytes([pfcp.REPORT_DLDR])),
+        pfcp.grouped(pfcp.IE_DOWNLINK_DATA_REPORT,
+                     pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big"))),
+    ])
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Report Request",
+                datagram=pfcp.datagram(UPF_IP, SMF_IP, message, ident=0x1501))
+
+
+# ---------------------------------------------------------------------------
+# Failures: rejects, unsuccessful outcomes, error statuses
+# ---------------------------------------------------------------------------
+
+# A UP function vendor's IEs for the reason a rule failed (IANA enterprise
+# number 18681): an Error Report holding an Error Message.
+TRAVELPING = 18681
+TP_ERROR_REPORT, TP_ERROR_MESSAGE = 0x8006, 0x8007
+
+
+@_entry("pfcp-session-establishment-rule-failure", SAMPLES)
+def _pfcp_session_establishment_rule_failure():
+    """The UPF refuses the session of the request sample (sequence number
+    3): cause 73, rule creation / modification failure, for PDR 1, with the
+    vendor's error message saying why."""
+    error = pfcp.enterprise_ie(TP_ERROR_REPORT, TRAVELPING,
+                               pfcp.enterprise_ie(TP_ERROR_MESSAGE, TRAVELPING,
+                                                  b"PDR ID 1, unknown Network Instance"))
+    message = pfcp.session_message(pfcp.SESSION_ESTABLISHMENT_RESPONSE, 1, 3, [
+        pfcp.ie(pfcp.IE_NODE_ID, b"\x00" + ip_addr(UPF_IP)),
+        pfcp.ie(pfcp.IE_CAUSE, bytes([pfcp.CAUSE_RULE_CREATION_FAILURE])),
+        error,
+        pfcp.ie(pfcp.IE_FAILED_RULE_ID, bytes([pfcp.RULE_PDR]) + (1).to_bytes(2, "big")),
+    ])
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Response",
+                datagram=pfcp.datagram(UPF_IP, SMF_IP, message, ident=0x1601))
+
+
+@_entry("ngap-ng-setup-failure", SAMPLES)
+def _ngap_ng_setup_failure():
+    """The AMF refuses the gNB's NG Setup: an unsuccessful outcome with
+    cause misc: unknown PLMN, and a time to wait of 10 s."""
+    ies = [
+        (ngap.IE_CAUSE, ngap.CRIT_IGNORE, ngap.cause_misc(ngap.MISC_UNKNOWN_PLMN)),
+        (ngap.IE_TIME_TO_WAIT, ngap.CRIT_IGNORE,
+         ngap.enumerated(ngap.TIME_TO_WAIT_V10S, ngap.TIME_TO_WAIT_VALUES)),
+    ]
+    pdu = ngap.unsuccessful_outcome(ngap.PROC_NG_SETUP, ngap.CRIT_REJECT,
+                                    ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupFailure",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x1701, vtag=0x5A17C0DF, tsn=0x0000B005))
+
+
+@_entry("ngap-downlink-nas-registration-reject", SAMPLES)
+def _ngap_downlink_nas_registration_reject():
+    """The AMF rejects a registration (5GMM cause 95, semantically
+    incorrect message), sent down plain in a DownlinkNASTransport."""
+    nas_pdu = nas.registration_reject(nas.CAUSE_SEMANTICALLY_INCORRECT)
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH,
+                message="DownlinkNASTransport, Registration reject (Semantically incorrect message)",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x1801, vtag=0x5A17C0DF, tsn=0x0000B006))
+
+
 @functools.cache
 def user_not_found():
     """The UDM refuses an AMF registration for an unknown subscriber:
@@ -447,6 +617,33 @@ def _http2_problem_json():
                 message="HEADERS[1]: 404 Not Found, DATA[1], JavaScript Object Notation (application/problem+json)",
                 datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 4,
                                         http2.request(headers, body), ident=0x0c01))
+
+
+@_entry("http2-created", SAMPLES)
+def _http2_created():
+    """The UDM accepts an AMF registration: 201 Created with the new
+    resource's location and the registration as stored."""
+    body = http2.json_bytes({"amfInstanceId": AMF_INSTANCE, "ratType": "NR",
+                             "guami": {"plmnId": {"mcc": "001", "mnc": "01"}, "amfId": "cafe00"}})
+    location = "http://%s:%d/nudm-uecm/v1/%s/registrations/amf-3gpp-access" % (UDM_IP, UDM_PORT, SUPI)
+    headers = http2.response_headers(201, "application/json", body, extra=[("location", location)])
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 201 Created, DATA[1], JavaScript Object Notation (application/json)",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 6,
+                                        http2.request(headers, body), ident=0x1901))
+
+
+@_entry("http2-service-unavailable", SAMPLES)
+def _http2_service_unavailable():
+    """The NRF is overloaded: 503 with problem details (cause
+    NF_CONGESTION_RISK) to the AMF's discovery request."""
+    body = http2.json_bytes({"title": "Service Unavailable", "status": 503,
+                             "cause": "NF_CONGESTION_RISK"})
+    headers = http2.response_headers(503, "application/problem+json", body)
+    return dict(iface="SBI", port=NRF_PORT, expect=MATCH,
+                message="HEADERS[1]: 503 Service Unavailable, DATA[1], JavaScript Object Notation (application/problem+json)",
+                datagram=http2.datagram(NRF_IP, AMF_IP, NRF_PORT, CLIENT_PORT + 7,
+                                        http2.request(headers, body), ident=0x1a01))
 
 
 @functools.cache

@@ -387,12 +387,20 @@ foreach(name IN LISTS contract_lengths)
   splice("length:${name}" "${contract_lengths_${name}}")
 endforeach()
 splice(STYLE_HASH "${style_hash}")
-# The field type table goes in as it is, less its XML declaration.
+# The field type and identifier tables go in as they are, less their XML
+# declarations.
 file(READ "${SRC_DIR}/field_types.xml" types)
 string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" types "${types}")
+file(READ "${SRC_DIR}/identifiers.xml" identifiers)
+string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" identifiers "${identifiers}")
+# The identifier table's comments are its documentation: xsltproc would
+# parse them on every run, so they stay in the source.
+string(REGEX REPLACE "[ ]*<!--([^-]|-[^-])*-->\n?" "" identifiers "${identifiers}")
 # Placeholders sit in this order in the stylesheet: hashes, style, script,
-# field types. Filling them from the last one back means the first match is
-# always the stylesheet's own, never text inside a block already put in.
+# field types, identifiers. Filling them from the last one back means the
+# first match is always the stylesheet's own, never text inside a block
+# already put in.
+splice(IDENTIFIERS "${identifiers}")
 splice(FIELD_TYPES "${types}")
 # The blocks go in as escaped text rather than in CDATA sections: libxml2
 # reads character data many times faster than a CDATA section, and xsltproc

@@ -4,7 +4,9 @@ catalogue needs them."""
 EPD_5GMM = 0x7E
 EPD_5GSM = 0x2E
 SECURITY_PLAIN = 0x00
+REGISTRATION_REQUEST = 0x41
 REGISTRATION_ACCEPT = 0x42
+REGISTRATION_REJECT = 0x44
 IDENTITY_RESPONSE = 0x5C
 DL_NAS_TRANSPORT = 0x68
 PDU_SESSION_ESTABLISHMENT_REJECT = 0xC3
@@ -14,10 +16,14 @@ TYPE_GUTI = 0x02
 SCHEME_NULL = 0x00
 
 IEI_5G_GUTI = 0x77
+IEI_UE_SECURITY_CAPABILITY = 0x2E
+INITIAL_REGISTRATION_FOR = 0x09  # 5GS registration type: follow-on request, initial
+NO_KEY = 0x07                    # NAS key set identifier: no key available
 IEI_PDU_SESSION_ID = 0x12
 REGISTERED_3GPP = 0x01          # 5GS registration result: 3GPP access
 CONTAINER_N1_SM = 0x01          # payload container type: N1 SM information
 CAUSE_MISSING_OR_UNKNOWN_DNN = 27
+CAUSE_SEMANTICALLY_INCORRECT = 95
 
 
 def bcd(digits):
@@ -68,3 +74,18 @@ def dl_nas_transport(container_type, container, psi):
     beside a spare one), the container (LV-E) and the PDU session ID."""
     return (bytes([EPD_5GMM, SECURITY_PLAIN, DL_NAS_TRANSPORT, container_type])
             + len(container).to_bytes(2, "big") + container + bytes([IEI_PDU_SESSION_ID, psi]))
+
+
+def registration_request(mobile_identity):
+    """Plain initial Registration request with follow-on request, no NAS
+    key, the mobile identity (LV-E) and a UE security capability offering
+    5G-EA0 and 128-5G-IA2."""
+    return (bytes([EPD_5GMM, SECURITY_PLAIN, REGISTRATION_REQUEST,
+                   NO_KEY << 4 | INITIAL_REGISTRATION_FOR])
+            + len(mobile_identity).to_bytes(2, "big") + mobile_identity
+            + bytes([IEI_UE_SECURITY_CAPABILITY, 2, 0x80, 0x20]))
+
+
+def registration_reject(cause):
+    """Plain Registration reject with its 5GMM cause."""
+    return bytes([EPD_5GMM, SECURITY_PLAIN, REGISTRATION_REJECT, cause])

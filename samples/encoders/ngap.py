@@ -8,25 +8,54 @@ CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
 MAX_PROTOCOL_IES = 65535
 
 PROC_DOWNLINK_NAS_TRANSPORT = 4
+PROC_INITIAL_UE_MESSAGE = 15
 PROC_NG_SETUP = 21
+PROC_PDU_SESSION_RESOURCE_SETUP = 29
 PROC_UE_CONTEXT_RELEASE_REQUEST = 42
 PROC_UPLINK_NAS_TRANSPORT = 46
+IE_AMF_NAME = 1
 IE_AMF_UE_NGAP_ID = 10
 IE_CAUSE = 15
 IE_DEFAULT_PAGING_DRX = 21
 IE_NAS_PDU = 38
 IE_GLOBAL_RAN_NODE_ID = 27
 IE_RAN_NODE_NAME = 82
+IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_REQ = 74
+IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_RES = 75
+IE_PLMN_SUPPORT_LIST = 80
 IE_RAN_UE_NGAP_ID = 85
+IE_RELATIVE_AMF_CAPACITY = 86
+IE_RRC_ESTABLISHMENT_CAUSE = 90
+IE_SERVED_GUAMI_LIST = 96
 IE_SUPPORTED_TA_LIST = 102
+IE_TIME_TO_WAIT = 107
+IE_UE_CONTEXT_REQUEST = 112
+IE_USER_LOCATION_INFORMATION = 121
 IE_PDU_SESSION_RESOURCE_LIST_CXT_REL_REQ = 133
+# PDUSessionResourceSetupRequestTransfer's IEs.
+IE_PDU_SESSION_TYPE = 134
+IE_QOS_FLOW_SETUP_REQUEST_LIST = 136
+IE_UL_NGU_UP_TNL_INFORMATION = 139
 PAGING_DRX = {"v32": 0, "v64": 1, "v128": 2, "v256": 3}
 # Cause: the CHOICE's alternatives, and the root values of
 # CauseRadioNetwork (an extensible ENUMERATED of 45) that the catalogue uses.
 CAUSE_RADIO_NETWORK = 0
+CAUSE_MISC = 4
 CAUSE_CHOICES = 6
 RADIO_NETWORK_USER_INACTIVITY = 20
 RADIO_NETWORK_ROOT_VALUES = 45
+# CauseMisc, an extensible ENUMERATED of 6.
+MISC_UNKNOWN_PLMN = 4
+MISC_ROOT_VALUES = 6
+# RRCEstablishmentCause, an extensible ENUMERATED of 10.
+RRC_MO_SIGNALLING = 3
+RRC_ROOT_VALUES = 10
+# PDUSessionType, an extensible ENUMERATED of 5.
+PDU_SESSION_IPV4 = 0
+PDU_SESSION_TYPES = 5
+# TimeToWait, an extensible ENUMERATED of 6 (v1s ... v60s).
+TIME_TO_WAIT_V10S = 2
+TIME_TO_WAIT_VALUES = 6
 
 SCTP_PORT = 38412
 PPID = 60
@@ -54,12 +83,33 @@ def protocol_ie_container(ies):
 
 
 def initiating_message(procedure_code, criticality, value):
+    return _pdu(0, procedure_code, criticality, value)
+
+
+def successful_outcome(procedure_code, criticality, value):
+    return _pdu(1, procedure_code, criticality, value)
+
+
+def unsuccessful_outcome(procedure_code, criticality, value):
+    return _pdu(2, procedure_code, criticality, value)
+
+
+def _pdu(kind, procedure_code, criticality, value):
     w = PerWriter()
     w.bit(0)                 # NGAP-PDU CHOICE is extensible
-    w.uint(0, 2)             # initiatingMessage (of 3 root alternatives)
+    w.uint(kind, 2)          # of 3 root alternatives
     w.constrained(procedure_code, 0, 255)
     w.uint(criticality, 2)
     w.open_type(value)
+    return w.tobytes()
+
+
+def enumerated(index, root_values):
+    """An extensible ENUMERATED holding a root value: the extension bit,
+    then the index."""
+    w = PerWriter()
+    w.bit(0)
+    w.constrained(index, 0, root_values - 1)
     return w.tobytes()
 
 
@@ -147,6 +197,178 @@ def cause_radio_network(value):
     w.constrained(CAUSE_RADIO_NETWORK, 0, CAUSE_CHOICES - 1)
     w.bit(0)
     w.constrained(value, 0, RADIO_NETWORK_ROOT_VALUES - 1)
+    return w.tobytes()
+
+
+def cause_misc(value):
+    """Cause CHOICE misc, as cause_radio_network."""
+    w = PerWriter()
+    w.constrained(CAUSE_MISC, 0, CAUSE_CHOICES - 1)
+    w.bit(0)
+    w.constrained(value, 0, MISC_ROOT_VALUES - 1)
+    return w.tobytes()
+
+
+def _s_nssai(w, sst, sd):
+    """S-NSSAI: SST, and SD when given."""
+    w.bit(0)                              # extension bit
+    w.bit(sd is not None)                 # sD present
+    w.bit(0)                              # iE-Extensions absent
+    w.uint(sst, 8)                        # sST, OCTET STRING (SIZE(1))
+    if sd is not None:
+        w.octets(sd)                      # sD, OCTET STRING (SIZE(3))
+
+
+def plmn_support_list(plmn, slices):
+    """PLMNSupportList of one PLMN supporting `slices`, (sst, sd) pairs."""
+    w = PerWriter()
+    w.constrained(1, 1, 12)               # one PLMNSupportItem
+    w.bit(0)                              # item extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.constrained(len(slices), 1, 1024)   # SliceSupportList
+    for sst, sd in slices:
+        w.bit(0)                          # SliceSupportItem extension bit
+        w.bit(0)                          # iE-Extensions absent
+        _s_nssai(w, sst, sd)
+    return w.tobytes()
+
+
+def served_guami_list(plmn, region, amf_set, pointer):
+    """ServedGUAMIList of one GUAMI: AMF region ID (8 bits), AMF set ID (10
+    bits) and AMF pointer (6 bits)."""
+    w = PerWriter()
+    w.constrained(1, 1, 256)              # one ServedGUAMIItem
+    w.bit(0)                              # item extension bit
+    w.bit(0)                              # backupAMFName absent
+    w.bit(0)                              # iE-Extensions absent
+    w.bit(0)                              # GUAMI extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.uint(region, 8)                     # BIT STRING (SIZE(8)), unaligned
+    w.uint(amf_set, 10)                   # BIT STRING (SIZE(10))
+    w.uint(pointer, 6)                    # BIT STRING (SIZE(6))
+    return w.tobytes()
+
+
+def relative_amf_capacity(value):
+    """RelativeAMFCapacity, INTEGER (0..255): one aligned octet."""
+    w = PerWriter()
+    w.constrained(value, 0, 255)
+    return w.tobytes()
+
+
+def user_location_nr(plmn, nr_cell_id, tac):
+    """UserLocationInformation CHOICE userLocationInformationNR: the NR-CGI
+    (PLMN, 36-bit NR cell identity) and the TAI (PLMN, TAC)."""
+    w = PerWriter()
+    w.uint(1, 2)                          # userLocationInformationNR (of 4)
+    w.bit(0)                              # extension bit
+    w.bit(0)                              # timeStamp absent
+    w.bit(0)                              # iE-Extensions absent
+    w.bit(0)                              # NR-CGI extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.align()                             # BIT STRING (SIZE(36)): aligned
+    w.uint(nr_cell_id, 36)
+    w.bit(0)                              # TAI extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.octets(plmn)
+    w.octets(tac)                         # TAC, OCTET STRING (SIZE(3))
+    return w.tobytes()
+
+
+def _gtp_tunnel(w, address, teid):
+    """UPTransportLayerInformation CHOICE gTPTunnel: the transport layer
+    address (BIT STRING (SIZE(1..160, ...)), here 32 bits of IPv4) and
+    the GTP-U TEID (OCTET STRING (SIZE(4)))."""
+    w.bit(0)                              # gTPTunnel (of 2)
+    w.bit(0)                              # GTPTunnel extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.bit(0)                              # size within the root range
+    w.constrained(8 * len(address), 1, 160)
+    w.octets(address)
+    w.octets(teid.to_bytes(4, "big"))
+
+
+def _qos_flow_identifier(w, qfi):
+    w.bit(0)                              # INTEGER (0..63, ...)
+    w.uint(qfi, 6)
+
+
+def setup_request_transfer(address, teid, qfi, five_qi, arp):
+    """PDUSessionResourceSetupRequestTransfer: the UPF's uplink tunnel end
+    (UL-NGU-UP-TNLInformation), PDU session type IPv4 and one QoS flow
+    with a non-dynamic 5QI."""
+    tunnel = PerWriter()
+    _gtp_tunnel(tunnel, address, teid)
+    flows = PerWriter()
+    flows.constrained(1, 1, 64)           # one QosFlowSetupRequestItem
+    flows.bit(0)                          # item extension bit
+    flows.bit(0)                          # e-RAB-ID absent
+    flows.bit(0)                          # iE-Extensions absent
+    _qos_flow_identifier(flows, qfi)
+    flows.bit(0)                          # QosFlowLevelQosParameters extension bit
+    flows.uint(0, 4)                      # its four optional members absent
+    flows.uint(0, 2)                      # qosCharacteristics: nonDynamic5QI (of 3)
+    flows.bit(0)                          # NonDynamic5QIDescriptor extension bit
+    flows.uint(0, 4)                      # its four optional members absent
+    flows.bit(0)                          # fiveQI INTEGER (0..255, ...)
+    flows.constrained(five_qi, 0, 255)
+    flows.bit(0)                          # AllocationAndRetentionPriority extension bit
+    flows.bit(0)                          # iE-Extensions absent
+    flows.constrained(arp, 1, 15)         # priorityLevelARP
+    flows.bit(0)                          # pre-emptionCapability: shall-not-trigger
+    flows.bit(0)
+    flows.bit(0)                          # pre-emptionVulnerability: not-pre-emptable
+    flows.bit(0)
+    return protocol_ie_container([
+        (IE_UL_NGU_UP_TNL_INFORMATION, CRIT_REJECT, tunnel.tobytes()),
+        (IE_PDU_SESSION_TYPE, CRIT_REJECT, enumerated(PDU_SESSION_IPV4, PDU_SESSION_TYPES)),
+        (IE_QOS_FLOW_SETUP_REQUEST_LIST, CRIT_REJECT, flows.tobytes()),
+    ])
+
+
+def setup_response_transfer(address, teid, qfi):
+    """PDUSessionResourceSetupResponseTransfer: the gNB's downlink tunnel
+    end and the QoS flow it carries."""
+    w = PerWriter()
+    w.bit(0)                              # extension bit
+    w.uint(0, 4)                          # four optional members absent
+    w.bit(0)                              # QosFlowPerTNLInformation extension bit
+    w.bit(0)                              # iE-Extensions absent
+    _gtp_tunnel(w, address, teid)
+    w.constrained(1, 1, 64)               # AssociatedQosFlowList, one item
+    w.bit(0)                              # item extension bit
+    w.bit(0)                              # qosFlowMappingIndication absent
+    w.bit(0)                              # iE-Extensions absent
+    _qos_flow_identifier(w, qfi)
+    return w.tobytes()
+
+
+def pdu_session_setup_list_su_req(psi, sst, sd, transfer):
+    """PDUSessionResourceSetupListSUReq of one session, without a NAS PDU:
+    its ID, S-NSSAI and request transfer."""
+    w = PerWriter()
+    w.constrained(1, 1, 256)
+    w.bit(0)                              # item extension bit
+    w.bit(0)                              # pDUSessionNAS-PDU absent
+    w.bit(0)                              # iE-Extensions absent
+    w.constrained(psi, 0, 255)
+    _s_nssai(w, sst, sd)
+    w.open_type(transfer)                 # OCTET STRING (CONTAINING ...)
+    return w.tobytes()
+
+
+def pdu_session_setup_list_su_res(psi, transfer):
+    """PDUSessionResourceSetupListSURes of one session: its ID and
+    response transfer."""
+    w = PerWriter()
+    w.constrained(1, 1, 256)
+    w.bit(0)                              # item extension bit
+    w.bit(0)                              # iE-Extensions absent
+    w.constrained(psi, 0, 255)
+    w.open_type(transfer)
     return w.tobytes()
 
 

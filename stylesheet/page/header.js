@@ -56,7 +56,7 @@ var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
 export function statusClass(v) {
   var s = +v;
   if (!(s >= 100 && s < 600) || Math.floor(s) !== s) return "";
-  return s >= 500 ? "cs-5xx" : s >= 400 ? "cs-4xx" : "cs-ok";
+  return s >= 500 ? "c5xx" : s >= 400 ? "c4xx" : "ok";
 }
 // The nodes of one decoded body: its root's descendants, which addJson
 // adds one after another.
@@ -116,7 +116,7 @@ export function bodyIdentifiers(model) {
       div.appendChild(dt); div.appendChild(dd);
       rows.push(div);
       var cls = statusClass(m.status.json.v);
-      if (cls === "cs-4xx" || cls === "cs-5xx") {
+      if (cls === "c4xx" || cls === "c5xx") {
         var what = [m.status.json.v, m.title && m.title.json.v, m.cause && m.cause.json.v].filter(Boolean).join(" ");
         doc.title = "Failure " + what + ": " + doc.title;
         div.classList.add(cls);

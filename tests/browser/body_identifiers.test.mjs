@@ -74,10 +74,10 @@ describe('identifiers of a body the page decoded', () => {
 
 describe('problem details of a body the page decoded', () => {
   const cases = [
-    { name: 'http2-problem-data-only', cls: 'cs-4xx', status: '404',
+    { name: 'http2-problem-data-only', cls: 'c4xx', status: '404',
       dd: 'type https://example.org/problem/user-not-found, title Not Found, status 404, detail No subscription for imsi-001010000000001, cause USER_NOT_FOUND',
       title: /^Failure 404 Not Found USER_NOT_FOUND: HTTP\/2 DATA\[1\]/ },
-    { name: 'http2-server-error-data-only', cls: 'cs-5xx', status: '503',
+    { name: 'http2-server-error-data-only', cls: 'c5xx', status: '503',
       dd: 'title Service Unavailable, status 503, detail SMF overloaded, retry later, cause NF_CONGESTION',
       title: /^Failure 503 Service Unavailable NF_CONGESTION: HTTP\/2 DATA\[1\]/ },
   ];

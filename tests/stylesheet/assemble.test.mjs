@@ -22,7 +22,7 @@ const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base6
 function assemble(edit = () => {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-assemble-'));
   try {
-    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
+    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml', 'identifiers.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
     fs.cpSync(path.join(sources, 'page'), path.join(dir, 'page'), { recursive: true });
     const read = (f) => fs.readFileSync(path.join(dir, f), 'latin1');
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');

@@ -4,9 +4,12 @@
 // tree, and that hidden fields, other packets and hostile text stay out.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
-import { requireStylesheet } from '../browser/lib/pipeline.mjs';
+import { requireStylesheet, repoRoot } from '../browser/lib/pipeline.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
 
 const xsl = requireStylesheet();
@@ -40,7 +43,7 @@ function identifiers(doc) {
   }
   return out;
 }
-const links = (doc) => [...elements(idList(doc) || { children: [] })].filter((e) => e.attrs?.class === 'il');
+const links = (doc) => [...elements(idList(doc) || { children: [] })].filter((e) => (e.attrs?.class || '').split(' ').includes('il'));
 
 describe('header identifiers', () => {
   const cases = [
@@ -58,8 +61,10 @@ describe('header identifiers', () => {
     ['pfcp-session-establishment-request', {
       'Message': 'PFCP Session Establishment Request (50)',
       'SEID': '0x0000000000000000',
+      'Sequence number': '1',
+      'Node ID': 'IPv4 address: 198.51.100.20',
       'F-SEID': 'SEID: 0x0000000000000001, IPv4 198.51.100.20',
-      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31',
+      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'UE IP address': '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)',
       'PDR ID': '1, 2',
       'FAR ID': '1, 2',
@@ -101,10 +106,36 @@ describe('header identifiers', () => {
     ['pfcp-session-establishment-response', {
       'Message': 'PFCP Session Establishment Response (51)',
       'SEID': '0x0000000000000001',
+      'Sequence number': '1',
+      'Node ID': 'IPv4 address: 198.51.100.30',
       'Cause': 'Request accepted(success) (1)',
       'F-SEID': 'SEID: 0x0000000000001001, IPv4 198.51.100.30',
-      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31',
+      'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'PDR ID': '1',
+    }],
+    // The failed rule is labelled as such, not as a PDR ID, with the UP
+    // function's own words for why.
+    ['pfcp-session-establishment-rule-failure', {
+      'Message': 'PFCP Session Establishment Response (51)',
+      'SEID': '0x0000000000000001',
+      'Sequence number': '3',
+      'Node ID': 'IPv4 address: 198.51.100.30',
+      'Cause': 'Rule creation / modification Failure (73)',
+      'Failed Rule ID': 'PDR: 1',
+      'Error message': 'PDR ID 1, unknown Network Instance',
+    }],
+    ['pfcp-association-setup-request', {
+      'Message': 'PFCP Association Setup Request (5)',
+      'Sequence number': '2',
+      'Node ID': 'IPv4 address: 198.51.100.20',
+      'Recovery Time Stamp': 'Oct 14, 2023 05:26:40.000000000 UTC',
+    }],
+    ['pfcp-session-report-request', {
+      'Message': 'PFCP Session Report Request (56)',
+      'SEID': '0x0000000000000001',
+      'Sequence number': '4',
+      'Report Type': 'DLDR (Downlink Data Report)',
+      'PDR ID': '2',
     }],
     ['http2-problem-json', {
       'Status': '404',
@@ -114,6 +145,49 @@ describe('header identifiers', () => {
     ['ngap-ng-setup-request', {
       'Procedure': 'id-NGSetup (21)',
       'Message': 'NGSetupRequest (initiatingMessage)',
+      'gNB ID': '1 (22 bits)',
+      'RAN node name': 'gNB-pkt2html-sample',
+      'PLMN': 'MCC 001 MNC 01',
+      'TAC': '1 (0x000001)',
+      'S-NSSAI': 'SST 01 SD 010203',
+    }],
+    ['ngap-ng-setup-response', {
+      'Procedure': 'id-NGSetup (21)',
+      'Message': 'NGSetupResponse (successfulOutcome)',
+      'AMF name': 'amf-pkt2html-sample',
+      'PLMN': 'MCC 001 MNC 01',
+      'S-NSSAI': 'SST 01 SD 010203, SST 02',
+    }],
+    // Location: the TAC once, in the TAI (the TAC row is NG Setup's);
+    // the 36-bit cell identity in nine hex digits, as tshark 4.4 labels it
+    // and 4.0 does not.
+    ['ngap-initial-ue-message', {
+      'Procedure': 'id-InitialUEMessage (15)',
+      'Message': 'InitialUEMessage (initiatingMessage)',
+      'RAN UE NGAP ID': '23',
+      'TAI': 'MCC 001 MNC 01, TAC 1 (0x000001)',
+      'NR-CGI': 'MCC 001 MNC 01, NCI 0x000000010',
+      'RRC establishment cause': 'mo-Signalling (3)',
+      'NAS message': 'Registration request (0x41)',
+      'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+    }],
+    // Each tunnel end under its direction, TEID at transport address.
+    ['ngap-pdu-session-resource-setup-request', {
+      'Procedure': 'id-PDUSessionResourceSetup (29)',
+      'Message': 'PDUSessionResourceSetupRequest (initiatingMessage)',
+      'AMF UE NGAP ID': '4097',
+      'RAN UE NGAP ID': '23',
+      'PDU Session ID': '5',
+      'S-NSSAI': 'SST 01 SD 010203',
+      'UL GTP-U TEID': '00000101 at 198.51.100.31',
+    }],
+    ['ngap-pdu-session-resource-setup-response', {
+      'Procedure': 'id-PDUSessionResourceSetup (29)',
+      'Message': 'PDUSessionResourceSetupResponse (successfulOutcome)',
+      'AMF UE NGAP ID': '4097',
+      'RAN UE NGAP ID': '23',
+      'PDU Session ID': '5',
+      'DL GTP-U TEID': '00000201 at 192.0.2.10',
     }],
     ['http2-post-json', {
       'Request': 'POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000001/security-information/generate-auth-data',
@@ -157,4 +231,83 @@ describe('header identifiers', () => {
     const dl = idList(doc);
     assert.deepEqual([...elements(dl)].map((e) => e.tag).filter((t) => !['dl', 'div', 'dt', 'dd', 'span'].includes(t)), []);
   });
+});
+
+// The table the identifiers come from (stylesheet/identifiers.xml): what
+// the stylesheet reads of it, and that one line there is all a new
+// identifier takes.
+describe('identifier table', () => {
+  const sources = path.join(repoRoot, 'stylesheet');
+  const tableText = fs.readFileSync(path.join(sources, 'identifiers.xml'), 'utf8');
+  const source = fs.readFileSync(path.join(sources, 'pdml2html.xsl'), 'utf8');
+  const tags = (name) => [...tableText.replace(/<!--[\s\S]*?-->/g, '').matchAll(new RegExp(`<${name}\\b([^>]*?)/?>`, 'g'))]
+    .map((m) => Object.fromEntries([...m[1].matchAll(/([\w-]+)="([^"]*)"/g)].map((a) => [a[1], a[2]])));
+
+  test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
+    const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
+    const names = /^[\w.=-]+( [\w.=-]+)*$/;
+    const value = /^(show|showname|bits|plmn|hex)$/;
+    const allowed = {
+      row: {
+        label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
+        within: names, outside: names, when: /^[\w.-]+$/, is: /^\S+( \S+)*$/,
+        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, build: { test: (b) => builds.has(b) },
+      },
+      part: { names, before: /^[^<>]*$/, value, digits: /^\d+$/ },
+    };
+    const rows = tags('row');
+    assert.ok(rows.length > 10);
+    for (const [tag, attrs] of Object.entries(allowed)) {
+      for (const el of tags(tag)) {
+        assert.ok(el.names, `${tag} ${JSON.stringify(el)}: names`);
+        if (tag === 'row') assert.ok(el.label, `${JSON.stringify(el)}: a label`);
+        for (const [k, v] of Object.entries(el)) {
+          assert.ok(k in attrs, `${el.label || el.names}: the stylesheet reads no ${tag} attribute ${k}`);
+          assert.ok(attrs[k].test(v), `${el.label || el.names}: ${k}="${v}"`);
+        }
+      }
+    }
+    // A "parts" row writes its parts and nothing else.
+    for (const m of tableText.replace(/<!--[\s\S]*?-->/g, '').matchAll(/<row\b[^>]*build="parts"[^>]*?(\/?)>([\s\S]*?<\/row>)?/g)) {
+      assert.ok(!m[1] && /<part\b/.test(m[2] || ''), `${m[0].slice(0, 60)}: has parts`);
+    }
+    for (const group of tags('group')) assert.ok(group.focus || group.proto, JSON.stringify(group));
+  });
+
+  // Assembles the stylesheet with `row` added at the end of the table's
+  // group `group`.
+  function withRow(group, row) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-table-'));
+    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
+    fs.cpSync(path.join(sources, 'page'), path.join(dir, 'page'), { recursive: true });
+    const at = tableText.indexOf('</group>', tableText.indexOf(`<group ${group}`));
+    fs.writeFileSync(path.join(dir, 'identifiers.xml'), `${tableText.slice(0, at)}${row}\n  ${tableText.slice(at)}`);
+    const out = path.join(dir, 'out.xsl');
+    const r = spawnSync(process.env.PKT2HTML_CMAKE || 'cmake', [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    return { xsl: out, done: () => fs.rmSync(dir, { recursive: true, force: true }) };
+  }
+
+  const planted = [
+    // tshark 4.0 spells NAS fields nas_5gs.*, later versions nas-5gs.*.
+    ['focus="ngap"', '<row label="Planted" names="nas-5gs.mm.message_type" value="show"/>', 'ngap-uplink-nas-identity-response', '0x5c'],
+    // tshark 4.6 split ngap.value_element into names that end so.
+    ['focus="ngap"', '<row label="Planted" names="ngap.value_element" depth="2" value="showname"/>', 'ngap-ng-setup-request', 'value'],
+    ['proto="http2"', '<row label="Planted" names="http2.headers.authority" value="show"/>', 'http2-post-json', '198.51.100.40:29503'],
+  ];
+  for (const [group, row, name, want] of planted) {
+    test(`one table line adds a header row in every tshark version: ${row}`, () => {
+      const { xsl: planted, done } = withRow(group, row);
+      try {
+        for (const fx of fixturesNamed(name)) {
+          const doc = parseHtml(execFileSync('xsltproc', xsltprocArgs(planted, fx), { encoding: 'utf8', maxBuffer: 64 << 20 }));
+          assert.equal(identifiers(doc).Planted, want, fx.id);
+          const labels = Object.keys(identifiers(doc));
+          assert.equal(labels[labels.length - 1], 'Planted', `${fx.id}: in table order`);
+        }
+      } finally {
+        done();
+      }
+    });
+  }
 });
