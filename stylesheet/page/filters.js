@@ -16,9 +16,11 @@ export function quote(s) {
 // like (a) bare. Class n is a name registered with more than one type,
 // or of a type that takes no simple value: its bare name matches every
 // packet that has the field (pfcp.length, in every PFCP message), so a
-// whole number there still gives "name == value". The bare name for
-// other values of class n, for a value not of its type's shape, and for
-// one too long to be of use.
+// whole number there still gives "name == value" while it is at most 255:
+// tshark 4.0 checks the value against the name's first registration,
+// which may be one byte wide (pfcp.length), and refuses a larger one. The
+// bare name for other values of class n, for a value not of its type's
+// shape, and for one too long to be of use.
 var INT = /^(-?[0-9]+|0[xX][0-9a-fA-F]+)$/, BOOL = /^(true|false)$/i;
 var HEXBYTES = /^[0-9a-fA-F]{2}([:.\- ]?[0-9a-fA-F]{2})*$/, PLAIN = /^[0-9A-Za-z][0-9A-Za-z.:\/_+\-]*$/;
 export function filterText(name, type, value) {
@@ -33,7 +35,7 @@ export function filterText(name, type, value) {
       var h = value.replace(/[:.\- ]/g, "").toLowerCase();
       return name + " == " + (h.length === 2 ? ":" + h : colonHex(h));
     case "a": return PLAIN.test(value) ? name + " == " + value : name;
-    case "n": return /^-?[0-9]+$/.test(value) ? name + " == " + value : name;
+    case "n": return /^[0-9]{1,3}$/.test(value) && +value <= 255 ? name + " == " + value : name;
     default: return name;
   }
 }

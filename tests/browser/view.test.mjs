@@ -119,10 +119,12 @@ describe('expert information', () => {
 
 describe('copy filter', () => {
   // Names registered with several types (class n in tshark 4.0's table)
-  // match every PFCP packet by name alone; the filter compares the value.
+  // match every PFCP packet by name alone; the filter compares the value
+  // where tshark 4.0 takes it: up to 255, as pfcp.length's first
+  // registration is one byte wide.
   test('a field every message of its protocol has gets name == value', () => withPage('pfcp-session-establishment-request', async (page) => {
     await label(page, 'pfcp.length').click();
-    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.length == 263');
+    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.length', '263 is past what tshark 4.0 takes');
     await page.fill('#q', 'pfcp.precedence');
     await page.press('#q', 'Enter');
     assert.equal((await selected(page)).f, 'pfcp.precedence');

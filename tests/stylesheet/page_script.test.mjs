@@ -42,9 +42,11 @@ test('display filters take the form of the field type, never a guess from the va
     ['x', 'a', 'not an address', 'x'],
     // A name of several types: a whole number is still compared, since
     // the bare name matches every packet of the protocol.
-    ['pfcp.length', 'n', '263', 'pfcp.length == 263'],
+    ['pfcp.length', 'n', '28', 'pfcp.length == 28'],
+    // tshark 4.0 takes pfcp.length as one byte wide and refuses more.
+    ['pfcp.length', 'n', '263', 'pfcp.length'],
     ['pfcp.precedence', 'n', '255', 'pfcp.precedence == 255'],
-    ['x', 'n', '-3', 'x == -3'],
+    ['x', 'n', '-3', 'x'],
     ['x', 'n', '1.5', 'x'],
     ['x', 'n', '0x1f', 'x'],
     ['frame.time', 'n', 'Nov 14, 2023 22:13:20.000000000 UTC', 'frame.time'],
