@@ -47,6 +47,17 @@ const summaries = {
   'http2-problem-json': /^HTTP\/2 HEADERS\[1\] 404 Not Found, DATA\[1\]$/,
   'http2-multipart-data-only': /^HTTP\/2 DATA\[3\]$/,
   'http2-problem-data-only': /^HTTP\/2 DATA\[1\]$/,
+  'ngap-ng-setup-response': /^NGAP NGSetupResponse$/,
+  'ngap-initial-ue-message': /^NGAP InitialUEMessage \/ NAS Registration request$/,
+  'ngap-pdu-session-resource-setup-request': /^NGAP PDUSessionResourceSetupRequest$/,
+  'ngap-pdu-session-resource-setup-response': /^NGAP PDUSessionResourceSetupResponse$/,
+  'pfcp-association-setup-request': /^PFCP Association Setup Request$/,
+  'pfcp-session-report-request': /^PFCP Session Report Request \(SEID 0x0000000000000001\)$/,
+  'pfcp-session-establishment-rule-failure': /^PFCP Session Establishment Response \(SEID 0x0000000000000001\)$/,
+  'ngap-ng-setup-failure': /^NGAP NGSetupFailure$/,
+  'ngap-downlink-nas-registration-reject': /^NGAP DownlinkNASTransport \/ NAS Registration reject$/,
+  'http2-created': /^HTTP\/2 HEADERS\[1\] 201 Created, DATA\[1\]$/,
+  'http2-service-unavailable': /^HTTP\/2 HEADERS\[1\] 503 Service Unavailable, DATA\[1\]$/,
 };
 
 for (const row of rows) {
