@@ -58,6 +58,12 @@ const summaries = {
   'ngap-downlink-nas-registration-reject': /^NGAP DownlinkNASTransport \/ NAS Registration reject$/,
   'http2-created': /^HTTP\/2 HEADERS\[1\] 201 Created, DATA\[1\]$/,
   'http2-service-unavailable': /^HTTP\/2 HEADERS\[1\] 503 Service Unavailable, DATA\[1\]$/,
+  'http2-long-number-array': /^HTTP\/2 DATA\[1\]$/,
+  'http2-long-number-multipart': /^HTTP\/2 DATA\[1\]$/,
+  'http2-long-number-problem': /^HTTP\/2 DATA\[1\]$/,
+  'http2-duplicate-keys': /^HTTP\/2 DATA\[1\]$/,
+  'pfcp-brace-network-instance': /^PFCP Session Establishment Request \(SEID 0x0000000000000000\)$/,
+  'http2-rlo-identifiers': /^HTTP\/2 HEADERS\[1\] 404 Not Found, DATA\[1\]$/,
 };
 
 for (const row of rows) {
