@@ -22,7 +22,7 @@ let browser;
 const CASES = [
   { name: 'http2-long-number-array', members: ['k: [2]', `[0]: ${DIGITS}`, '[1]: 1'], problem: null },
   { name: 'http2-long-number-multipart', members: ['k: [2]', `[0]: ${DIGITS}`, '[1]: 1'], problem: null,
-    parts: ['Part 1: application/json (411 bytes)', 'Part 2: application/vnd.3gpp.5gnas (3 bytes)'] },
+    parts: ['Part 1: application/json (411 bytes)', 'Part 2: application/vnd.3gpp.5gnas (3 bytes): 5GMM Registration request'] },
   { name: 'http2-long-number-problem', members: [`a: ${DIGITS}`, 'b: "x"', 'status: 500', 'title: "T"'],
     problem: 'title T, status 500' },
   // The earlier title and status are shown, marked as replaced; the
@@ -51,7 +51,7 @@ for (const c of CASES) {
         parts: [...document.querySelectorAll('#t details.jv > summary')].map((e) => e.textContent).filter((t) => /^Part /.test(t)),
         problem: document.querySelector('.ids .pd dd')?.textContent ?? null,
       }));
-      const members = shown.members.filter((m) => !/^Content-Type: /.test(m) && !/, \d+ bytes?$/.test(m));
+      const members = shown.members.filter((m) => !/^Content-Type: /.test(m) && !/, \d+ bytes?(: .*)?$/.test(m));
       assert.deepEqual(members, c.members);
       assert.deepEqual(shown.replaced, c.replaced ?? []);
       assert.equal(shown.problem, c.problem);
