@@ -174,7 +174,7 @@ export function bindByteClicks(view, select) {
     var old = view.mark;
     view.mark = i;
     var o = ownerOf(view.model, i);
-    if (o) select(o, { focus: false, block: "nearest" });
+    if (o) select(o, { focus: false, block: "nearest", once: true });
     redraw(view, old, old + 1, i, i + 1);
   });
 }

@@ -32,7 +32,7 @@ function start() {
   var scroller = createScroller(model), panel = createPanel(model), link = createPermalink(model);
   // Selecting a node: the tree, the panel, the byte view and the permalink
   // follow. opts: noScroll, block (where to scroll it, "center" by
-  // default), focus.
+  // default), once (bring it into view without watching it), focus.
   function select(n, opts) {
     if (!selectNode(model, scroller, n, opts || {})) return;
     showField(panel, n);

@@ -66,7 +66,10 @@ export function createScroller(model) {
 // brought into view; until then it costs nothing while the tree is
 // still.
 var ENDS = ["wheel", "touchstart", "pointerdown", "keydown"];
-export function keepInView(scroller, el, block) {
+// With once, the row is brought into view and not watched: a click in the
+// byte view, where the reader is working, must not have the page move
+// under the pointer later.
+export function keepInView(scroller, el, block, once) {
   var root = scroller.root, toolbar = scroller.toolbar;
   if (scroller.keeper) scroller.keeper.stop();
   var at = null, k = scroller.keeper = { stop: stop }, watch = new ResizeObserver(check);
@@ -97,6 +100,7 @@ export function keepInView(scroller, el, block) {
     if (!shown(r) || (block !== "nearest" && r.top !== at)) place(); else at = r.top;
   }
   place();
+  if (once) { stop(); return; }
   for (var i = 0; i < ENDS.length; i++) addEventListener(ENDS[i], stop, true);
   if (scroller.doc.readyState !== "complete") addEventListener("load", check);
   watch.observe(scroller.tree);

@@ -101,7 +101,7 @@ export function selectNode(model, scroller, n, opts) {
   if (!n) return false;
   openTo(model, n);
   n.el.classList.add("sel"); focusNode(model, n); n.lab.setAttribute("aria-selected", "true");
-  if (!opts.noScroll) keepInView(scroller, n.lab, opts.block || "center");
+  if (!opts.noScroll) keepInView(scroller, n.lab, opts.block || "center", opts.once);
   if (opts.focus) n.lab.focus({ preventScroll: true });
   return true;
 }
