@@ -46,7 +46,7 @@ const selected = (page) => page.evaluate(() => {
   const el = document.querySelector(css('#tree .sel'));
   if (!el) return null;
   const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
-  return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), label: lab.firstChild.textContent, visible: lab.checkVisibility() };
+  return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), label: lab.textContent, visible: lab.checkVisibility() };
 });
 const litBytes = async (page) => (await byteView(page)).hex;
 const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());

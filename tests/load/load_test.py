@@ -48,7 +48,13 @@ MARKERS = {
     "ngap-downlink-nas-registration-accept": "Registration accept",
     "ngap-downlink-nas-pdu-session-reject": "PDU session establishment reject",
     "ngap-ue-context-release-request": "UEContextReleaseRequest",
-    "http2-problem-json": "application/problem+json",
+    "http2-problem-json": "404 Not Found",
+    "http2-created": "201 Created",
+    "pfcp-session-establishment-response": "Request accepted",
+    "pfcp-session-establishment-rule-failure": "Rule creation / modification Failure",
+    "ngap-initial-ue-message": "InitialUEMessage",
+    "ngap-downlink-nas-registration-reject": "Registration reject",
+    "http2-service-unavailable": "503 Service Unavailable",
 }
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -66,9 +72,10 @@ def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
                                                    row["message"], row["hex"])
             marker = MARKERS.get(name)
             if marker is None:
-                # A sample added later: its path for HTTP/2, else its message.
+                # A sample added later: its path for HTTP/2, else the first
+                # part of its message.
                 m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?),", message)
-                marker = m.group(1) if m else message
+                marker = m.group(1) if m else message.split(", ")[0]
             packets.append({"name": name, "iface": iface, "port": port,
                             "hex": hexdata, "length": len(hexdata) // 2,
                             "marker": marker})
@@ -155,10 +162,13 @@ def convert(binary, packet, others, ts, out_dir):
         if capture is None:
             faults.append("%s: no single capture /tmp/<letters>%d.pcap" % (where, ts))
             return latency, faults
-        if packet["marker"] not in html:
+        # The inline script holds message names of its own (for naming
+        # multipart parts), so the markers are looked for outside it.
+        shown = re.sub(r"<script\b.*?</script>", "", html, flags=re.S)
+        if packet["marker"] not in shown:
             faults.append("%s: page does not name %r" % (where, packet["marker"]))
         for other in others:
-            if other["marker"] in html:
+            if other["marker"] in shown:
                 faults.append("%s: page names %r of %s" % (where, other["marker"], other["name"]))
         with open(capture + ".pdml", encoding="utf-8", errors="replace") as f:
             pdml = f.read()
