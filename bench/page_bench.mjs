@@ -113,7 +113,7 @@ try {
       q.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
       return { ms: performance.now() - t, hits: document.getElementById(idOf('searchCount')).textContent };
     });
-    const fields = await page.evaluate(() => document.querySelectorAll(css('#tree details, #tree div')).length);
+    const fields = await page.evaluate(() => document.querySelectorAll(css('#tree tree-node, #tree div')).length);
     await page.close();
 
     const pdmlSize = fs.statSync(pdml).size;

@@ -19,7 +19,7 @@
   the result.
   The page script builds the byte view, the selected-field panel, search,
   keyboard navigation and JSON views from the data-* attributes; without
-  JavaScript the tree still reads and folds through <details>/<summary>.
+  JavaScript the tree reads with every branch open.
 -->
 <!-- Two texts the tree templates share, written once here (the build
      writes them out where they are used and leaves the DTD out):
@@ -398,16 +398,16 @@
         <p class="nm">The decoder produced <xsl:value-of select="count(../packet)"/> packets; this page shows the first.</p>
       </xsl:if>
     </header>
-    <div class="tb" role="toolbar" aria-label="Tree tools">
-      <input id="search" type="search" placeholder="Search fields, values, filter names  ( / )" aria-label="Search fields" autocomplete="off" spellcheck="false"/>
-      <span id="searchCount" class="qn" aria-live="polite"></span>
-      <button type="button" id="searchPrevious" aria-label="Previous match">&#x2191;</button>
-      <button type="button" id="searchNext" aria-label="Next match">&#x2193;</button>
-      <span class="sp"></span>
-      <button type="button" id="expandAll">Expand all</button>
-      <button type="button" id="collapseAll">Collapse all</button>
-    </div>
     <main class="mn">
+      <div class="tb" role="toolbar" aria-label="Tree tools">
+        <input id="search" type="search" placeholder="Search fields, values, filter names  ( / )" aria-label="Search fields" autocomplete="off" spellcheck="false"/>
+        <span id="searchCount" class="qn" aria-live="polite"></span>
+        <button type="button" id="searchPrevious" aria-label="Previous match">&#x2191;</button>
+        <button type="button" id="searchNext" aria-label="Next match">&#x2193;</button>
+        <span class="sp"></span>
+        <button type="button" id="expandAll">Expand all</button>
+        <button type="button" id="collapseAll">Collapse all</button>
+      </div>
       <section class="tp" aria-label="Packet details">
         <div id="tree" class="t" data-len="{$caplen}" data-link="{$link-len}">
           <xsl:attribute name="data-types"><xsl:for-each select="$field-names"><xsl:call-template name="type"/></xsl:for-each></xsl:attribute>
@@ -441,8 +441,9 @@
   </xsl:template>
 
   <!-- One tree node per proto or field; nodes with visible children are
-       <details>. $o counts the levels of the protocol of interest still to
-       open, and $open says whether this node starts open: its parent opens
+       <tree-node> (its label a <tree-label>, then its children, folded by
+       the page script through the open attribute), the others <div>. $o
+       counts the levels of the protocol of interest still to open, and $open says whether this node starts open: its parent opens
        it while levels remain, and also when it was open itself and this is
        its one child with children, so that a run of single branches opens
        down to the first interesting level. $away is true below a node that
@@ -656,11 +657,11 @@
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
       <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}">
+        <tree-node data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
-          <summary><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></summary>
+          <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></tree-label>
           <xsl:variable name="kids-away" select="$away or @pos + @size &gt; $frame-len"/>
           <xsl:choose>
             <!-- General information's fields have a template of their own. -->
@@ -675,7 +676,7 @@
             <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
             <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
           </xsl:choose>
-        </details>
+        </tree-node>
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
@@ -694,14 +695,14 @@
     <xsl:variable name="data-v" select="substring(@value, 1, $value-max + $all * (&value-not-framed;))"/>
     <xsl:choose>
       <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}">
+        <tree-node data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <summary><xsl:value-of select="@showname"/></summary>
+          <tree-label><xsl:value-of select="@showname"/></tree-label>
           <xsl:choose>
             <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
             <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
           </xsl:choose>
-        </details>
+        </tree-node>
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}">
@@ -716,10 +717,10 @@
     <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
       <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}">
-          <summary><xsl:value-of select="@showname"/></summary>
+        <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+          <tree-label><xsl:value-of select="@showname"/></tree-label>
           <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </details>
+        </tree-node>
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
@@ -744,10 +745,10 @@
         </xsl:call-template>
       </xsl:when>
       <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}" data-s="">
-          <summary><xsl:value-of select="$label"/></summary>
+        <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-s="">
+          <tree-label><xsl:value-of select="$label"/></tree-label>
           <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </details>
+        </tree-node>
       </xsl:when>
       <xsl:otherwise>
         <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="$label"/></div>

@@ -61,7 +61,7 @@ function addJson(model, anchor, text) {
   if (j === null) return false;
   var off = utf8Offsets(text), a = anchor, inFrame = !a.nif && a.pos >= 0;
   var an = a.el.getAttribute(attributes.filterName), at = an ? model.types[an] : "";
-  var wrap = doc.createElement("details"), sum = doc.createElement("summary");
+  var wrap = doc.createElement("tree-node"), sum = doc.createElement("tree-label");
   wrap.className = "jv"; wrap.open = true;
   sum.textContent = "JSON body, decoded by this page (" + a.size + " bytes)";
   wrap.appendChild(sum);
@@ -79,9 +79,9 @@ function addJson(model, anchor, text) {
       var name = key !== null ? [key] : "[" + k + "]", cpath = path + "/" + (key !== null ? key : k);
       var box = c.t === "o" || c.t === "a", el;
       if (box) {
-        el = doc.createElement("details");
+        el = doc.createElement("tree-node");
         if (opened < 200 && hn.depth - wn.depth < 2) { el.open = true; opened++; }
-        var su = doc.createElement("summary");
+        var su = doc.createElement("tree-label");
         label(doc, su, [name, ": " + (c.t === "o" ? "{" + c.kids.length + "}" : "[" + c.kids.length + "]")]);
         el.appendChild(su);
       } else {
@@ -108,7 +108,7 @@ function addJson(model, anchor, text) {
 }
 function addText(model, anchor, text) {
   var doc = model.doc;
-  var a = anchor, wrap = doc.createElement("details"), sum = doc.createElement("summary"), body = doc.createElement("div");
+  var a = anchor, wrap = doc.createElement("tree-node"), sum = doc.createElement("tree-label"), body = doc.createElement("div");
   wrap.className = "jv";
   sum.textContent = "Text body, decoded by this page (" + a.size + " bytes, not complete JSON)";
   body.className = "tx";
@@ -132,13 +132,13 @@ function addMultipart(model, anchor, h) {
   var a = anchor, inFrame = !a.nif && a.pos >= 0;
   function at(node, s, e) { if (inFrame) { node.pos = a.pos + s; node.size = e - s; } else { node.pos = a.pos; node.size = a.size; node.nif = a.nif; } }
   function branch(host, pieces, open) {
-    var el = doc.createElement("details"), su = doc.createElement("summary");
+    var el = doc.createElement("tree-node"), su = doc.createElement("tree-label");
     el.className = "jv"; el.open = open;
     label(doc, su, pieces);
     el.appendChild(su); host.appendChild(el);
     return el;
   }
-  var wrap = doc.createElement("details"), sum = doc.createElement("summary");
+  var wrap = doc.createElement("tree-node"), sum = doc.createElement("tree-label");
   wrap.className = "jv"; wrap.open = true;
   sum.textContent = "Multipart body, decoded by this page (" + mp.parts.length + " part" + (mp.parts.length === 1 ? "" : "s") +
     (mp.closed ? "" : ", cut short in this frame") + ")";

@@ -71,10 +71,10 @@ function keyOf(n) { var p = n.json ? n.json.name : ""; return p.slice(p.lastInde
 // scalar members as "key value" (they come after every member of its
 // own level, which are added first).
 function valueText(nodes, n, i) {
-  if (n.el.tagName !== "DETAILS") return n.json.v;
+  if (n.el.tagName !== "TREE-NODE") return n.json.v;
   var parts = [];
   for (var k = i + 1; k < nodes.length; k++)
-    if (nodes[k].parent === n && nodes[k].el.tagName !== "DETAILS") parts.push(keyOf(nodes[k]) + " " + nodes[k].json.v);
+    if (nodes[k].parent === n && nodes[k].el.tagName !== "TREE-NODE") parts.push(keyOf(nodes[k]) + " " + nodes[k].json.v);
   return parts.join(", ");
 }
 function idList(doc, hd) {
@@ -106,7 +106,7 @@ export function bodyIdentifiers(model) {
       div.className = "pd";
       dt.textContent = "ProblemDetails";
       PD_KEYS.forEach(function (k) {
-        if (!m[k] || m[k].el.tagName === "DETAILS") return;
+        if (!m[k] || m[k].el.tagName === "TREE-NODE") return;
         if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
         dd.appendChild(doc.createTextNode(k + " "));
         var s = idLink(doc, m[k].json.v, m[k]);

@@ -6,7 +6,7 @@ import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.j
 import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
 import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
-import { selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
+import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
@@ -29,6 +29,7 @@ function start() {
     ready();
     return;
   }
+  defineTreeNode(window);
   var scroller = createScroller(model), panel = createPanel(model), link = createPermalink(model);
   // Selecting a node: the tree, the panel, the byte view and the permalink
   // follow. opts: noScroll, block (where to scroll it, "center" by

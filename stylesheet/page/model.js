@@ -41,7 +41,7 @@ export function createModel(doc) {
   };
 }
 
-export function isBranch(n) { return n.el.tagName === "DETAILS"; }
+export function isBranch(n) { return n.el.tagName === "TREE-NODE"; }
 export function labelText(n) {
   // Labels the page wrote itself hold each packet text in a <bdi>.
   if (n.json) return n.lab.textContent;
@@ -57,7 +57,7 @@ export function fieldName(n) { return n.json ? n.json.name : (n.el.getAttribute(
 // A node's record, from what the stylesheet wrote on its element.
 export function addNode(model, el, parent) {
   var nodes = model.nodes, L = model.length;
-  var n = { el: el, lab: el.tagName === "DETAILS" ? el.firstElementChild : el, parent: parent,
+  var n = { el: el, lab: el.tagName === "TREE-NODE" ? el.firstElementChild : el, parent: parent,
             depth: parent ? parent.depth + 1 : 0, idx: nodes.length, pos: -1, size: 0,
             hex: null, full: false, nif: false, json: null, hay: null, prep: false };
   var p = el.getAttribute(attributes.place), sp = p ? p.indexOf(" ") : -1;
@@ -79,13 +79,13 @@ export function addNode(model, el, parent) {
   return n;
 }
 // Depth-first, document order, without recursion (trees can be deep):
-// a branch is entered past its summary, and climbing out of one goes
+// a branch is entered past its label, and climbing out of one goes
 // back to the level of its parent.
 export function readTree(model) {
   var tree = model.tree, el = tree.firstElementChild, parent = null;
   while (el) {
     var down = null;
-    if (el.tagName === "DETAILS") {
+    if (el.tagName === "TREE-NODE") {
       var n = addNode(model, el, parent), s = el.firstElementChild;
       if (s && s.nextElementSibling) { parent = n; down = s.nextElementSibling; }
     } else if (el.tagName === "DIV") addNode(model, el, parent);

@@ -48,13 +48,23 @@ export function bindSplit(doc) {
   handle.setAttribute("aria-label", "Resize the byte view");
   main.insertBefore(handle, side);
 
+  // A screen reader hears the pane's width in pixels, within the range
+  // the handle allows at the main area's present width.
+  function say(w) {
+    var room = main.getBoundingClientRect().width;
+    handle.setAttribute("aria-valuemin", String(kMinSide));
+    handle.setAttribute("aria-valuemax", String(Math.max(kMinSide, Math.round(room - kMinTree))));
+    handle.setAttribute("aria-valuenow", String(Math.round(w)));
+    handle.setAttribute("aria-valuetext", "byte view " + Math.round(w) + " pixels wide");
+  }
   function set(w, keep) {
     w = clampWidth(w, main.getBoundingClientRect().width);
     if (isNaN(w)) return;
     if (!setWidth(w)) return;
-    handle.setAttribute("aria-valuenow", String(w));
+    say(w);
     if (keep) { try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ } }
   }
+  say(side.getBoundingClientRect().width);
   var kept = null;
   try { kept = sessionStorage.getItem(kKey); } catch (e) { kept = null; }
   if (kept !== null) set(Number(kept), false);

@@ -5,6 +5,23 @@ import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
 import { keepInView } from "./permalink.js";
 
+// ---- branches ---------------------------------------------------------
+// A branch is a <tree-node>: its label a <tree-label>, then its children.
+// Unlike <details> and <summary>, these may carry the tree's ARIA roles.
+// Its open property works as <details>' does, and a change of it fires a
+// "toggle" event (which does not bubble) on the node.
+export function defineTreeNode(win) {
+  if (win.customElements.get("tree-node")) return;
+  win.customElements.define("tree-node", class extends win.HTMLElement {
+    get open() { return this.hasAttribute("open"); }
+    set open(v) {
+      if (!v === !this.hasAttribute("open")) return;
+      this.toggleAttribute("open", !!v);
+      this.dispatchEvent(new Event("toggle"));
+    }
+  });
+}
+
 // ---- accessibility, prepared as nodes become visible -----------------
 // Text with bidi controls (an RLO in a header value, say) is fenced in
 // its own isolate so it cannot reorder the marks after it on the line.
@@ -23,7 +40,11 @@ function prep(model, n) {
   l.setAttribute("role", "treeitem");
   l.setAttribute("aria-level", n.depth + 1);
   if (l !== (model.focused ? model.focused.lab : null)) l.tabIndex = -1;
-  if (isBranch(n)) l.setAttribute("aria-expanded", n.el.open ? "true" : "false");
+  if (isBranch(n)) {
+    // The node holds its label and its children's rows, as a group.
+    n.el.setAttribute("role", "group");
+    l.setAttribute("aria-expanded", n.el.open ? "true" : "false");
+  }
   fence(model.doc, n);
   if (n.nif) n.el.classList.add("nf");
   if (!n.json && isCut(model, n)) n.el.classList.add("tr");
@@ -59,7 +80,7 @@ export function openTo(model, n) {
 // Fold or unfold a node and everything below it.
 export function foldAll(model, n, open) {
   if (!isBranch(n)) return;
-  var ds = n.el.getElementsByTagName("details");
+  var ds = n.el.getElementsByTagName("tree-node");
   for (var i = 0; i < ds.length; i++) ds[i].open = open;
   n.el.open = open;
   if (open) prepVisible(model, n.el);
@@ -72,7 +93,7 @@ export function foldAll(model, n, open) {
 // unfolded, scrolling to a row would bring in others whose real height
 // then pushes it on.
 function setAll(model, open) {
-  var tree = model.tree, ds = tree.getElementsByTagName("details");
+  var tree = model.tree, ds = tree.getElementsByTagName("tree-node");
   for (var i = 0; i < ds.length; i++) ds[i].open = open;
   tree.classList.toggle("all", open);
   if (open) prepVisible(model, tree);
@@ -109,7 +130,7 @@ export function selectNode(model, scroller, n, opts) {
 // ---- moving about ---------------------------------------------------------
 function nodeOf(model, t) {
   for (; t && t !== model.tree; t = t.parentNode) {
-    if (t.tagName === "SUMMARY") return t.parentNode.pnode || null;
+    if (t.tagName === "TREE-LABEL") return t.parentNode.pnode || null;
     if (t.pnode) return t.pnode;
   }
   return null;
@@ -150,8 +171,8 @@ export function bindTree(model, select) {
     if (isBranch(n) && n.lab.contains(e.target)) {
       // The triangle folds, a double click folds, a plain click selects.
       var x = e.clientX - n.lab.getBoundingClientRect().left;
-      if (e.detail > 1) { e.preventDefault(); n.el.open = !n.el.open; return; }
-      if (x > 18) e.preventDefault();
+      if (e.detail > 1) { n.el.open = !n.el.open; return; }
+      if (x <= 18) n.el.open = !n.el.open;
     }
     select(n, { noScroll: true, focus: true });
   });

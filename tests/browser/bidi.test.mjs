@@ -92,9 +92,9 @@ test('a JSON body the page decoded: the problem details it adds to the header an
 // computed unicode-bidi.
 const PACKET_TEXT = [
   ['http2-rlo-identifiers', '.ids .il'],
-  ['http2-rlo-identifiers', '#t summary, #t div'],
+  ['http2-rlo-identifiers', '#t tree-label, #t div'],
   ['http2-duplicate-keys', '#t .jn bdi'],
-  ['http2-multipart-data-only', '#t details.jv bdi'],
+  ['http2-multipart-data-only', '#t tree-node.jv bdi'],
   ['ngap-malformed', '.bn bdi'],
   ['ngap-malformed', '#xl li > span'],
   ['ngap-malformed', '#sl, #sf, #sv, #sx'],
@@ -103,7 +103,7 @@ test('every element holding packet text is a bidirectional isolate', async () =>
   for (const [name, selector] of PACKET_TEXT) {
     const { page } = await open(browser.context, files[name]);
     try {
-      await page.locator('#t summary, #t div').first().click();
+      await page.locator('#t tree-label, #t div').first().click();
       const styles = await page.evaluate((s) => [...document.querySelectorAll(s)].map((e) => getComputedStyle(e).unicodeBidi), selector);
       assert.ok(styles.length > 0, `${name}: ${selector} present`);
       assert.deepEqual([...new Set(styles)], ['isolate'], `${name}: ${selector}`);

@@ -119,7 +119,7 @@ describe('bytes after the NGAP PDU', () => {
   test('get a row that selects exactly them, and count as a note', () => withPage('ngap-trailing-bytes', async (page) => {
     // 20 octets of IPv4, 12 of SCTP common header, 16 of DATA chunk header
     // and 69 of PDU: the 24 trailing octets are 117 to 140 of the datagram.
-    const row = page.locator('#t details[data-f="ngap"] > div.ud');
+    const row = page.locator('#t tree-node[data-f="ngap"] > div.ud');
     assert.equal(await row.textContent(), 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)');
     await row.click();
     const want = Array.from({ length: 24 }, (_, i) => (0xa0 + i).toString(16)).join('');

@@ -61,7 +61,7 @@ for (const fx of fixtures()) {
         // evenly spread (the large JSON body has thousands, and each click
         // redraws the highlight).
         const labels = await page.evaluate(() => {
-          const all = document.querySelectorAll(css('#tree summary, #tree div'));
+          const all = document.querySelectorAll(css('#tree tree-label, #tree div'));
           const step = Math.ceil(all.length / 200);
           for (let i = 0; i < all.length; i += step) all[i].click();
           return all.length;

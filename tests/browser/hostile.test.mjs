@@ -67,9 +67,9 @@ for (const row of hostile) {
         for (let i = 0; i < 4; i++) await page.press(css('#search'), 'Enter');
         await page.evaluate(() => { document.getElementById(idOf('copyFilter')).click(); document.getElementById(idOf('copyValue')).click(); });
       }
-      const count = await page.evaluate(() => document.querySelectorAll(css('#tree summary, #tree div')).length);
+      const count = await page.evaluate(() => document.querySelectorAll(css('#tree tree-label, #tree div')).length);
       await page.evaluate(async () => {
-        for (const l of document.querySelectorAll(css('#tree summary, #tree div'))) l.click();
+        for (const l of document.querySelectorAll(css('#tree tree-label, #tree div'))) l.click();
       });
       for (const i of [0, 70, 120, 200]) {
         const pt = await bytePoint(page, i);
@@ -79,7 +79,7 @@ for (const row of hostile) {
       await page.keyboard.press('Enter');
       const end = await census(page);
       assert.deepEqual(end, start, 'page shape and dangerous elements unchanged');
-      assert.equal(await page.evaluate(() => document.querySelectorAll(css('#tree summary, #tree div')).length), count);
+      assert.equal(await page.evaluate(() => document.querySelectorAll(css('#tree tree-label, #tree div')).length), count);
       assert.deepEqual(log.dialogs, [], 'no dialog opened');
       assert.deepEqual(log.errors, []);
       assert.deepEqual(log.requests, []);

@@ -47,7 +47,7 @@ async function withPage(name, fn, { colorScheme = 'light' } = {}) {
 const selected = (page) => page.evaluate(() => {
   const el = document.querySelector('#t .sel');
   if (!el) return null;
-  const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
+  const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
   const r = lab.getBoundingClientRect();
   return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), shown: lab.checkVisibility() && r.bottom > 0 && r.top < innerHeight };
 });
@@ -123,8 +123,8 @@ describe('failures look like failures', () => {
   const marked = [
     ['ok', 'pfcp-session-establishment-response', 'Cause', '#t div[data-f="pfcp.cause"]'],
     ['fail', 'pfcp-session-establishment-rule-failure', 'Cause', '#t div[data-f="pfcp.cause"]'],
-    ['c4xx', 'http2-problem-json', 'Status', '#t details[data-f="http2.header"] > summary'],
-    ['c5xx', 'http2-service-unavailable', 'Status', '#t details[data-f="http2.header"] > summary'],
+    ['c4xx', 'http2-problem-json', 'Status', '#t tree-node[data-f="http2.header"] > tree-label'],
+    ['c5xx', 'http2-service-unavailable', 'Status', '#t tree-node[data-f="http2.header"] > tree-label'],
   ];
   for (const colorScheme of ['light', 'dark']) {
     test(`${colorScheme} theme: success, failure, 4xx and 5xx each look their own, unlike plain values and rows, and read well`, async () => {

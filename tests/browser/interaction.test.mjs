@@ -40,7 +40,7 @@ async function withPage(name, fn, opts) {
   }
 }
 const node = (page, f) => page.locator(css(`#tree [data-f="${f}"]`)).first();
-const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > summary, #tree div[data-f="${f}"]`)).first();
+const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > tree-label, #tree div[data-f="${f}"]`)).first();
 const selected = (page) => page.evaluate(() => document.querySelector(css('#tree .sel'))?.getAttribute('data-f') ?? null);
 const litBytes = async (page) => (await byteView(page)).hex;
 const panel = (page) => page.evaluate(() => Object.fromEntries(
@@ -61,9 +61,9 @@ describe('folding', () => {
     await sum.dblclick({ position: { x: 120, y: 8 } });
     assert.equal(await ip.evaluate((e) => e.open), false, 'double click folds');
     await page.click(css('#expandAll'));
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree details'))].every((d) => d.open)), true);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree tree-node'))].every((d) => d.open)), true);
     await page.click(css('#collapseAll'));
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree details'))].some((d) => d.open)), false);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll(css('#tree tree-node'))].some((d) => d.open)), false);
   }));
 
   test('expand all leaves the rows where they end up: every row is prepared by the click itself', () => withPage('ngap-ng-setup-request', async (page) => {
@@ -72,7 +72,7 @@ describe('folding', () => {
     // at a row just after "Expand all" could land on another.
     const unprepared = await page.evaluate(() => {
       document.getElementById(idOf('expandAll')).click();
-      return [...document.querySelectorAll(css('#tree summary, #tree div[data-f]'))].filter((l) => l.getAttribute('role') !== 'treeitem').length;
+      return [...document.querySelectorAll(css('#tree tree-label, #tree div[data-f]'))].filter((l) => l.getAttribute('role') !== 'treeitem').length;
     });
     assert.equal(unprepared, 0);
   }));
@@ -103,12 +103,12 @@ describe('folding', () => {
     const unprepared = await page.evaluate(() => {
       document.querySelector('.ids .il[data-f="pfcp.pdr_id"]').click();
       const shown = (l) => {
-        for (let d = (l.tagName === 'SUMMARY' ? l.parentElement : l).parentElement.closest('details'); d; d = d.parentElement.closest('details')) {
+        for (let d = (l.tagName === 'TREE-LABEL' ? l.parentElement : l).parentElement.closest('tree-node'); d; d = d.parentElement.closest('tree-node')) {
           if (!d.open) return false;
         }
         return true;
       };
-      return [...document.querySelectorAll(css('#tree summary, #tree div[data-f]'))].filter((l) => shown(l) && l.getAttribute('role') !== 'treeitem').length;
+      return [...document.querySelectorAll(css('#tree tree-label, #tree div[data-f]'))].filter((l) => shown(l) && l.getAttribute('role') !== 'treeitem').length;
     });
     assert.notEqual(await page.evaluate(() => document.querySelector(css('#tree .sel'))), null);
     assert.equal(unprepared, 0);
@@ -258,7 +258,7 @@ describe('selection', () => {
     // The JSON tree sits in the reassembled body, which ends past the frame;
     // its offsets count from the body's start.
     const value = page.locator(css('#tree div[data-f="json.value.string"]')).first();
-    await value.evaluate((e) => { for (let d = e.parentElement; d.id !== 't'; d = d.parentElement) if (d.tagName === 'DETAILS') d.open = true; });
+    await value.evaluate((e) => { for (let d = e.parentElement; d.id !== 't'; d = d.parentElement) if (d.tagName === 'TREE-NODE') d.open = true; });
     assert.equal(await value.evaluate((e) => e.classList.contains('nf')), true);
     await value.click();
     assert.match((await panel(page)).bytes, /^offset 16 in the bytes it was decoded from, \d+ bytes .*not in frame/);
@@ -316,7 +316,7 @@ describe('copy', () => {
 test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () => withPage('pfcp-session-establishment-request', async (page) => {
   const focused = () => page.evaluate(() => {
     const a = document.activeElement;
-    const el = a.tagName === 'SUMMARY' ? a.parentElement : a;
+    const el = a.tagName === 'TREE-LABEL' ? a.parentElement : a;
     return el.getAttribute('data-f');
   });
   await label(page, 'geninfo').click();
@@ -326,7 +326,7 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   await page.keyboard.press('ArrowRight');
   assert.equal(await node(page, 'frame').evaluate((e) => e.open), true, 'Right opens');
   // aria-expanded follows the toggle event, which fires after the open.
-  await page.waitForFunction(() => document.querySelector(css('#tree details[data-f="frame"] > summary')).getAttribute('aria-expanded') === 'true');
+  await page.waitForFunction(() => document.querySelector(css('#tree tree-node[data-f="frame"] > tree-label')).getAttribute('aria-expanded') === 'true');
   await page.keyboard.press('ArrowRight');
   assert.equal(await focused(), 'frame.encap_type', 'Right again enters');
   await page.keyboard.press('ArrowLeft');
@@ -339,9 +339,9 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   assert.equal(await focused(), 'frame');
   await page.keyboard.press('End');
   const last = await page.evaluate(() => {
-    const all = [...document.querySelectorAll(css('#tree summary, #tree div'))].filter((e) => e.checkVisibility());
+    const all = [...document.querySelectorAll(css('#tree tree-label, #tree div'))].filter((e) => e.checkVisibility());
     const l = all[all.length - 1];
-    return (l.tagName === 'SUMMARY' ? l.parentElement : l).getAttribute('data-f');
+    return (l.tagName === 'TREE-LABEL' ? l.parentElement : l).getAttribute('data-f');
   });
   assert.equal(await focused(), last);
   await page.keyboard.press('Enter');
@@ -357,9 +357,9 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
 test('a DATA frame body left as bytes is shown as a JSON tree, searchable and selectable', () => withPage('http2-data-only', async (page) => {
   const jv = page.locator(css('#tree .jv'));
   assert.equal(await jv.count(), 1);
-  assert.match(await jv.locator('summary').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
+  assert.match(await jv.locator('tree-label').first().textContent(), /^JSON body, decoded by this page \(\d+ bytes\)$/);
   // Keys and values are each a <bdi> of their own inside the label.
-  const labels = await jv.evaluate((e) => [...e.querySelectorAll('summary, div')].map((x) => x.textContent));
+  const labels = await jv.evaluate((e) => [...e.querySelectorAll('tree-label, div')].map((x) => x.textContent));
   assert.ok(labels.includes('servingNetworkName: "5G:mnc001.mcc001.3gppnetwork.org"'), labels.join('|'));
   assert.ok(labels.includes('resynchronizationInfo: {2}'));
   assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));
@@ -384,13 +384,13 @@ test('expert items: banner, coloured item, severity carried to every closed ance
   assert.match(await page.locator('.bn').textContent(), /Malformed packet/);
   const marks = await page.evaluate(() => [...document.querySelectorAll(css('#tree [data-f="_ws.expert"]'))].map((x) => {
     const chain = [];
-    for (let a = x.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'DETAILS') chain.push(a.classList.contains('ae'));
+    for (let a = x.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'TREE-NODE') chain.push(a.classList.contains('ae'));
     return { own: x.classList.contains('se'), chain };
   }));
   assert.equal(marks.length, 3);
   for (const m of marks) { assert.ok(m.own); assert.ok(m.chain.length && m.chain.every(Boolean)); }
   await page.click(css('#collapseAll'));
-  const colour = await page.evaluate(() => getComputedStyle(document.querySelector(css('#tree details.ae > summary'))).boxShadow);
+  const colour = await page.evaluate(() => getComputedStyle(document.querySelector(css('#tree tree-node.ae > tree-label'))).boxShadow);
   assert.notEqual(colour, 'none', 'closed ancestor shows the mark');
 }));
 

@@ -91,7 +91,7 @@ describe('window widths', () => {
       let best = null, depth = -1;
       for (const el of document.querySelectorAll('#t div[data-f]')) {
         let d = 0;
-        for (let a = el.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'DETAILS') d++;
+        for (let a = el.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'TREE-NODE') d++;
         if (d > depth) { depth = d; best = el; }
       }
       const tree = document.querySelector('.tp').getBoundingClientRect();

@@ -46,9 +46,9 @@ for (const c of CASES) {
     try {
       const shown = await page.evaluate(() => ({
         members: [...document.querySelectorAll('#t .jn')].filter((e) => !e.classList.contains('jv'))
-          .map((e) => (e.tagName === 'DETAILS' ? e.firstElementChild : e).textContent),
-        replaced: [...document.querySelectorAll('#t .dk')].map((e) => (e.tagName === 'DETAILS' ? e.firstElementChild : e).textContent),
-        parts: [...document.querySelectorAll('#t details.jv > summary')].map((e) => e.textContent).filter((t) => /^Part /.test(t)),
+          .map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
+        replaced: [...document.querySelectorAll('#t .dk')].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
+        parts: [...document.querySelectorAll('#t tree-node.jv > tree-label')].map((e) => e.textContent).filter((t) => /^Part /.test(t)),
         problem: document.querySelector('.ids .pd dd')?.textContent ?? null,
       }));
       const members = shown.members.filter((m) => !/^Content-Type: /.test(m) && !/, \d+ bytes?(: .*)?$/.test(m));
@@ -68,7 +68,7 @@ test('a PFCP Network Instance that is JSON with a long number: each copy decoded
   try {
     const shown = await page.evaluate(() => ({
       ni: [...document.querySelectorAll('#t div[data-f="pfcp.network_instance"]')].map((e) => e.textContent.slice(0, 30)),
-      members: [...document.querySelectorAll('#t .jn')].map((e) => (e.tagName === 'DETAILS' ? e.firstElementChild : e).textContent),
+      members: [...document.querySelectorAll('#t .jn')].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
     }));
     // tshark cuts the label short; the field is there in each PDR, each
     // followed by its own tree.

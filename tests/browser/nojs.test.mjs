@@ -1,5 +1,6 @@
-// With JavaScript off the page must still read as a packet tree that folds
-// (native <details>), with the tools that need the script out of the way.
+// With JavaScript off the page must still read as a packet tree, every
+// branch open (folding is the script's), with the tools that need the
+// script out of the way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -24,10 +25,8 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-const focus = { N1: 'ngap', N2: 'ngap', N4: 'pfcp', SBI: 'http2' };
-
 for (const row of rows.filter((r) => r.name !== 'http2-no-match')) {
-  test(`${row.name}: tree readable and foldable without JavaScript`, async () => {
+  test(`${row.name}: tree readable, every branch open, without JavaScript`, async () => {
     const { page, log } = await open(browser.context, files[row.name].html, { waitReady: false });
     try {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined, 'script did not run');
@@ -35,23 +34,16 @@ for (const row of rows.filter((r) => r.name !== 'http2-no-match')) {
       // node: no markup in packet text split or merged an element.
       const count = (el) => visibleNodes(el).reduce((n, c) => n + 1 + count(c), 0);
       const packet = parsePdml(fs.readFileSync(files[row.name].pdml, 'utf8')).children.find((c) => c.name === 'packet');
-      assert.equal(await page.locator(css('#tree details, #tree div')).count(), count(packet));
-      const top = page.locator(css('#tree > details'));
-      assert.ok(await top.count() >= 5);
-      for (const name of ['geninfo', 'frame', 'ip']) {
-        const d = page.locator(css(`#tree > details[data-f="${name}"]`));
-        assert.equal(await d.evaluate((e) => e.open), false);
-        assert.equal(await d.locator('> summary').isVisible(), true);
-      }
-      const app = page.locator(css(`#tree > details[data-f="${focus[row.iface]}"]`)).first();
-      assert.equal(await app.evaluate((e) => e.open), true, 'protocol of interest open');
-      const kids = app.locator('> details > summary, > div');
-      assert.ok(await kids.count() > 0);
-      assert.equal(await kids.first().isVisible(), true, 'its first level reads');
-      const ip = page.locator(css('#tree > details[data-f="ip"]'));
-      await ip.locator('> summary').click();
-      assert.equal(await ip.evaluate((e) => e.open), true, 'summary click folds open natively');
-      assert.equal(await page.locator('[data-f="ip.src"]').isVisible(), true);
+      assert.equal(await page.locator(css('#tree tree-node, #tree div')).count(), count(packet));
+      assert.ok(await page.locator(css('#tree > tree-node')).count() >= 5);
+      // Branches the script would start folded read as well, and no
+      // triangle promises a fold that nothing would work.
+      const hidden = await page.evaluate(() => [...document.querySelectorAll(css('#tree tree-label, #tree div'))]
+        .filter((l) => !l.checkVisibility()).map((l) => l.textContent));
+      assert.deepEqual(hidden, []);
+      assert.equal(await page.locator(css('#tree > tree-node[data-f="ip"]')).evaluate((e) => e.hasAttribute('open')), false, 'a branch the script folds');
+      assert.equal(await page.locator('[data-f="ip.src"]').isVisible(), true, 'reads inside it');
+      assert.equal(await page.locator(css('#tree > tree-node[data-f="ip"] > tree-label')).evaluate((e) => getComputedStyle(e, '::before').content), 'none');
       assert.equal(await page.locator('.tb').isVisible(), false, 'script-only toolbar hidden');
       assert.equal(await page.locator(css('#panel')).isVisible(), false, 'script-only panel hidden');
       assert.match(await page.locator('.nj').textContent(), /JavaScript/);

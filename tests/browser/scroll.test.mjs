@@ -43,7 +43,7 @@ async function withPage(file, fn) {
 function placeOfSelection() {
   const el = document.querySelector(css('#tree .sel'));
   if (!el) return 'nothing selected';
-  const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
+  const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
   const r = lab.getBoundingClientRect();
   const top = Math.max(0, document.querySelector('.tb').getBoundingClientRect().bottom);
   const bottom = document.documentElement.clientHeight;
@@ -70,7 +70,7 @@ async function fragmentsOf(file) {
       const els = [...document.querySelectorAll(css('#tree [data-f]'))];
       return [0.3, 0.6, 0.8, 0.95, 1].map((k) => {
         const el = els[Math.min(els.length - 1, Math.floor(els.length * k))];
-        (el.tagName === 'DETAILS' ? el.firstElementChild : el).click();
+        (el.tagName === 'TREE-NODE' ? el.firstElementChild : el).click();
         return location.hash;
       });
     });
@@ -114,7 +114,7 @@ describe('a selected row stays in view', () => {
         }
       }
       await page.click(css('#expandAll'));
-      await page.locator(css('#tree summary')).first().click();
+      await page.locator(css('#tree tree-label')).first().click();
       for (const [key, times] of [['ArrowDown', 40], ['End', 1], ['ArrowUp', 25], ['Home', 1]]) {
         for (let i = 0; i < times; i++) await page.keyboard.press(key);
         await assertStaysInView(page, key);

@@ -40,12 +40,12 @@ async function withPage(name, fn, { hash = '', viewport } = {}) {
     await page.close();
   }
 }
-const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > summary, #tree div[data-f="${f}"]`)).first();
+const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > tree-label, #tree div[data-f="${f}"]`)).first();
 // The selected node: its filter name, "offset length" and label.
 const selected = (page) => page.evaluate(() => {
   const el = document.querySelector(css('#tree .sel'));
   if (!el) return null;
-  const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
+  const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
   return { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), label: lab.textContent, visible: lab.checkVisibility() };
 });
 const litBytes = async (page) => (await byteView(page)).hex;
@@ -142,19 +142,19 @@ describe('keyboard and folding', () => {
     assert.equal(await litBytes(page), await label(page, 'pfcp.length').getAttribute('data-v'));
     await page.keyboard.press('ArrowUp');
     assert.equal((await selected(page)).f, 'pfcp.msg_type');
-    const pfcp = page.locator(css('#tree details[data-f="pfcp"]'));
+    const pfcp = page.locator(css('#tree tree-node[data-f="pfcp"]'));
     await label(page, 'pfcp').click();
     await page.keyboard.press('Shift+ArrowRight');
-    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'all open below');
+    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('tree-node')].every((d) => d.open)), true, 'all open below');
     await page.keyboard.press('Shift+ArrowLeft');
-    assert.equal(await pfcp.evaluate((e) => e.open || [...e.querySelectorAll('details')].some((d) => d.open)), false, 'all folded');
+    assert.equal(await pfcp.evaluate((e) => e.open || [...e.querySelectorAll('tree-node')].some((d) => d.open)), false, 'all folded');
     await page.keyboard.press('ArrowRight');
     await page.click(css('#expandSubtree'));
-    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('details')].every((d) => d.open)), true, 'button unfolds too');
+    assert.equal(await pfcp.evaluate((e) => [...e.querySelectorAll('tree-node')].every((d) => d.open)), true, 'button unfolds too');
   }));
 
   test('PFCP opens grouped IEs, F-TEID, F-SEID and UE IP address, and keeps flags and other IEs folded', () => withPage('pfcp-session-establishment-request', async (page) => {
-    const state = await page.evaluate(() => [...document.querySelectorAll(css('#tree details[data-f="pfcp"] details'))].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
+    const state = await page.evaluate(() => [...document.querySelectorAll(css('#tree tree-node[data-f="pfcp"] tree-node'))].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
     const open = (re) => state.filter(([l]) => re.test(l)).map(([, o]) => o);
     for (const re of [/^Create PDR /, /^PDI /, /^Create FAR /, /^Forwarding Parameters /, /^F-TEID /, /^F-SEID /, /^UE IP Address /]) {
       assert.ok(open(re).length && open(re).every(Boolean), `${re} open`);
@@ -303,19 +303,19 @@ describe('print and narrow windows', () => {
 
 describe('multipart bodies', () => {
   test('a multipart/related DATA frame is split into parts with headers, a JSON tree and binary parts on their bytes', () => withPage('http2-multipart-data-only', async (page) => {
-    const mp = page.locator(css('#tree details.jv')).first();
-    assert.equal(await mp.locator('> summary').textContent(), 'Multipart body, decoded by this page (3 parts)');
-    const parts = await mp.locator('> details > summary').allTextContents();
+    const mp = page.locator(css('#tree tree-node.jv')).first();
+    assert.equal(await mp.locator('> tree-label').textContent(), 'Multipart body, decoded by this page (3 parts)');
+    const parts = await mp.locator('> tree-node > tree-label').allTextContents();
     // Binary parts are named: NAS by its first bytes, NGAP by the member
     // that refers to it.
     assert.deepEqual(parts, ['Part 1: application/json (262 bytes)',
       'Part 2: application/vnd.3gpp.5gnas (48 bytes): 5GSM PDU session establishment accept, PDU session 5, PTI 1 (n1MessageContainer.n1MessageContent)',
       'Part 3: application/vnd.3gpp.ngap (48 bytes): NGAP PDU_RES_SETUP_REQ (n2InfoContainer.smInfo.n2InfoContent.ngapData)']);
-    const json = mp.locator('> details').nth(0);
+    const json = mp.locator('> tree-node').nth(0);
     assert.equal(await json.locator('> div').first().textContent(), 'Content-Type: application/json');
     await json.locator('div', { hasText: /^pduSessionId: 5$/ }).first().click();
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), '"pduSessionId":5');
-    const nas = mp.locator('> details').nth(1);
+    const nas = mp.locator('> tree-node').nth(1);
     await nas.locator('> div', { hasText: /^Content-Id: n1msg$/ }).click();
     assert.equal(Buffer.from(await litBytes(page), 'hex').toString(), 'Content-Id: n1msg');
     await nas.locator('> div', { hasText: /^application\/vnd\.3gpp\.5gnas, 48 bytes: 5GSM PDU session establishment accept/ }).click();
@@ -324,7 +324,7 @@ describe('multipart bodies', () => {
     // Only elements the page makes itself, text set as text (each packet
     // text in a <bdi>).
     const tags = await mp.evaluate((e) => [...new Set([...e.querySelectorAll('*')].map((x) => x.tagName))].sort());
-    assert.deepEqual(tags, ['BDI', 'DETAILS', 'DIV', 'SUMMARY']);
+    assert.deepEqual(tags, ['BDI', 'DIV', 'TREE-LABEL', 'TREE-NODE']);
     await page.fill(css('#search'), 'n2msg');
     await page.press(css('#search'), 'Enter');
     await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');

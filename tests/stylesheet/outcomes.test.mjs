@@ -34,7 +34,7 @@ function headerClasses(doc) {
 // whose label starts with `label`.
 function rowClass(doc, f, label) {
   const row = [...elements(byId(doc, 't'))].find((e) => (f === null || e.attrs['data-f'] === f)
-    && textOf(e.tag === 'details' ? e.children.find((c) => c.tag === 'summary') : e).startsWith(label));
+    && textOf(e.tag === 'tree-node' ? e.children.find((c) => c.tag === 'tree-label') : e).startsWith(label));
   assert.ok(row, `a row ${f} "${label}"`);
   return outcome(row);
 }

@@ -49,9 +49,9 @@ const rebuilt = (fx) => ({ ...fx, id: `${fx.id}, no frame file`, frame: null });
 // Every version's fixture of one test packet (or the hand-written one).
 const each = (name) => all.filter((f) => f.name === name);
 
-const nodeKids = (el) => el.children.filter((c) => c.tag === 'details' || c.tag === 'div');
+const nodeKids = (el) => el.children.filter((c) => c.tag === 'tree-node' || c.tag === 'div');
 function ownLabel(el) {
-  const lab = el.tag === 'details' ? el.children[0] : el;
+  const lab = el.tag === 'tree-node' ? el.children[0] : el;
   return lab.children.filter((c) => c.text !== undefined).map((c) => c.text).join('');
 }
 // General information rows (geninfo) carry their value in the label.
@@ -72,8 +72,8 @@ function compareTree(pdmlNodes, htmlNodes, where) {
     const h = htmlNodes[i];
     const at = `${where} > ${p.attrs.name || '(text)'}[${i}]`;
     const kids = visible(p);
-    assert.equal(h.tag, kids.length ? 'details' : 'div', `${at}: element`);
-    if (kids.length) assert.equal(h.children[0].tag, 'summary', `${at}: summary first`);
+    assert.equal(h.tag, kids.length ? 'tree-node' : 'div', `${at}: element`);
+    if (kids.length) assert.equal(h.children[0].tag, 'tree-label', `${at}: label first`);
     assert.equal(h.attrs['data-f'] || '', p.attrs.name || '', `${at}: data-f`);
     assert.equal(ownLabel(h), expectedLabel(p), `${at}: label`);
     assert.equal((h.attrs.class || '').split(' ').includes('p'), p.name === 'proto', `${at}: proto class`);
@@ -128,7 +128,7 @@ describe('tree', () => {
     const box = [...elements(doc)].find((e) => e.attrs['data-f'] === 'demo.container');
     const inner = nodeKids(box).find((e) => e.attrs['data-f'] === 'inner');
     assert.ok(inner, 'inner proto is a child of the field');
-    assert.equal(inner.tag, 'details');
+    assert.equal(inner.tag, 'tree-node');
     assert.deepEqual(nodeKids(inner).map((e) => e.attrs['data-f']), ['inner.a', 'inner.deep']);
   });
 
@@ -202,7 +202,7 @@ describe('field data for the page script', () => {
       const { doc } = page(fx);
       const model = pageModel(doc);
       const whole = [...elements(byId(doc, ids.tree))].filter((el) => {
-        const lab = el.tag === 'details' ? el.children[0] : el;
+        const lab = el.tag === 'tree-node' ? el.children[0] : el;
         if (!lab.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) return false;
         const n = nodeOf(el);
         return model.hex.substr(2 * n.pos, 2 * n.size) === n.hex;
@@ -326,7 +326,7 @@ test('ids and data-* attributes on the page are those of the DOM contract', () =
 describe('content security', () => {
   const sha = (t) => `'sha256-${crypto.createHash('sha256').update(t, 'utf8').digest('base64')}'`;
   const tagsUsed = new Set(['html', 'head', 'meta', 'title', 'style', 'body', 'header', 'h1', 'p', 'b', 'dl', 'dt', 'dd',
-    'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'details', 'summary', 'i', 'code', 'bdi', 'script']);
+    'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'tree-node', 'tree-label', 'i', 'code', 'bdi', 'script']);
   const attrNames = new Set(['lang', 'http-equiv', 'content', 'name', 'class', 'id', 'open', 'role', 'type', 'placeholder',
     'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'disabled']);
 
@@ -459,9 +459,9 @@ describe('frame file', () => {
         const v = e.attrs?.['data-v'];
         const [pos, size] = (e.attrs?.['data-p'] || '').split(' ').map(Number);
         // A field that ends past the frame the page knows is not in it.
-        if (!v || !(size > 0) || pos + size > hex.length / 2 || !['div', 'details'].includes(e.tag)) continue;
+        if (!v || !(size > 0) || pos + size > hex.length / 2 || !['div', 'tree-node'].includes(e.tag)) continue;
         // The whole hex in a hidden <i class="x"> after the label.
-        const label = e.tag === 'details' ? e.children.find((c) => c.tag === 'summary') : e;
+        const label = e.tag === 'tree-node' ? e.children.find((c) => c.tag === 'tree-label') : e;
         if (label?.children.some((c) => c.tag === 'i' && c.attrs.class === 'x')) continue;
         if (v.length < 2 * size) {
           cut++;
