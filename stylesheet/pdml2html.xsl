@@ -337,13 +337,15 @@
         </xsl:if>
       </dl>
     </header>
-    <xsl:if test="$framed">
-      <section class="bp" aria-label="Packet bytes">
-        <div id="byteView" class="hx" data-link="{$link-len}"></div>
-        <code id="frameHex" class="fx"><xsl:value-of select="$frame-hex"/></code>
-        <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
-      </section>
-    </xsl:if>
+    <main>
+      <xsl:if test="$framed">
+        <section class="bp" aria-label="Packet bytes">
+          <div id="byteView" class="hx" data-link="{$link-len}"></div>
+          <code id="frameHex" class="fx"><xsl:value-of select="$frame-hex"/></code>
+          <p class="nj">The byte view is drawn by the page script; allow JavaScript to see it.</p>
+        </section>
+      </xsl:if>
+    </main>
   </xsl:template>
 
   <xsl:template match="packet">
@@ -428,7 +430,7 @@
             <div><dt>Copy</dt><dd><button type="button" id="copyBytes" disabled="disabled">Bytes as hex</button><button type="button" id="copySubtree" disabled="disabled">Subtree as text</button><button type="button" id="copyLink" disabled="disabled">Link to field</button></dd></div>
             <div><dt>Subtree</dt><dd><button type="button" id="expandSubtree" disabled="disabled">Expand all below</button><button type="button" id="collapseSubtree" disabled="disabled">Collapse all below</button></dd></div>
           </dl>
-          <p id="copyStatus" class="cs" aria-live="polite"></p>
+          <p id="copyStatus" class="cs" role="status"></p>
         </section>
         <section class="bp" aria-label="Packet bytes">
           <p class="bh"><button type="button" id="copyHexDump">Copy hex dump</button></p>

@@ -3,7 +3,7 @@
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
 import { ids, attributes } from "./dom.js";
-import { labelText, showOf, addNode } from "./model.js";
+import { labelText, showOf, addNode, fieldName } from "./model.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -41,6 +41,10 @@ export function linkIdentifiers(model, select) {
   var ils = model.doc.querySelectorAll(".ids .il");
   for (var i = 0; i < ils.length; i++) (function (el) {
     linkTo(el, function () { return el.target || nodeAt(model, el.getAttribute(attributes.filterName), el.getAttribute(attributes.place)); }, select);
+    // Says what the link selects: a tooltip, and to a screen reader the
+    // link's description.
+    var f = el.target ? fieldName(el.target) : el.getAttribute(attributes.filterName);
+    el.title = "Selects " + (f || "its row") + " in the packet details";
   })(ils[i]);
 }
 // Identifiers in a JSON body this page decoded (a DATA frame without its
@@ -239,8 +243,12 @@ export function expertList(model, select) {
     grp.className = "xg";
     grp.textContent = m ? m[2] : n.el.classList.contains("ud") ? "Undecoded" : "";
     msg.textContent = m ? m[3] : t;
-    li.appendChild(sev); li.appendChild(grp); li.appendChild(msg);
-    linkTo(li, function () { return n; }, select);
+    // The link is the item's content: a list item may not be a link.
+    var a = doc.createElement("span");
+    a.className = "xa";
+    a.appendChild(sev); a.appendChild(grp); a.appendChild(msg);
+    li.appendChild(a);
+    linkTo(a, function () { return n; }, select);
     ol.appendChild(li);
   });
   list.appendChild(ol);

@@ -40,16 +40,21 @@ export function showActions(P, n) {
 }
 // Puts text on the clipboard and says so in the panel; where the page may
 // not use the clipboard API, through a selected text area.
+// The status line is a live region: it is emptied first, so that the
+// same copy twice is announced twice.
 function copy(P, text, what) {
   var doc = P.model.doc;
+  P.copyStatus.textContent = "";
   function done() { P.copyStatus.textContent = what + " copied."; }
   function fallback() {
-    var ta = doc.createElement("textarea");
+    var ta = doc.createElement("textarea"), back = doc.activeElement;
     ta.value = text; ta.readOnly = true; ta.className = "cb";
     doc.body.appendChild(ta); ta.select();
     var ok = false;
     try { ok = doc.execCommand("copy"); } catch (e) { ok = false; }
     doc.body.removeChild(ta);
+    // Selecting the text area took the focus: it goes back where it was.
+    if (back && back.focus) back.focus({ preventScroll: true });
     P.copyStatus.textContent = ok ? what + " copied." : "Copy was refused; select the text above instead.";
   }
   if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, fallback);

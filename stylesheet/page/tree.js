@@ -206,5 +206,13 @@ export function bindTree(model, select) {
     if (!n) return;
     if (n.prep) n.lab.setAttribute("aria-expanded", n.el.open ? "true" : "false");
     if (n.el.open && n.prep) prepVisible(model, n.el);
+    // A fold closing over the tree's Tab stop takes the stop, and the
+    // focus if its row had it, so that neither is left on a hidden row.
+    var f = model.focused;
+    if (!n.el.open && f && f !== n && n.el.contains(f.el)) {
+      var had = f.lab === doc.activeElement;
+      focusNode(model, n);
+      if (had) n.lab.focus({ preventScroll: true });
+    }
   }, true);
 }

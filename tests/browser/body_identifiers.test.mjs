@@ -126,7 +126,7 @@ describe('bytes after the NGAP PDU', () => {
     assert.equal((await byteView(page)).hex, want);
     assert.equal(await page.locator('.ex').textContent(), '1 note');
     await page.locator('.ex span').click();
-    assert.deepEqual(await page.locator('#xl li').first().evaluate((l) => [...l.children].map((c) => c.textContent)),
+    assert.deepEqual(await page.locator('#xl li').first().evaluate((l) => [...l.firstElementChild.children].map((c) => c.textContent)),
       ['Note', 'Undecoded', 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)']);
   }));
   test('a PDU that fills its protocol gets no such row', () => withPage('ngap-ng-setup-request', async (page) => {

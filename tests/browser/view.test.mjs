@@ -97,7 +97,7 @@ describe('expert information', () => {
     assert.equal(await list.isVisible(), false);
     await page.locator('.ex span', { hasText: /errors?$/ }).click();
     assert.equal(await list.isVisible(), true);
-    const items = await list.locator('li').evaluateAll((ls) => ls.map((l) => [...l.children].map((c) => c.textContent)));
+    const items = await list.locator('li').evaluateAll((ls) => ls.map((l) => [...l.firstElementChild.children].map((c) => c.textContent)));
     assert.equal(items.length, 3);
     assert.deepEqual(items[2], ['Error', 'Malformed', 'Malformed Packet (Exception occurred)']);
     for (const it of items.slice(0, 2)) assert.deepEqual(it.slice(0, 2), ['Error', 'Protocol']);
