@@ -78,6 +78,7 @@ for suite in "${suites[@]}"; do
     status=1
   elif chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/nonexistent \
          PKT2HTML_BIN=/src/build/pkt2html PKT2HTML_DECODER_BIN=/usr/bin/pkt2html-decoder \
+         PKT2HTML_STYLESHEET=/src/build/stylesheet/pdml2html.xsl \
          python3 /src/tests/decoder/decoder_test.py -v IdentityTest DecoderProcessTest 2>&1 | tee "$cache/identity-$suite.log" | tail -3 |
        grep -q '^OK'; then
     echo "RESULT $suite (tshark $version): identity tests passed"
