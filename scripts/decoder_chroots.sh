@@ -63,6 +63,11 @@ for suite in "${suites[@]}"; do
   rm -rf "$root/src"
   mkdir -p "$root/src"
   tar -C "$repo_root" --exclude='./build*' --exclude=./node_modules --exclude=./.git -cf - . | tar -C "$root/src" -xf -
+  # The chroot's root is made a mount point of its own: the tests run
+  # pkt2html in private mount namespaces (unshare -m), which set the
+  # propagation of /, and a / that is no mount point refuses that.
+  mount --bind "$root" "$root"
+  mounted+=("$root")
   for m in proc tmp; do
     if [ "$m" = proc ]; then mount -t proc proc "$root/proc"; else mount --bind /tmp "$root/tmp"; fi
     mounted+=("$root/$m")
@@ -86,7 +91,7 @@ for suite in "${suites[@]}"; do
     echo "RESULT $suite (tshark $version): identity tests FAILED, see $cache/identity-$suite.log"
     status=1
   fi
-  umount -l "$root/tmp" "$root/proc"
+  umount -l "$root/tmp" "$root/proc" "$root"
   mounted=()
 done
 exit $status

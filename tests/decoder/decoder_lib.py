@@ -10,8 +10,9 @@ pkt2html runs in a private mount namespace with this tree's stylesheet
 (PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl) at the
 fixed path, as the end-to-end tests do, so that a stylesheet installed
 anew while the tests run cannot make two pages of one comparison differ.
-Where no such namespace can be had (not root, and no user namespaces), or
-the tree has built no stylesheet, runs render with the installed one.
+When PKT2HTML_STYLESHEET is not set and no such namespace can be had (not
+root, and no user namespaces) or the tree has built no stylesheet, runs
+render with the installed one; when it is set, that is an error.
 """
 
 import array
@@ -131,15 +132,20 @@ def _sandbox_prefix():
 
 @functools.lru_cache(maxsize=None)
 def sandbox():
-    """The prefix, or [] where it cannot run here."""
-    if not os.path.isfile(STYLESHEET):
-        return []
+    """The prefix, or [] where it cannot run here and no stylesheet was
+    named."""
     prefix = _sandbox_prefix()
     try:
         probe = subprocess.run(prefix + ["true"], capture_output=True, timeout=30)
-    except (OSError, subprocess.TimeoutExpired):
-        return []
-    return prefix if probe.returncode == 0 else []
+        problem = probe.stderr.decode(errors="replace").strip() or "exit status %d" % probe.returncode
+        if probe.returncode == 0:
+            return prefix
+    except (OSError, subprocess.TimeoutExpired) as error:
+        problem = str(error)
+    if "PKT2HTML_STYLESHEET" in os.environ:
+        raise RuntimeError("cannot put %s at %s in a private mount namespace: %s"
+                           % (STYLESHEET, INSTALLED_STYLESHEET, problem))
+    return []
 
 
 def sandboxed(argv):
