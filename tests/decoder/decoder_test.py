@@ -13,6 +13,7 @@ its own on private sockets.
 import grp
 import os
 import pwd
+import re
 import shutil
 import signal
 import socket
@@ -334,9 +335,16 @@ class DecoderProcessTest(unittest.TestCase):
         with open("/proc/%d/status" % self.decoder.process.pid) as f:
             self.assertIn("Threads:\t1\n", f.read())
         children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
-        with open("/proc/%d/limits" % children[0]) as f:
-            limits = f.read()
-        self.assertRegex(limits, r"Max address space\s+\d+\s+\d+\s+bytes")
+        # A child forked a moment ago may not have set its limits yet.
+        limited = re.compile(r"Max address space\s+\d+\s+\d+\s+bytes")
+        deadline = time.monotonic() + 10
+        while True:
+            with open("/proc/%d/limits" % children[0]) as f:
+                limits = f.read()
+            if limited.search(limits) or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        self.assertRegex(limits, limited)
 
     def test_decodes_the_descriptor_not_the_name(self):
         # The capture's name is only shown; the decoder reads what the
