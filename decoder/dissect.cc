@@ -37,12 +37,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace pkt2html::decoder {
-namespace {
-
-}  // namespace
-}  // namespace pkt2html::decoder
-
 // The library leaves the packet provider to the program: it only passes a
 // pointer to it back to the callbacks below.
 struct packet_provider_data {
@@ -141,15 +135,60 @@ template <typename Count>
 void ReportCaptureWriteFailure(const char*, const char* path, int err, gchar* info, Count, int) {
   ReportCaptureFailure(path, err, info);
 }
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+void ReportRenameFailure(const char* from, const char* to, int err) {
+  std::fprintf(stderr, "pkt2html-decoder: rename %s to %s: %s\n", from, to, g_strerror(err));
+}
+#endif
 
-const struct report_message_routines kReportRoutines = {
-    ReportVFailure,       ReportVFailure,        ReportOpenFailure,
-    ReportReadFailure,    ReportWriteFailure,    ReportCaptureFailure,
-    ReportDumpOpenFailure, ReportCaptureFailure, ReportCaptureWriteFailure,
-    ReportCaptureFailure};
+// Filled in by member rather than by position: 4.6 puts a rename report
+// between the write and capture-open ones.
+struct report_message_routines MakeReportRoutines() {
+  struct report_message_routines routines {};
+  routines.vreport_failure = ReportVFailure;
+  routines.vreport_warning = ReportVFailure;
+  routines.report_open_failure = ReportOpenFailure;
+  routines.report_read_failure = ReportReadFailure;
+  routines.report_write_failure = ReportWriteFailure;
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  routines.report_rename_failure = ReportRenameFailure;
+#endif
+  routines.report_cfile_open_failure = ReportCaptureFailure;
+  routines.report_cfile_dump_open_failure = ReportDumpOpenFailure;
+  routines.report_cfile_read_failure = ReportCaptureFailure;
+  routines.report_cfile_write_failure = ReportCaptureWriteFailure;
+  routines.report_cfile_close_failure = ReportCaptureFailure;
+  return routines;
+}
+const struct report_message_routines kReportRoutines = MakeReportRoutines();
 
-const struct packet_provider_funcs kProviderFuncs = {
-    FrameTimestamp, InterfaceName, InterfaceDescription, nullptr};
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+// 4.6 asks the provider for the process a packet came from, which pcapng
+// files from macOS carry in Darwin process information blocks. A pcap file
+// has none: no process id, name or UUID is known.
+int32_t ProcessId(struct packet_provider_data*, uint32_t, unsigned) { return -1; }
+const char* ProcessName(struct packet_provider_data*, uint32_t, unsigned) { return nullptr; }
+const uint8_t* ProcessUuid(struct packet_provider_data*, uint32_t, unsigned, size_t* size) {
+  *size = 0;
+  return nullptr;
+}
+#endif
+
+// No modified blocks: a capture read from a file has no edits.
+struct packet_provider_funcs MakeProviderFuncs() {
+  struct packet_provider_funcs funcs {};
+  funcs.get_frame_ts = FrameTimestamp;
+  funcs.get_interface_name = InterfaceName;
+  funcs.get_interface_description = InterfaceDescription;
+  funcs.get_modified_block = nullptr;
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  funcs.get_process_id = ProcessId;
+  funcs.get_process_name = ProcessName;
+  funcs.get_process_uuid = ProcessUuid;
+#endif
+  return funcs;
+}
+const struct packet_provider_funcs kProviderFuncs = MakeProviderFuncs();
 
 // tshark parses "-d tcp.port==P,http2" in its own code: it looks the
 // protocol up among the dissectors the tcp.port table may hand to, and sets
@@ -204,14 +243,6 @@ std::string WtapError(const char* op, int err, gchar* err_info) {
   return text;
 }
 
-void WritePreamble(FILE* out, const std::string& display_name) {
-#if PKT2HTML_WS_AT_LEAST(4, 6)
-  write_pdml_preamble(out, display_name.c_str(), get_doc_dir());
-#else
-  write_pdml_preamble(out, display_name.c_str());
-#endif
-}
-
 void WriteTree(epan_dissect_t* edt, output_fields_t* fields, FILE* out) {
 #if PKT2HTML_WS_AT_LEAST(4, 4)
   write_pdml_proto_tree(fields, edt, &g_columns, out, FALSE);
@@ -220,20 +251,65 @@ void WriteTree(epan_dissect_t* edt, output_fields_t* fields, FILE* out) {
 #endif
 }
 
-// One record as tshark's one-pass loop handles it. Returns whether it passed
-// the filter (and was written).
+// A record as wtap_read fills it in. Up to 4.4 the program keeps the
+// record's bytes in a Buffer of its own beside the wtap_rec and hands the
+// dissection a tvb over them; 4.6 keeps them in the wtap_rec itself (its
+// `data` Buffer, first sized by wtap_rec_init), and the dissection makes its
+// tvb from the record.
+constexpr gsize kRecordSpace = 1514;
+
+struct Record {
+  wtap_rec rec;
+#if !PKT2HTML_WS_AT_LEAST(4, 6)
+  Buffer buf;
+#endif
+};
+
+void InitRecord(Record* record) {
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  wtap_rec_init(&record->rec, kRecordSpace);
+#else
+  wtap_rec_init(&record->rec);
+  ws_buffer_init(&record->buf, kRecordSpace);
+#endif
+}
+
+bool ReadRecord(wtap* wth, Record* record, int* err, gchar** err_info, gint64* offset) {
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  return wtap_read(wth, &record->rec, err, err_info, offset);
+#else
+  return wtap_read(wth, &record->rec, &record->buf, err, err_info, offset);
+#endif
+}
+
+void RunWithTaps(epan_dissect_t* edt, int file_type, Record* record, frame_data* fdata) {
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  epan_dissect_run_with_taps(edt, file_type, &record->rec, fdata, nullptr);
+#else
+  const wtap_packet_header& header = record->rec.rec_header.packet_header;
+  tvbuff_t* tvb = tvb_new_real_data(ws_buffer_start_ptr(&record->buf), header.caplen, header.len);
+  epan_dissect_run_with_taps(edt, file_type, &record->rec, tvb, fdata, nullptr);
+#endif
+}
+
+// One record as tshark's one-pass loop handles it: dissected, and written
+// when it passes the filter.
 void DissectRecord(epan_dissect_t* edt, dfilter_t* filter, output_fields_t* fields,
-                   wtap_rec* rec, Buffer* buf, gint64 offset, guint32 number,
+                   Record* record, gint64 offset, guint32 number,
                    guint32* cum_bytes, nstime_t* elapsed, int file_type, FILE* out,
                    frame_data* ref_frame, frame_data* prev_dis_frame,
                    frame_data* prev_cap_frame) {
   frame_data fdata;
-  frame_data_init(&fdata, number, rec, offset, *cum_bytes);
+  frame_data_init(&fdata, number, &record->rec, offset, *cum_bytes);
 
   // Addresses a pcapng name block resolved are picked up before dissection.
   host_name_lookup_process();
   epan_dissect_prime_with_dfilter(edt, filter);
+  // Up to 4.4 the program primes the fields postdissectors want; 4.6 does it
+  // itself for a frame not yet visited and no longer exports the function.
+#if !PKT2HTML_WS_AT_LEAST(4, 6)
   prime_epan_dissect_with_postdissector_wanted_hfids(edt);
+#endif
 
   frame_data_set_before_dissect(&fdata, elapsed, &g_provider.ref, g_provider.prev_dis);
   if (g_provider.ref == &fdata) {
@@ -241,9 +317,7 @@ void DissectRecord(epan_dissect_t* edt, dfilter_t* filter, output_fields_t* fiel
     g_provider.ref = ref_frame;
   }
 
-  tvbuff_t* tvb = tvb_new_real_data(ws_buffer_start_ptr(buf), rec->rec_header.packet_header.caplen,
-                                    rec->rec_header.packet_header.len);
-  epan_dissect_run_with_taps(edt, file_type, rec, tvb, &fdata, nullptr);
+  RunWithTaps(edt, file_type, record, &fdata);
 
   if (dfilter_apply_edt(filter, edt)) {
     frame_data_set_after_dissect(&fdata, cum_bytes);
@@ -262,12 +336,24 @@ void DissectRecord(epan_dissect_t* edt, dfilter_t* filter, output_fields_t* fiel
 }  // namespace
 
 bool StartDissection(const char* program_path, std::string* error) {
+  // 4.6 drops ws_log_init's program name; the error printer stays.
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  ws_log_init(nullptr);
+#else
   ws_log_init("pkt2html-decoder", nullptr);
+#endif
   init_report_message("pkt2html-decoder", &kReportRoutines);
   init_process_policies();
   relinquish_special_privs_perm();
 
+  // 4.6 drops the configuration namespace argument (nullptr, Wireshark's,
+  // before): the namespace follows the application flavour, by default
+  // Wireshark's.
+#if PKT2HTML_WS_AT_LEAST(4, 6)
+  char* config_error = configuration_init(program_path);
+#else
   char* config_error = configuration_init(program_path, nullptr);
+#endif
   if (config_error != nullptr) {
     *error = std::string("configuration: ") + config_error;
     g_free(config_error);
@@ -333,21 +419,19 @@ bool WritePdml(const Dissection& dissection, FILE* out, std::string* error) {
 
   output_fields_t* fields = output_fields_new();
   epan_dissect_t* edt = epan_dissect_new(g_session, TRUE, TRUE);
-  WritePreamble(out, dissection.display_name);
+  write_pdml_preamble(out, dissection.display_name.c_str());
 
-  wtap_rec rec;
-  Buffer buf;
-  wtap_rec_init(&rec);
-  ws_buffer_init(&buf, 1514);
+  Record record;
+  InitRecord(&record);
   frame_data ref_frame, prev_dis_frame, prev_cap_frame;
   guint32 number = 0, cum_bytes = 0;
   nstime_t elapsed;
   nstime_set_zero(&elapsed);
   gint64 offset = 0;
-  while (wtap_read(wth, &rec, &buf, &err, &err_info, &offset)) {
-    DissectRecord(edt, filter, fields, &rec, &buf, offset, ++number, &cum_bytes, &elapsed,
+  while (ReadRecord(wth, &record, &err, &err_info, &offset)) {
+    DissectRecord(edt, filter, fields, &record, offset, ++number, &cum_bytes, &elapsed,
                   file_type, out, &ref_frame, &prev_dis_frame, &prev_cap_frame);
-    wtap_rec_reset(&rec);
+    wtap_rec_reset(&record.rec);
   }
   // The child exits right after; the session, buffers and capture go with it.
   if (err != 0) {

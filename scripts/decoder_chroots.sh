@@ -63,6 +63,11 @@ for suite in "${suites[@]}"; do
   rm -rf "$root/src"
   mkdir -p "$root/src"
   tar -C "$repo_root" --exclude='./build*' --exclude=./node_modules --exclude=./.git -cf - . | tar -C "$root/src" -xf -
+  # The chroot's root is made a mount point of its own: the tests run
+  # pkt2html in private mount namespaces (unshare -m), which set the
+  # propagation of /, and a / that is no mount point refuses that.
+  mount --bind "$root" "$root"
+  mounted+=("$root")
   for m in proc tmp; do
     if [ "$m" = proc ]; then mount -t proc proc "$root/proc"; else mount --bind /tmp "$root/tmp"; fi
     mounted+=("$root/$m")
@@ -78,6 +83,7 @@ for suite in "${suites[@]}"; do
     status=1
   elif chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/nonexistent \
          PKT2HTML_BIN=/src/build/pkt2html PKT2HTML_DECODER_BIN=/usr/bin/pkt2html-decoder \
+         PKT2HTML_STYLESHEET=/src/build/stylesheet/pdml2html.xsl \
          python3 /src/tests/decoder/decoder_test.py -v IdentityTest DecoderProcessTest 2>&1 | tee "$cache/identity-$suite.log" | tail -3 |
        grep -q '^OK'; then
     echo "RESULT $suite (tshark $version): identity tests passed"
@@ -85,7 +91,7 @@ for suite in "${suites[@]}"; do
     echo "RESULT $suite (tshark $version): identity tests FAILED, see $cache/identity-$suite.log"
     status=1
   fi
-  umount -l "$root/tmp" "$root/proc"
+  umount -l "$root/tmp" "$root/proc" "$root"
   mounted=()
 done
 exit $status

@@ -5,9 +5,18 @@ the project's tables, and a misbehaving stand-in decoder.
 A run "through the decoder" has a tshark that fails with status 3 first on
 PATH, so a run the decoder did not serve shows as "tshark failed with exit
 status 3"; a run "through tshark" has no decoder socket at all.
+
+pkt2html runs in a private mount namespace with this tree's stylesheet
+(PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl) at the
+fixed path, as the end-to-end tests do, so that a stylesheet installed
+anew while the tests run cannot make two pages of one comparison differ.
+When PKT2HTML_STYLESHEET is not set and no such namespace can be had (not
+root, and no user namespaces) or the tree has built no stylesheet, runs
+render with the installed one; when it is set, that is an error.
 """
 
 import array
+import functools
 import os
 import re
 import shutil
@@ -22,6 +31,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
 FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+STYLESHEET = os.environ.get("PKT2HTML_STYLESHEET", os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl"))
+INSTALLED_STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
 TSHARK_FAILED = b"tshark failed with exit status 3\n"
 RUN_TIMEOUT = 120
@@ -104,6 +115,44 @@ class Workdir:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def _sandbox_prefix():
+    """unshare's prefix: a fresh tmpfs over /usr/local/vux (or over the
+    nearest directory above it that exists) holding STYLESHEET at the fixed
+    path, then the command, in place of the shell (its process id is the
+    caller's). The set-up has a PATH of its own; the command gets the
+    caller's back."""
+    schema = os.path.dirname(INSTALLED_STYLESHEET)
+    script = ('o=$PATH; PATH=/usr/sbin:/usr/bin:/sbin:/bin; set -e; '
+              'top=/usr/local/vux; while [ ! -d "$top" ]; do top=${top%%/*}; done; '
+              'mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p %s; '
+              'cp "$0" %s; chmod 0644 %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
+                                                                  INSTALLED_STYLESHEET)
+    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script, STYLESHEET]
+
+
+@functools.lru_cache(maxsize=None)
+def sandbox():
+    """The prefix, or [] where it cannot run here and no stylesheet was
+    named."""
+    prefix = _sandbox_prefix()
+    try:
+        probe = subprocess.run(prefix + ["true"], capture_output=True, timeout=30)
+        problem = probe.stderr.decode(errors="replace").strip() or "exit status %d" % probe.returncode
+        if probe.returncode == 0:
+            return prefix
+    except (OSError, subprocess.TimeoutExpired) as error:
+        problem = str(error)
+    if "PKT2HTML_STYLESHEET" in os.environ:
+        raise RuntimeError("cannot put %s at %s in a private mount namespace: %s"
+                           % (STYLESHEET, INSTALLED_STYLESHEET, problem))
+    return []
+
+
+def sandboxed(argv):
+    """`argv` run with this tree's stylesheet at the fixed path."""
+    return sandbox() + list(argv)
+
+
 def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
                  home=None, timeout=RUN_TIMEOUT):
     """One conversion; socket_path "" means no decoder. `env` adds to (or,
@@ -120,7 +169,7 @@ def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, 
     if user is not None:
         argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
         environment = None
-    return subprocess.run(argv, env=environment, capture_output=True, timeout=timeout)
+    return subprocess.run(sandboxed(argv), env=environment, capture_output=True, timeout=timeout)
 
 
 def as_user(user):

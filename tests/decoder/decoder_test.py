@@ -5,13 +5,15 @@ line, the fallbacks to it, and the decoder process itself.
     tests/decoder/decoder_test.py [unittest arguments, e.g. IdentityTest]
 
 PKT2HTML_BIN and PKT2HTML_DECODER_BIN name the binaries (ctest sets both);
-the installed stylesheet renders the pages. Each test class starts
-decoders of its own on private sockets.
+PKT2HTML_STYLESHEET the stylesheet that renders the pages, put at the fixed
+path for each pkt2html run (decoder_lib). Each test class starts decoders of
+its own on private sockets.
 """
 
 import grp
 import os
 import pwd
+import re
 import shutil
 import signal
 import socket
@@ -26,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
     DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    sample_rows, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
+    sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
 
 IS_ROOT = os.geteuid() == 0
 
@@ -129,8 +131,8 @@ class IdentityTest(DecoderTestCase):
         procs = []
         for row, stamp, page in zip(rows, stamps, pages):
             env = {"PATH": path, "HOME": self.work.home, "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path}
-            procs.append(subprocess.Popen([PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"],
-                                           "-d", row["hex"], "-f", page], env=env,
+            argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"], "-f", page]
+            procs.append(subprocess.Popen(sandboxed(argv), env=env,
                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE))
             self.addCleanup(remove_run_files, row["iface"], stamp)
         for proc, row, stamp, page in zip(procs, rows, stamps, pages):
@@ -237,9 +239,9 @@ class FallbackTest(DecoderTestCase):
             stamp = unique_timestamp()
             page = self.work.file("signal.html")
             self.addCleanup(remove_run_files, row["iface"], stamp)
-            proc = subprocess.Popen([PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", "0", "-d", row["hex"],
-                                     "-f", page], env={"PATH": SYSTEM_PATH, "HOME": self.work.home,
-                                                       "PKT2HTML_DECODER_SOCKET": path},
+            argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", "0", "-d", row["hex"], "-f", page]
+            proc = subprocess.Popen(sandboxed(argv), env={"PATH": SYSTEM_PATH, "HOME": self.work.home,
+                                                          "PKT2HTML_DECODER_SOCKET": path},
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             deadline = time.monotonic() + 10
             while not stand_in.requests and time.monotonic() < deadline:
@@ -333,9 +335,16 @@ class DecoderProcessTest(unittest.TestCase):
         with open("/proc/%d/status" % self.decoder.process.pid) as f:
             self.assertIn("Threads:\t1\n", f.read())
         children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
-        with open("/proc/%d/limits" % children[0]) as f:
-            limits = f.read()
-        self.assertRegex(limits, r"Max address space\s+\d+\s+\d+\s+bytes")
+        # A child forked a moment ago may not have set its limits yet.
+        limited = re.compile(r"Max address space\s+\d+\s+\d+\s+bytes")
+        deadline = time.monotonic() + 10
+        while True:
+            with open("/proc/%d/limits" % children[0]) as f:
+                limits = f.read()
+            if limited.search(limits) or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        self.assertRegex(limits, limited)
 
     def test_decodes_the_descriptor_not_the_name(self):
         # The capture's name is only shown; the decoder reads what the
