@@ -505,11 +505,19 @@
              its status's class: the first digit, 2, 4 or 5. -->
         <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
         <xsl:variable name="classed" select="$status != '' and contains('245', $status)"/>
+        <!-- A header that refers to an entry of HPACK's dynamic table
+             (past the static table's 61) which an earlier packet of the
+             connection set: one packet cannot name it, and tshark shows
+             "<unknown>". The label says why. -->
+        <xsl:variable name="unresolved" select="self::*[@name = 'http2.header'][field[@name = 'http2.header.name']/@show = '&lt;unknown&gt;']
+            /field[@name = 'http2.header.index'][@show &gt; 61]/@show"/>
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+          <xsl:with-param name="label" select="concat(substring(@showname, 1, $all * not($unresolved)),
+              substring(@name, 1, $all * (string(@showname) = '' and not($unresolved))),
+              substring(concat('Header: dynamic-table entry (index ', $unresolved, ') was set by an earlier packet'), 1, $all * boolean($unresolved)))"/>
           <xsl:with-param name="extra" select="$no-show-extra[not($classed)] | $status-extras[$classed][string-length(substring-before('245', $status)) + 1]"/>
         </xsl:call-template>
       </xsl:when>

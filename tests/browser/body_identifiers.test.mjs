@@ -2,7 +2,8 @@
 // frames without their HEADERS): their identifiers and problem details,
 // each selecting its member; a failed status marked by class and named in
 // the page title. A ciphered NAS message: that it cannot be read here.
-// Bytes after the NGAP PDU: a row of their own and a note.
+// Bytes after the NGAP PDU: a row of their own and a note. An HPACK
+// reference one packet cannot resolve: what it refers to.
 import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -14,7 +15,8 @@ import { launch, open, byteView } from './lib/browser.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
-  'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request'];
+  'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
+  'http2-connection-second'];
 const files = {};
 let browser;
 
@@ -132,5 +134,18 @@ describe('bytes after the NGAP PDU', () => {
   test('a PDU that fills its protocol gets no such row', () => withPage('ngap-ng-setup-request', async (page) => {
     assert.equal(await page.locator('#t .ud').count(), 0);
     assert.equal(await page.locator('.ex').textContent(), 'none');
+  }));
+});
+
+describe('HPACK references one packet cannot resolve', () => {
+  test('a header from the dynamic table says an earlier packet set it; the others read as tshark names them', () => withPage('http2-connection-second', async (page) => {
+    const headers = await page.locator('#t tree-node[data-f="http2.header"] > tree-label').allTextContents();
+    assert.deepEqual(headers, [
+      'Header: :method: GET',
+      'Header: :scheme: http',
+      'Header: :authority: 198.51.100.40:29503',
+      'Header: :path: /nudm-sdm/v2/imsi-001010000000001/am-data',
+      'Header: dynamic-table entry (index 62) was set by an earlier packet',
+    ]);
   }));
 });
