@@ -4,6 +4,7 @@
 import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
 import { keepInView } from "./permalink.js";
+import { compactMember } from "./json_members.js";
 
 // ---- branches ---------------------------------------------------------
 // A branch is a <tree-node>: its label a <tree-label>, then its children.
@@ -45,6 +46,7 @@ function prep(model, n) {
     n.el.setAttribute("role", "group");
     l.setAttribute("aria-expanded", n.el.open ? "true" : "false");
   }
+  compactMember(model, n);
   fence(model.doc, n);
   if (n.nif) n.el.classList.add("nf");
   if (!n.json && isCut(model, n)) n.el.classList.add("tr");

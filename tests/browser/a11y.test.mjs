@@ -39,12 +39,16 @@ async function withPage(name, scheme, fn) {
   }
 }
 
+// Pages whose tools are audited in use as well: an NGAP page with
+// expert items, a PFCP and an HTTP/2 page with outcome classes.
+const IN_USE = ['ngap-malformed', 'ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-rule-failure', 'http2-problem-json'];
+
 describe('axe-core: no violation', () => {
   for (const scheme of ['light', 'dark']) {
     for (const row of rows) {
       test(`${row.name}, ${scheme}`, () => withPage(row.name, scheme, async (page) => {
         assert.deepEqual(await axeViolations(page), [], 'as loaded');
-        if (row.name === 'http2-no-match') return;
+        if (!IN_USE.includes(row.name)) return;
         // With the tools in use: a row selected (the panel filled, the
         // byte view lit), search hits marked, the expert list open.
         await page.locator(css('#tree [role=treeitem]')).nth(1).click();

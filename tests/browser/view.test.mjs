@@ -18,7 +18,7 @@ const files = {};
 let browser;
 
 const NAMES = ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-request', 'pfcp-session-establishment-response',
-  'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed'];
+  'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed', 'http2-post-json'];
 before(async () => {
   for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
   browser = await launch();
@@ -299,6 +299,24 @@ describe('print and narrow windows', () => {
     assert.ok(after.y >= 0 && after.y + after.height <= 900, `row at ${after.y}`);
     assert.ok(Math.abs(after.y - before.y) < 40, `moved from ${before.y} to ${after.y}`);
   }, { viewport: { width: 800, height: 900 } }));
+});
+
+describe('JSON tshark decoded', () => {
+  test('members read key: value without a click; the panel still filters on the key', () => withPage('http2-post-json', async (page) => {
+    // Open the body and its top object, as a reader would with two clicks on their triangles.
+    for (const f of ['json', 'json.object']) {
+      const node = page.locator(css(`#tree tree-node[data-f="${f}"]`)).first();
+      if (!await node.evaluate((e) => e.open)) await node.locator('> tree-label').click({ position: { x: 8, y: 8 } });
+    }
+    const rows = await page.locator(css('#tree [data-f="json"] tree-node[data-f="json.member"] > tree-label')).evaluateAll((ls) => ls.filter((l) => l.checkVisibility()).map((l) => l.textContent));
+    assert.ok(rows.length >= 2, rows.join(' | '));
+    for (const r of rows) assert.match(r, /^[A-Za-z]+: ("[^"]*"|-?\d+|true|false|null|\{\d+\}|\[\d+\])$/);
+    const member = page.locator(css('#tree tree-node[data-f="json.member"] > tree-label')).first();
+    const [key] = (await member.textContent()).split(': ');
+    await member.click();
+    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedValue')).textContent), key);
+    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedFilter')).textContent), `json.member == "${key}"`);
+  }));
 });
 
 describe('multipart bodies', () => {

@@ -6,6 +6,7 @@ import { hexVal, hexBytes, colonHex, utf8Offsets } from '../../stylesheet/page/b
 import { filterText, exactText, containsFilter } from '../../stylesheet/page/filters.js';
 import { parseJson } from '../../stylesheet/page/json_reader.js';
 import { nasName, partReferences, partName } from '../../stylesheet/page/part_names.js';
+import { memberLabel } from '../../stylesheet/page/json_members.js';
 
 test('hex digits in either case; anything else is -1', () => {
   assert.deepEqual(['00', 'ff', 'Ab', '7F', 'g0', '0x', ''].map((h) => hexVal(h, 0)), [0, 255, 171, 127, -1, -1, -1]);
@@ -131,4 +132,21 @@ test('parts are named by the JSON member that refers to their Content-Id', () =>
   assert.equal(partName('application/vnd.3gpp.ngap', new Uint8Array(4), undefined), '');
   assert.equal(partName('application/octet-stream', new Uint8Array(4), refs.other), 'referred to (list.0)');
   assert.deepEqual({ ...partReferences(null) }, {});
+});
+
+test('tshark\'s JSON members read as key: value, whichever of their children holds the value', () => {
+  const other = [{ name: 'json.path_with_value', show: '/supi:imsi-1', entries: 0 }, { name: 'json.key', show: 'supi', entries: 0 }];
+  const cases = [
+    ['supi', [...other, { name: 'json.value.string', show: 'imsi-001010000000001', entries: 0 }], 'supi: "imsi-001010000000001"'],
+    ['t', [{ name: 'json.value.string', show: 'a "quoted" \\ word', entries: 0 }], 't: "a \\"quoted\\" \\\\ word"'],
+    ['n', [{ name: 'json.value.number', show: '-1.5e3', entries: 0 }], 'n: -1.5e3'],
+    ['ok', [{ name: 'json.value.true', show: '', entries: 0 }], 'ok: true'],
+    ['no', [{ name: 'json.value.false', show: '', entries: 0 }], 'no: false'],
+    ['nil', [{ name: 'json.value.null', show: '', entries: 0 }], 'nil: null'],
+    ['plmnList', [{ name: 'json.array', show: '', entries: 2 }, ...other], 'plmnList: [2]'],
+    ['sNssai', [{ name: 'json.object', show: '', entries: 3 }], 'sNssai: {3}'],
+    ['long', [{ name: 'json.value.string', show: 'x'.repeat(300), entries: 0 }], `long: "${'x'.repeat(119)}\u2026`],
+  ];
+  for (const [key, kids, want] of cases) assert.equal(memberLabel(key, kids), want, key);
+  assert.equal(memberLabel('k', other), null, 'no value among the children');
 });
