@@ -44,21 +44,25 @@ async function withPage(name, scheme, fn) {
 const IN_USE = ['ngap-malformed', 'ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-rule-failure', 'http2-problem-json'];
 
 describe('axe-core: no violation', () => {
-  for (const scheme of ['light', 'dark']) {
-    for (const row of rows) {
-      test(`${row.name}, ${scheme}`, () => withPage(row.name, scheme, async (page) => {
-        assert.deepEqual(await axeViolations(page), [], 'as loaded');
-        if (!IN_USE.includes(row.name)) return;
-        // With the tools in use: a row selected (the panel filled, the
-        // byte view lit), search hits marked, the expert list open.
-        await page.locator(css('#tree [role=treeitem]')).nth(1).click();
-        await page.fill(css('#search'), 'len');
-        await page.press(css('#search'), 'Enter');
-        const badge = page.locator('.ex span[role=button]');
-        if (await badge.count()) await badge.first().click();
-        assert.deepEqual(await axeViolations(page), [], 'in use');
-      }));
-    }
+  for (const row of rows) {
+    test(row.name, () => withPage(row.name, 'light', async (page) => {
+      for (const scheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme: scheme });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, as loaded`);
+      }
+      if (!IN_USE.includes(row.name)) return;
+      // With the tools in use: a row selected (the panel filled, the
+      // byte view lit), search hits marked, the expert list open.
+      await page.locator(css('#tree [role=treeitem]')).nth(1).click();
+      await page.fill(css('#search'), 'len');
+      await page.press(css('#search'), 'Enter');
+      const badge = page.locator('.ex span[role=button]');
+      if (await badge.count()) await badge.first().click();
+      for (const scheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme: scheme });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, in use`);
+      }
+    }));
   }
 });
 
