@@ -5,8 +5,9 @@
 // xsltproc with the stylesheet this tree builds (or the one named by
 // PKT2HTML_XSL), the part these tests check. PKT2HTML_BIN names the program
 // (default: build/pkt2html in the source tree).
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -49,6 +50,36 @@ process.on('exit', () => {
   for (const file of leftInTmp) fs.rmSync(file, { force: true });
 });
 
+// pkt2html makes the pages faster through a decoder of this process's own
+// on a private socket: the built pkt2html-decoder (PKT2HTML_DECODER_BIN),
+// which dissects with the same libwireshark as tshark and whose PDML the
+// decoder tests hold identical to the tshark line's. Without a built
+// decoder, with PKT2HTML_TEST_DECODER=0, or when it does not come up,
+// pkt2html runs the tshark line. Returns the socket's path, or ''.
+let testDecoder;
+function testDecoderSocket() {
+  if (testDecoder !== undefined) return testDecoder;
+  testDecoder = '';
+  const bin = process.env.PKT2HTML_DECODER_BIN || path.join(repoRoot, 'build', 'decoder', 'pkt2html-decoder');
+  if (process.env.PKT2HTML_TEST_DECODER === '0' || !fs.existsSync(bin)) return testDecoder;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-test-decoder-'));
+  const socket = path.join(dir, 'decoder.sock');
+  // In a process group of its own, which goes as a whole when this
+  // process exits.
+  const child = spawn(bin, ['--socket', socket], { stdio: 'ignore', detached: true });
+  child.unref();
+  process.on('exit', () => {
+    try { process.kill(-child.pid, 'SIGTERM'); } catch { /* gone already */ }
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  const sleep = new Int32Array(new SharedArrayBuffer(4));
+  for (let waited = 0; waited < 10_000 && child.exitCode === null; waited += 20) {
+    if (fs.existsSync(socket)) { testDecoder = socket; break; }
+    Atomics.wait(sleep, 0, 0, 20);
+  }
+  return testDecoder;
+}
+
 function tmpFilesOf(timestamp) {
   const own = new RegExp(`^[a-z]+${timestamp}\\.pcap(\\..*)?$`);
   return fs.readdirSync('/tmp').filter((f) => own.test(f)).map((f) => path.join('/tmp', f));
@@ -65,6 +96,9 @@ export function convert(row, dir, base = row.name, { iface = row.iface, env = pr
   for (const file of tmpFilesOf(timestamp)) fs.rmSync(file, { force: true }); // an earlier process's
   const page = path.join(dir, `${base}.product.html`);
   const args = ['-t', String(timestamp), '-i', iface, '-p', String(row.port), '-d', row.hex, '-f', page];
+  // A caller's own environment is run as given; the default gets the
+  // tests' decoder.
+  if (env === process.env && testDecoderSocket()) env = { ...process.env, PKT2HTML_DECODER_SOCKET: testDecoderSocket() };
   const r = spawnSync(pkt2html, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const made = tmpFilesOf(timestamp);
   for (const file of made) leftInTmp.add(file);
