@@ -56,6 +56,11 @@
 
   <!-- Levels of the protocol of interest that start open. -->
   <xsl:param name="open-levels" select="2"/>
+  <!-- An NGAP message of at most this many nodes starts open throughout:
+       every IE's value, and the NAS message inside with its cause, read
+       without a click. Larger ones open as other protocols do, which
+       keeps their pages fast. -->
+  <xsl:param name="ngap-open-max" select="400"/>
 
   <xsl:variable name="pkt" select="/pdml/packet[1]"/>
 
@@ -481,9 +486,11 @@
     <xsl:param name="o" select="0"/>
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
+    <xsl:variable name="whole" select="parent::packet and @name = 'ngap' and $focus = 'ngap'
+        and count(descendant::*[not(@hide='yes')]) &lt;= $ngap-open-max"/>
     <xsl:call-template name="node">
       <!-- Of the top-level protocols only the protocol of interest opens. -->
-      <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus)"/>
+      <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus) + 1000 * $whole"/>
       <xsl:with-param name="open" select="$open and (not(parent::packet) or @name = $focus)"/>
       <xsl:with-param name="away" select="$away"/>
       <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>

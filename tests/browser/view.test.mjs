@@ -18,7 +18,8 @@ const files = {};
 let browser;
 
 const NAMES = ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-request', 'pfcp-session-establishment-response',
-  'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed', 'http2-post-json'];
+  'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed', 'http2-post-json',
+  'ngap-downlink-nas-registration-reject'];
 before(async () => {
   for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
   browser = await launch();
@@ -299,6 +300,18 @@ describe('print and narrow windows', () => {
     assert.ok(after.y >= 0 && after.y + after.height <= 900, `row at ${after.y}`);
     assert.ok(Math.abs(after.y - before.y) < 40, `moved from ${before.y} to ${after.y}`);
   }, { viewport: { width: 800, height: 900 } }));
+});
+
+describe('values without hunting', () => {
+  test('an NGAP page shows every IE\'s value, and the NAS message with its cause, without a click', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
+    const rows = await page.locator(css('#tree > tree-node[data-f="ngap"]')).evaluate((e) => [...e.querySelectorAll('tree-label, div')]
+      .map((l) => [l.textContent, l.checkVisibility()]));
+    assert.deepEqual(rows.filter(([, v]) => !v).map(([t]) => t), [], 'no row folded away');
+    const text = rows.map(([t]) => t).join('\n');
+    assert.match(text, /^AMF-UE-NGAP-ID: \d+$/m);
+    assert.match(text, /^Message type: Registration reject \(0x44\)$/m);
+    assert.match(text, /^5GMM cause: Semantically incorrect message \(95\)$/m);
+  }));
 });
 
 describe('JSON tshark decoded', () => {

@@ -220,6 +220,27 @@ describe('field data for the page script', () => {
   }
 });
 
+describe('what starts open', () => {
+  // A small NGAP message opens throughout: every IE's value, and the NAS
+  // message inside with its cause, read without a click.
+  const closedIn = (doc) => {
+    const ngap = nodeKids(byId(doc, ids.tree)).find((e) => e.attrs['data-f'] === 'ngap');
+    return [...elements(ngap)].filter((e) => e.tag === 'tree-node' && !('open' in e.attrs))
+      .map((e) => textOf(e.children.find((c) => c.tag === 'tree-label')));
+  };
+  for (const name of ['ngap-downlink-nas-registration-reject', 'ngap-initial-ue-message', 'ngap-ng-setup-request']) for (const fx of each(name)) {
+    test(`${fx.id}: NGAP open throughout`, () => {
+      assert.deepEqual(closedIn(page(fx).doc), []);
+    });
+  }
+  test('an NGAP message past the budget opens as far as other protocols do', () => {
+    const fx = fixture('ngap-downlink-nas-registration-reject', versions[0]);
+    const html = execFileSync('xsltproc', ['--param', 'ngap-open-max', '20', ...xsltprocArgs(xsl, fx)], { encoding: 'utf8', maxBuffer: 64 << 20 });
+    const closed = closedIn(parseHtml(html));
+    assert.ok(closed.some((l) => /^Non-Access-Stratum 5GS/.test(l)), closed.join(' | '));
+  });
+});
+
 describe('header', () => {
   const cases = [
     ['ngap-ng-setup-request', /^NGAP NGSetupRequest$/, 'ngap', '192.0.2.10:38412', '198.51.100.10:38412'],
