@@ -43,9 +43,9 @@ export async function offeredFilters(page) {
     // of layout, selecting thousands of nodes takes seconds, not minutes.
     const main = document.querySelector('main');
     main.style.display = 'none';
-    for (const el of tree.querySelectorAll('details, div')) {
+    for (const el of tree.querySelectorAll('tree-node, div')) {
       if (!el.pnode) continue;
-      const lab = el.tagName === 'DETAILS' ? el.firstElementChild : el;
+      const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
       // Far right of the fold triangle: selects without folding.
       lab.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1, clientX: 1e6 }));
       out.push({ label: lab.textContent.slice(0, 120), name: el.getAttribute('data-f') || '', filter: sx.textContent });
