@@ -2,42 +2,16 @@
 // best-practice violation on any sample or test page, light or dark, as
 // loaded and with the tools in use; and what a screen reader hears of the
 // tree, the header's links and the copies, and where the focus goes.
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
-import { launch, open } from './lib/browser.mjs';
+import { pageSuite } from './lib/suite.mjs';
 import { css, idOf } from './lib/dom.mjs';
 import { axeViolations, axNode } from './lib/a11y.mjs';
 
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-a11y-'));
 const rows = allRows().all;
-const files = {};
-let browser;
-
-before(async () => {
-  for (const row of rows) files[row.name] = renderRow(row, tmp).html;
-  browser = await launch();
-  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
-});
-after(async () => {
-  await browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
-
-async function withPage(name, scheme, fn) {
-  const { page, log } = await open(browser.context, files[name]);
-  try {
-    await page.emulateMedia({ colorScheme: scheme });
-    await fn(page);
-    assert.deepEqual(log.errors, [], 'page errors');
-  } finally {
-    await page.close();
-  }
-}
+const suite = pageSuite('a11y', rows.map((r) => r.name), { permissions: ['clipboard-read', 'clipboard-write'] });
+const withPage = (name, colorScheme, fn) => suite.withPage(name, fn, { colorScheme });
 
 // Pages whose tools are audited in use as well: an NGAP page with
 // expert items, a PFCP and an HTTP/2 page with outcome classes.

@@ -2,45 +2,16 @@
 // stylesheet: the values an engineer looks for in each kind of message,
 // each link selecting and revealing its own field, and causes and statuses
 // that look like what they say, in the light and the dark theme.
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
-import { allRows } from './lib/packets.mjs';
-import { launch, open } from './lib/browser.mjs';
-
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-identifiers-'));
-const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
-const files = {};
-let browser;
+import { pageSuite } from './lib/suite.mjs';
 
 const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-ue-message',
   'ngap-pdu-session-resource-setup-request', 'ngap-pdu-session-resource-setup-response',
   'pfcp-association-setup-request', 'pfcp-session-establishment-request', 'pfcp-session-report-request',
   'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
   'http2-service-unavailable', 'http2-created'];
-before(async () => {
-  for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
-
-async function withPage(name, fn, { colorScheme = 'light' } = {}) {
-  const { page, log } = await open(browser.context, files[name]);
-  try {
-    await page.emulateMedia({ colorScheme });
-    await fn(page);
-    assert.deepEqual(log.errors, [], 'page errors');
-    assert.deepEqual(await log.csp(), [], 'CSP violations');
-  } finally {
-    await page.close();
-  }
-}
+const { withPage } = pageSuite('identifiers', NAMES);
 
 // The selected node: its filter name, "offset length", and whether its
 // label is on screen.

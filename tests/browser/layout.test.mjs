@@ -2,40 +2,14 @@
 // side down to 800 px, stacked below that with the byte view kept on
 // screen; hex rows scroll rather than being cut; the toolbar wraps rather
 // than widening the page; deep labels keep their width.
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
-import { allRows } from './lib/packets.mjs';
-import { launch, open } from './lib/browser.mjs';
+import { open } from './lib/browser.mjs';
+import { pageSuite } from './lib/suite.mjs';
 
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-layout-'));
-const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
-const NAMES = ['ngap-downlink-nas-registration-accept', 'pfcp-session-establishment-request'];
-const files = {};
-let browser;
-
-before(async () => {
-  for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
-
-async function withPage(name, width, fn) {
-  const { page, log } = await open(browser.context, files[name]);
-  try {
-    await page.setViewportSize({ width, height: 800 });
-    await fn(page);
-    assert.deepEqual(log.errors, [], 'page errors');
-  } finally {
-    await page.close();
-  }
-}
+const suite = pageSuite('layout', ['ngap-downlink-nas-registration-accept', 'pfcp-session-establishment-request']);
+// The page of row `name` in a window `width` pixels wide.
+const withPage = (name, width, fn) => suite.withPage(name, fn, { viewport: { width, height: 800 } });
 
 // Boxes of the parts that matter, and whether the byte view scrolls sideways.
 const measure = (page) => page.evaluate(() => {
@@ -104,7 +78,7 @@ describe('window widths', () => {
 
 describe('the split between tree and byte view', () => {
   test('dragging or the arrow keys resize the byte view, and the page remembers it for the session', async () => {
-    const { page, log } = await open(browser.context, files['pfcp-session-establishment-request']);
+    const { page, log } = await open(suite.browser.context, suite.files['pfcp-session-establishment-request']);
     try {
       await page.setViewportSize({ width: 1200, height: 800 });
       const width = () => page.evaluate(() => Math.round(document.querySelector('.sd').getBoundingClientRect().width));

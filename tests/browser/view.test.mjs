@@ -2,45 +2,18 @@
 // the expert list, moving the selection from the keyboard, permalinks,
 // copying bytes, subtrees and the hex dump, printing, narrow windows, and
 // multipart bodies the page splits itself.
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { renderRow } from './lib/pipeline.mjs';
-import { allRows } from './lib/packets.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { pageSuite } from './lib/suite.mjs';
 import { css, idOf } from './lib/dom.mjs';
-
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-view-'));
-const rows = Object.fromEntries(allRows().all.map((r) => [r.name, r]));
-const files = {};
-let browser;
 
 const NAMES = ['ngap-uplink-nas-identity-response', 'pfcp-session-establishment-request', 'pfcp-session-establishment-response',
   'http2-problem-json', 'http2-problem-data-only', 'http2-multipart-data-only', 'ngap-malformed', 'http2-post-json',
   'ngap-downlink-nas-registration-reject'];
-before(async () => {
-  for (const name of NAMES) files[name] = renderRow(rows[name], tmp).html;
-  browser = await launch();
-  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
-});
-after(async () => {
-  await browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
+const suite = pageSuite('view', NAMES, { permissions: ['clipboard-read', 'clipboard-write'] });
+const { files, withPage } = suite;
 
-async function withPage(name, fn, { hash = '', viewport } = {}) {
-  const { page, log } = await open(browser.context, files[name] + hash);
-  try {
-    if (viewport) await page.setViewportSize(viewport);
-    await fn(page);
-    assert.deepEqual(log.errors, [], 'page errors');
-    assert.deepEqual(await log.csp(), [], 'CSP violations');
-  } finally {
-    await page.close();
-  }
-}
 const label = (page, f) => page.locator(css(`#tree [data-f="${f}"] > tree-label, #tree div[data-f="${f}"]`)).first();
 // The selected node: its filter name, "offset length" and label.
 const selected = (page) => page.evaluate(() => {
