@@ -38,10 +38,10 @@ export function showActions(P, n) {
   P.copySubtree.disabled = P.copyLink.disabled = false;
   P.expandSubtree.disabled = P.collapseSubtree.disabled = !isBranch(n);
 }
-// Puts text on the clipboard and says so in the panel; where the page may
-// not use the clipboard API, through a selected text area.
-// The status line is a live region: it is emptied first, so that the
-// same copy twice is announced twice.
+// Puts text on the clipboard and says so in the panel's status line, a
+// live region emptied first so that the same copy twice is announced
+// twice; where the page may not use the clipboard API, through a
+// selected text area.
 function copy(P, text, what) {
   var doc = P.model.doc;
   P.copyStatus.textContent = "";
