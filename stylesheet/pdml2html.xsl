@@ -23,9 +23,9 @@
 -->
 <!-- Two texts the tree templates share, written once here (the build
      writes them out where they are used and leaves the DTD out):
-     common-field     the pattern of the most frequent kind of node, a
+     common-test      the test for the most frequent kind of node, a
                       field whose label ends in ": <show>" and whose value
-                      is plain bytes;
+                      is plain bytes (the common field);
      value-not-framed true when the page has the frame but cannot read the
                       field's value from it: a value longer than the prefix
                       data-v keeps, inside the frame, that is not the
@@ -34,8 +34,13 @@
                       value that ends past the frame the page knows is not
                       in it. -->
 <!DOCTYPE xsl:stylesheet [
-  <!ENTITY common-field "field[not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show]">
+  <!ENTITY common-test "not(@unmaskedvalue) and substring-after(@showname, ': ') = @show[. != '']">
+  <!ENTITY shown-common-test "not(@unmaskedvalue | @hide[. = 'yes']) and substring-after(@showname, ': ') = @show[. != '']">
   <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
+        and @pos + @size &lt;= $frame-len
+        and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
+  <!ENTITY value-not-framed-in-window "$framed and string-length(@value) &gt; $value-max
+        and substring($w, 2 * @pos - $w0 + 1, string-length(@value)) != @value
         and @pos + @size &lt;= $frame-len
         and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
 ]>
@@ -452,7 +457,7 @@
        beyond what a hex show value needs.
 
        One template writes every node: "node", which is also the template
-       of the most frequent kind, the common field (see the common-field
+       of the most frequent kind, the common field (see the common-test
        entity). The proto and other field templates work out what differs
        for their kinds of node and call it by name. That holds where nodes
        open, near the top of the tree. Once a node's children start
@@ -646,7 +651,7 @@
        declaring params of their own here, for libxslt's cost per declared
        param. Its children start open, with $o and $open, or are walked as
        a closed subtree. -->
-  <xsl:template match="&common-field;" name="node">
+  <xsl:template match="field[&common-test;]" name="node">
     <xsl:param name="o" select="0"/>
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
@@ -673,6 +678,15 @@
               </xsl:apply-templates>
             </xsl:when>
             <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
+            <!-- Closed children get the frame's bytes under this node as
+                 their window (see the closed templates), when some child
+                 may have a value longer than data-v's prefix. -->
+            <xsl:when test="$framed and 2 * @size &gt; $value-max and @pos &gt;= 0">
+              <xsl:apply-templates select="$kids" mode="closed">
+                <xsl:with-param name="w" select="substring($frame-hex, 2 * @pos + 1, 2 * @size)"/>
+                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+              </xsl:apply-templates>
+            </xsl:when>
             <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
           </xsl:choose>
         </details>
@@ -687,104 +701,199 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- Closed subtrees (see above): the common field as "node" writes it
-       with $open false, in the frame and past it. -->
-  <xsl:template match="&common-field;" mode="closed">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="data-v" select="substring(@value, 1, $value-max + $all * (&value-not-framed;))"/>
+  <!-- Closed subtrees (see above), in the frame ("closed") and past it
+       ("closed-away"): one template a mode for every field, which tells the
+       kinds apart in a choose, and takes every child, hidden ones included
+       (they write nothing): a match pattern with a predicate costs libxslt
+       more than the same test in a choose (it first counts the node's place
+       among its siblings), and filtering the children costs a test of each
+       child on top of its own. The common field and a field with no value
+       are written here as "node" would write them with $open false; every
+       other field goes to field-other, as the field template sends it.
+
+       In the frame, a value longer than the prefix data-v keeps is checked
+       against the frame's bytes at its place (value-not-framed). Checking
+       it against $frame-hex copies the whole frame, which on a body of
+       thousands of fields cost more than all the rest of the page; so each
+       node hands its children a window, $w: hex known to be the frame's
+       bytes from hex digit $w0 on (its own value once checked, or the part
+       of its own window under its place). A child whose value is those
+       bytes of the window is the frame's; only one that is not, or lies
+       outside the window, is checked against the whole frame. $w0 is where
+       substring() starts a value of the node's @pos, rounded as it rounds,
+       so that the window never puts a child's bytes one digit off. -->
+  <xsl:template match="field" mode="closed">
+    <xsl:param name="w" select="''"/>
+    <xsl:param name="w0" select="0"/>
     <xsl:choose>
-      <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <summary><xsl:value-of select="@showname"/></summary>
-          <xsl:choose>
-            <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
-            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
-          </xsl:choose>
-        </details>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <xsl:choose>
+              <xsl:when test="&value-not-framed-in-window;">
+                <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}">
+                  <summary><xsl:value-of select="@showname"/></summary>
+                  <xsl:apply-templates select="*" mode="closed"/>
+                </details>
+              </xsl:when>
+              <!-- The value is the frame's bytes: its children's window. -->
+              <xsl:when test="string-length(@value) &gt; $value-max">
+                <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <summary><xsl:value-of select="@showname"/></summary>
+                  <xsl:choose>
+                    <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+                    <xsl:otherwise>
+                      <xsl:apply-templates select="*" mode="closed">
+                        <xsl:with-param name="w" select="string(@value)"/>
+                        <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+                      </xsl:apply-templates>
+                    </xsl:otherwise>
+                  </xsl:choose>
+                </details>
+              </xsl:when>
+              <xsl:when test="@value != ''">
+                <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <summary><xsl:value-of select="@showname"/></summary>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </details>
+              </xsl:when>
+              <xsl:otherwise>
+                <details data-f="{@name}" data-p="{@pos} {@size}">
+                  <summary><xsl:value-of select="@showname"/></summary>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </details>
+              </xsl:otherwise>
+            </xsl:choose>
+          </xsl:when>
+          <xsl:when test="&value-not-framed-in-window;">
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}"><xsl:value-of select="@showname"/></div>
+          </xsl:when>
+          <xsl:when test="@value != ''">
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}"><xsl:value-of select="@showname"/></div>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <!-- A node with no value, as the field template writes it. -->
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
+        <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
+        <xsl:variable name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <details data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <summary><xsl:value-of select="$label"/></summary>
+              <xsl:call-template name="closed-kids">
+                <!-- Its own part of the window, when the window starts
+                     before it (a part cut short at the window's end still
+                     starts where it says). -->
+                <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
+                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+              </xsl:call-template>
+            </details>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <xsl:value-of select="$label"/>
+            </div>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <xsl:value-of select="@showname"/>
-        </div>
-      </xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
-
-  <xsl:template match="&common-field;" mode="closed-away">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:choose>
-      <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}">
-          <summary><xsl:value-of select="@showname"/></summary>
-          <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </details>
-      </xsl:when>
-      <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
-      </xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
-
-  <!-- A field with no value past the frame: a JSON object or array, most
-       often, of which a decoded body can hold hundreds. It writes what the
-       field template would have "node" write, label, data-s="" and all,
-       without going through them; in PFCP it goes through the field
-       template, for the IEs' own opening rule. Its priority puts its test after the common
-       field's, so that the common field pays for one test only. -->
-  <xsl:template match="field[string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert']" mode="closed-away" priority="0.4">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
-    <xsl:choose>
-      <xsl:when test="$focus = 'pfcp'">
-        <xsl:call-template name="field">
+        <xsl:call-template name="field-other">
           <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
+          <xsl:with-param name="away" select="false()"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The children of a closed node in the frame, with the window $w from
+       $w0: past the frame when the node ends past it. -->
+  <xsl:template name="closed-kids">
+    <xsl:param name="w"/>
+    <xsl:param name="w0"/>
+    <xsl:choose>
+      <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:apply-templates select="*" mode="closed">
+          <xsl:with-param name="w" select="$w"/>
+          <xsl:with-param name="w0" select="$w0"/>
+        </xsl:apply-templates>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Past the frame nothing has a data-v but a hex show value's (see
+       field-other), and a field with no value is written with data-s=""
+       whatever it holds (in PFCP it goes through the field template, for
+       the IEs' own opening rule). -->
+  <xsl:template match="field" mode="closed-away">
+    <xsl:choose>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <details data-f="{@name}" data-p="{@pos} {@size}">
+              <summary><xsl:value-of select="@showname"/></summary>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </details>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <details data-f="{@name}" data-p="{@pos} {@size}" data-s="">
+              <summary><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></summary>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </details>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="field-other">
+          <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
           <xsl:with-param name="away" select="true()"/>
         </xsl:call-template>
-      </xsl:when>
-      <xsl:when test="$kids">
-        <details data-f="{@name}" data-p="{@pos} {@size}" data-s="">
-          <summary><xsl:value-of select="$label"/></summary>
-          <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </details>
-      </xsl:when>
-      <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="$label"/></div>
       </xsl:otherwise>
     </xsl:choose>
-  </xsl:template>
-
-  <!-- Every other field in a closed subtree: the field template, called
-       rather than matched again, which would test it for the common field
-       a second time. (General information's fields are never walked as a
-       closed subtree.) -->
-  <xsl:template match="field" mode="closed">
-    <xsl:call-template name="field">
-      <xsl:with-param name="o" select="0"/>
-    </xsl:call-template>
-  </xsl:template>
-
-  <xsl:template match="field" mode="closed-away">
-    <xsl:call-template name="field">
-      <xsl:with-param name="o" select="0"/>
-      <xsl:with-param name="away" select="true()"/>
-    </xsl:call-template>
   </xsl:template>
 
   <!-- Every other kind of node in a closed subtree: a protocol, an
-       unexpected element. -->
+       unexpected element (a hidden one writes nothing). -->
   <xsl:template match="*" mode="closed">
-    <xsl:apply-templates select=".">
-      <xsl:with-param name="o" select="0"/>
-    </xsl:apply-templates>
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+      </xsl:apply-templates>
+    </xsl:if>
   </xsl:template>
 
   <xsl:template match="*" mode="closed-away">
-    <xsl:apply-templates select=".">
-      <xsl:with-param name="o" select="0"/>
-      <xsl:with-param name="away" select="true()"/>
-    </xsl:apply-templates>
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+        <xsl:with-param name="away" select="true()"/>
+      </xsl:apply-templates>
+    </xsl:if>
   </xsl:template>
 
   <!-- Anything else in a packet, proto or field: tshark writes no such
