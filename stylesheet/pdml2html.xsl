@@ -112,15 +112,19 @@
   <!-- The file is used only when it is well formed and is this packet's:
        lower-case hex of the stated length, a link header inside it, the
        captured length, and the IPv4 header fields' bytes where PDML puts
-       them (a file left from another packet fails these). -->
+       them (a file left from another packet fails these). An IP field is
+       read from the file's first 512 hex digits when it lies in them,
+       rather than from a copy of the whole file each. -->
+  <xsl:variable name="frame-head" select="substring($frame-raw, 1, 512)"/>
   <xsl:variable name="framed" select="boolean($frame-el)
       and string-length($frame-raw) = 2 * $frame-el/@length
       and translate($frame-raw, '0123456789abcdef', '') = ''
       and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
       and (not($pkt) or $frame-el/@length = $frame-len
            and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
-                            [substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
-  <xsl:variable name="frame-hex" select="substring($frame-raw, 1, $all * $framed)"/>
+                            [2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+                             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
+  <xsl:variable name="frame-hex" select="string($frame-el[$framed])"/>
   <!-- Bytes in front of the datagram (the cooked header pkt2html adds):
        the file says; without it, a Linux cooked header at the start. -->
   <xsl:variable name="link-len" select="sum($frame-el[$framed]/@link-header)
