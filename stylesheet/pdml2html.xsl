@@ -21,26 +21,36 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree still reads and folds through <details>/<summary>.
 -->
-<!-- Two texts the tree templates share, written once here (the build
-     writes them out where they are used and leaves the DTD out):
+<!-- Texts the tree templates share, written once here (the build writes
+     them out where they are used and leaves the DTD out):
      common-test      the test for the most frequent kind of node, a
                       field whose label ends in ": <show>" and whose value
                       is plain bytes (the common field);
+     shown-common-test
+                      the same for a node that is not hidden (the closed
+                      subtrees take hidden children too);
      value-not-framed true when the page has the frame but cannot read the
                       field's value from it: a value longer than the prefix
                       data-v keeps, inside the frame, that is not the
                       frame's bytes at its place (one that PER decodes from
                       a bit offset, say). data-v then holds all of it. A
                       value that ends past the frame the page knows is not
-                      in it. -->
+                      in it.
+     value-not-framed-in-window
+                      the same where the closed templates hand down a
+                      window of the frame ($w from hex digit $w0, see
+                      there): a value that is the window's bytes at its
+                      place is the frame's, found without copying the
+                      frame; the window is asked first as it answers for
+                      nearly every field of a body in the frame. -->
 <!DOCTYPE xsl:stylesheet [
   <!ENTITY common-test "not(@unmaskedvalue) and substring-after(@showname, ': ') = @show[. != '']">
   <!ENTITY shown-common-test "not(@unmaskedvalue | @hide[. = 'yes']) and substring-after(@showname, ': ') = @show[. != '']">
   <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
         and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
-  <!ENTITY value-not-framed-in-window "$framed and string-length(@value) &gt; $value-max
-        and substring($w, 2 * @pos - $w0 + 1, string-length(@value)) != @value
+  <!ENTITY value-not-framed-in-window "$framed and substring($w, 2 * @pos - $w0 + 1, string-length(@value)) != @value
+        and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
         and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
 ]>
