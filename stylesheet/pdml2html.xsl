@@ -1476,17 +1476,18 @@
        the name's prefix, one for every version or one per version. -->
   <xsl:template name="type">
     <xsl:variable name="name" select="string(.)"/>
-    <xsl:variable name="rest" select="substring-after($name, '.')"/>
-    <xsl:variable name="prefix" select="substring-before($name, '.')"/>
     <!-- key() looks in the document of the context node: the table's. -->
     <xsl:for-each select="$types">
-      <xsl:variable name="p" select="key('field-type-prefix', $prefix)"/>
-      <xsl:variable name="letters" select="substring-before(substring-after($p/@c, concat(' ', $rest, ':')), ' ')"/>
-      <xsl:variable name="pick" select="substring($letters, 1 + ($type-col - 1) * (string-length($letters) &gt; 1), 1)"/>
-      <!-- The bare name for a prefix the table does not cover, and for a
-           tshark older than every version read where the class changed. -->
-      <xsl:variable name="c" select="concat(substring('n', 1, not($p)), $pick,
-          substring('n', 1, $pick = '' and string-length($letters) &gt; 1))"/>
+      <xsl:variable name="p" select="key('field-type-prefix', substring-before($name, '.'))"/>
+      <xsl:variable name="letters" select="substring-before(substring-after($p/@c, concat(' ', substring-after($name, '.'), ':')), ' ')"/>
+      <!-- The letter of this tshark's column (of the only one when the
+           class never changed); the bare name for a prefix the table does
+           not cover, and for a tshark older than every version read where
+           the class changed; nothing for a name the list leaves out. One
+           expression: libxslt makes an object of every variable. -->
+      <xsl:variable name="c" select="substring(concat(substring('n', 1, not($p)),
+          substring($letters, 1 + ($type-col - 1) * (string-length($letters) &gt; 1), 1),
+          substring('n', 1, $letters != '')), 1, 1)"/>
       <xsl:if test="$c != '' and $c != 'i' and $name != ''"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
     </xsl:for-each>
   </xsl:template>
