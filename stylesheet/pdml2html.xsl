@@ -35,7 +35,10 @@
                       frame's bytes at its place (one that PER decodes from
                       a bit offset, say). data-v then holds all of it. A
                       value that ends past the frame the page knows is not
-                      in it.
+                      in it. One in the frame's first 512 hex digits is
+                      read from $frame-head rather than from a copy of the
+                      whole frame (HPACK's header fields, say, whose
+                      offsets are in their own buffer);
      value-not-framed-in-window
                       the same where the closed templates hand down a
                       window of the frame ($w from hex digit $w0, see
@@ -48,11 +51,13 @@
   <!ENTITY shown-common-test "not(@unmaskedvalue | @hide[. = 'yes']) and substring-after(@showname, ': ') = @show[. != '']">
   <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
-        and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
+        and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value)">
   <!ENTITY value-not-framed-in-window "$framed and substring($w, 2 * @pos - $w0 + 1, string-length(@value)) != @value
         and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
-        and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
+        and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value)">
 ]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
@@ -124,7 +129,8 @@
        captured length, and the IPv4 header fields' bytes where PDML puts
        them (a file left from another packet fails these). An IP field is
        read from the file's first 512 hex digits when it lies in them,
-       rather than from a copy of the whole file each. -->
+       rather than from a copy of the whole file each (and so is a value
+       there, see value-not-framed). -->
   <xsl:variable name="frame-head" select="substring($frame-raw, 1, 512)"/>
   <xsl:variable name="framed" select="boolean($frame-el)
       and string-length($frame-raw) = 2 * $frame-el/@length
@@ -614,7 +620,8 @@
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
         + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len
-                  and substring($frame-hex, 2 * @pos + 1, $v-len) != $v)
+                  and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
+                       or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
         + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
          field, else from the "(Error/...)" in the label. -->
