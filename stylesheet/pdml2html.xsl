@@ -786,11 +786,8 @@
               </xsl:otherwise>
             </xsl:choose>
           </xsl:when>
-          <xsl:when test="&value-not-framed-in-window;">
-            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}"><xsl:value-of select="@showname"/></div>
-          </xsl:when>
           <xsl:when test="@value != ''">
-            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}"><xsl:value-of select="@showname"/></div>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))}"><xsl:value-of select="@showname"/></div>
           </xsl:when>
           <xsl:otherwise>
             <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
