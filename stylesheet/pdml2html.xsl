@@ -699,15 +699,6 @@
               </xsl:apply-templates>
             </xsl:when>
             <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
-            <!-- Closed children get the frame's bytes under this node as
-                 their window (see the closed templates), when some child
-                 may have a value longer than data-v's prefix. -->
-            <xsl:when test="$framed and 2 * @size &gt; $value-max and @pos &gt;= 0">
-              <xsl:apply-templates select="$kids" mode="closed">
-                <xsl:with-param name="w" select="substring($frame-hex, 2 * @pos + 1, 2 * @size)"/>
-                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
-              </xsl:apply-templates>
-            </xsl:when>
             <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
           </xsl:choose>
         </details>
