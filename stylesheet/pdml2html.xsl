@@ -45,7 +45,10 @@
                       there): a value that is the window's bytes at its
                       place is the frame's, found without copying the
                       frame; the window is asked first as it answers for
-                      nearly every field of a body in the frame. -->
+                      nearly every field of a body in the frame, and for
+                      the field's @size bytes, which spares measuring the
+                      value (one of another length is not those bytes, and
+                      goes on to the frame). -->
 <!DOCTYPE xsl:stylesheet [
   <!ENTITY common-test "not(@unmaskedvalue) and substring-after(@showname, ': ') = @show[. != '']">
   <!ENTITY shown-common-test "not(@unmaskedvalue | @hide[. = 'yes']) and substring-after(@showname, ': ') = @show[. != '']">
@@ -53,7 +56,7 @@
         and @pos + @size &lt;= $frame-len
         and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
              or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value)">
-  <!ENTITY value-not-framed-in-window "$framed and substring($w, 2 * @pos - $w0 + 1, string-length(@value)) != @value
+  <!ENTITY value-not-framed-in-window "$framed and substring($w, 2 * @pos - $w0 + 1, 2 * @size) != @value
         and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
         and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
