@@ -51,7 +51,7 @@
                       goes on to the frame). -->
 <!DOCTYPE xsl:stylesheet [
   <!ENTITY common-test "not(@unmaskedvalue) and substring-after(@showname, ': ') = @show[. != '']">
-  <!ENTITY shown-common-test "not(@unmaskedvalue | @hide[. = 'yes']) and substring-after(@showname, ': ') = @show[. != '']">
+  <!ENTITY shown-common-test "substring-after(@showname, ': ') = @show[. != ''] and not(@unmaskedvalue | @hide[. = 'yes'])">
   <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
         and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
