@@ -486,12 +486,13 @@
        open, near the top of the tree. Once a node's children start
        closed, so does everything below them, and most of a large packet
        is such a closed subtree: there the children are walked in mode
-       "closed" (or "closed-away" past the frame), where the common field
-       has a template of its own that takes no params and writes the same
-       node, and every other kind goes back to its template above with
-       $o 0, $open false and $away set. libxslt handles each declared param
-       on every call, passed or not, which on a body of thousands of
-       fields cost more than writing the nodes.
+       "closed" (or "closed-away" past the frame), whose one template per
+       mode writes the common field and a field with no value itself, as
+       "node" writes them, and sends every other field to field-other with
+       $o 0, $open false and $away set (see there). libxslt handles each
+       declared param on every call, passed or not, which on a body of
+       thousands of fields cost more than writing the nodes: the template
+       past the frame declares none, the one in the frame only its window.
 
        The attributes, classes and ids the page script reads, and what
        each holds, are in page/dom.json (the build checks this file
