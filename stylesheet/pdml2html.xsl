@@ -576,9 +576,6 @@
     <xsl:param name="o"/>
     <xsl:param name="open"/>
     <xsl:param name="away"/>
-    <!-- The window of a closed subtree in the frame (see there). -->
-    <xsl:param name="w" select="''"/>
-    <xsl:param name="w0" select="0"/>
     <!-- PFCP: a grouped IE (Create PDR, PDI, Create FAR, ...), an F-TEID,
          F-SEID or UE IP address opens at any depth; other IEs, and flag
          fields whose children are all bits, stay folded. -->
@@ -610,13 +607,11 @@
     <!-- A show value that is the colon-separated hex of the value: the
          same length, and the same bytes at both ends (comparing it whole
          means translating a body's worth of text, which cost more than
-         the rest of the page). The value's first and last two bytes are
-         cut from it once each. -->
-    <xsl:variable name="v-ends" select="concat(substring($v, 1, 4), substring($v, $v-len - 3))"/>
+         the rest of the page). -->
     <xsl:variable name="hex" select="not($show-in-label) and not($quoted) and $v-len &gt;= 4
         and $show-len = $v-len * 1.5 - 1
-        and concat(substring(@show, 1, 5), substring(@show, $show-len - 4))
-            = concat(substring($v-ends, 1, 2), ':', substring($v-ends, 3, 2), substring($v-ends, 5, 2), ':', substring($v-ends, 7))"/>
+        and substring(@show, 1, 5) = concat(substring($v, 1, 2), ':', substring($v, 3, 2))
+        and substring(@show, $show-len - 4) = concat(substring($v, $v-len - 3, 2), ':', substring($v, $v-len - 1))"/>
     <!-- Where the page can read the field's bytes from the frame it gets
          a prefix of the value only. -->
     <xsl:variable name="in-frame" select="$framed and not($away)"/>
@@ -633,8 +628,7 @@
          bytes there are not the value; otherwise as described above, and
          inside a node past the frame only a hex show value's. -->
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
-        + $all * ($in-frame and substring($w, 2 * @pos - $w0 + 1, 2 * @size) != $v
-                  and $v-len &gt; $frame-value-max
+        + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len
                   and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
                        or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
@@ -838,8 +832,6 @@
           <xsl:with-param name="o" select="0"/>
           <xsl:with-param name="open" select="false()"/>
           <xsl:with-param name="away" select="false()"/>
-          <xsl:with-param name="w" select="$w"/>
-          <xsl:with-param name="w0" select="$w0"/>
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
