@@ -758,7 +758,10 @@
                   <xsl:apply-templates select="*" mode="closed"/>
                 </details>
               </xsl:when>
-              <!-- The value is the frame's bytes: its children's window. -->
+              <!-- A value long enough to have been checked, and found the
+                   frame's bytes, is its children's window (unless the node
+                   ends past the frame; without the frame no window is
+                   read). -->
               <xsl:when test="string-length(@value) &gt; $value-max">
                 <details data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
                   <summary><xsl:value-of select="@showname"/></summary>
