@@ -375,15 +375,22 @@ def steps(bench, rounds):
     return rows
 
 
+# The page benchmark's second packet: a body of long values in one DATA
+# frame, which tshark decodes where it lies in the datagram (in no table;
+# samples/README.md).
+ONE_FRAME_BODY = "http2-large-json-one-frame"
+
+
 def page_timing(sample, rounds):
-    """Time until the page is ready in Chromium, from the page benchmark
-    bench/page_bench.mjs when it is there: it renders the sample itself with
-    this tree's stylesheet (the page's own script reports when it is ready)
-    and prints its figures, which are reported as they are."""
+    """Time until the page is ready in Chromium, and xsltproc against a bare
+    nested tree, from the page benchmark bench/page_bench.mjs when it is
+    there: it renders the sample (and the body in one DATA frame) itself
+    with this tree's stylesheet (the page's own script reports when it is
+    ready) and prints its figures, which are reported as they are."""
     if not os.path.exists(PAGE_BENCH):
         print("  not measured: %s is not there yet" % os.path.relpath(PAGE_BENCH, ROOT))
         return None, None
-    argv = ["node", PAGE_BENCH, "--runs", str(rounds), sample]
+    argv = ["node", PAGE_BENCH, "--runs", str(rounds), sample, ONE_FRAME_BODY]
     r = subprocess.run(argv, cwd=ROOT, stdin=subprocess.DEVNULL, capture_output=True, text=True)
     text = r.stdout.strip()
     if r.returncode != 0:
@@ -634,8 +641,9 @@ def report(args, bench, whole, own, memory, step_rows, page_command, page_text, 
                  "there when this ran; once it is, `bench/run.sh` runs it on the largest "
                  "decode and puts what it prints here.\n")
     else:
-        L.append("`%s`, the page-timing benchmark, on the largest decode with this tree's "
-                 "stylesheet; its own output:\n" % page_command)
+        L.append("`%s`, the page-timing benchmark, on the largest decode and on a body "
+                 "decoded in the frame with this tree's stylesheet; its own output:\n"
+                 % page_command)
         L.append("```\n%s\n```\n" % page_text)
 
     L.append("## Load\n")

@@ -11,20 +11,29 @@
 //     nothing, and xsltproc writing a bare nested tree of the fields (label,
 //     filter name, position, value; target: the page's xsltproc step within
 //     1.3 times it);
+//   - the same three xsltproc runs counted in instructions, once each under
+//     valgrind's callgrind when valgrind is installed: a count does not
+//     move with the machine's load, which the times do;
 //   - HTML size against PDML size (target <= 100%);
 //   - in Chromium, the time from navigation until the page script reports
 //     the tree, search and byte view ready (target <= 200 ms).
 //
 //   node bench/page_bench.mjs [--runs N] [sample-name ...]
+// The samples by default: http2-large-json, the largest bundled decode (its
+// body reassembled from two DATA frames), and http2-large-json-one-frame, a
+// body of long values in one DATA frame, decoded where it lies in the
+// datagram (samples/README.md). A name in no table is had from
+// samples/make_samples.py --tsv.
 // Needs the built pkt2html (PKT2HTML_BIN, default build/pkt2html), tshark,
 // xsltproc, /usr/bin/chromium (or PKT2HTML_CHROMIUM) and playwright-core
-// from npm. PKT2HTML_XSL selects another stylesheet.
-import { execFileSync } from 'node:child_process';
+// from npm; valgrind for the instruction counts. PKT2HTML_XSL selects
+// another stylesheet.
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { rowByName, samplesFile, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { readRows, repoRoot, samplesFile, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
 import { launch } from '../tests/browser/lib/browser.mjs';
 
 const args = process.argv.slice(2);
@@ -34,7 +43,30 @@ for (let i = 0; i < args.length; i++) {
   if (args[i] === '--runs') runs = Number(args[++i]);
   else names.push(args[i]);
 }
-if (!names.length) names.push('http2-large-json');
+if (!names.length) names.push('http2-large-json', 'http2-large-json-one-frame');
+
+// A sample's row: from the bundled table, else from the catalogue.
+function sampleRow(name) {
+  const row = readRows(samplesFile).find((r) => r.name === name);
+  if (row) return row;
+  const tsv = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--tsv', name], { encoding: 'utf8' });
+  const [head, line] = tsv.split('\n');
+  const cols = head.split('\t');
+  const cells = line.split('\t');
+  return Object.fromEntries(cols.map((c, i) => [c, cells[i]]));
+}
+
+// Instructions one run executes, counted by callgrind; null without valgrind.
+const haveValgrind = spawnSync('valgrind', ['--version'], { stdio: 'ignore' }).status === 0;
+function instructions([program, ...args]) {
+  if (!haveValgrind) return null;
+  const r = spawnSync('valgrind', ['--tool=callgrind', '--callgrind-out-file=/dev/null', program, ...args],
+    { encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
+  const m = /Collected : (\d+)/.exec(r.stderr);
+  if (r.status !== 0 || !m) throw new Error(`callgrind on ${program}: exit ${r.status} ${r.stderr.slice(-500)}`);
+  return Number(m[1]);
+}
+const millions = (n) => (n / 1e6).toFixed(1).padStart(8);
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const min = (xs) => Math.min(...xs);
@@ -63,7 +95,7 @@ try {
   console.log(`stylesheet ${stylesheet}`);
   console.log(`runs ${runs} (median, min) on ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   for (const name of names) {
-    const row = rowByName(samplesFile, name);
+    const row = sampleRow(name);
     // pkt2html converts the packet once; its dissection line, which writes
     // the PDML beside its capture in /tmp, is then timed on its own.
     const { dissection, pdml } = commandLines(row, tmp);
@@ -88,6 +120,7 @@ try {
     for (let i = 0; i < runs; i++) {
       for (let k = 0; k < steps.length; k++) steps[(i + k) % steps.length]();
     }
+    const counts = { page: instructions(xsltCmd), floor: instructions(floorCmd), bare: instructions(bareCmd) };
 
     const page = await browser.context.newPage();
     await page.goto('about:blank');
@@ -128,6 +161,12 @@ try {
     // Paired per run (the machine's load moves both alike), then the median.
     const pair = median(xs.map((x, i) => x / br[i]));
     console.log(`  xsltproc / bare tree    x  ${pair.toFixed(2).padStart(8)}            median of paired runs, target <= 1.30`);
+    if (counts.page === null) {
+      console.log('  instructions               not counted: no valgrind');
+    } else {
+      console.log(`  xsltproc instructions   M ${millions(counts.page)}            (reading the PDML alone ${millions(counts.floor).trim()} M, a bare nested tree ${millions(counts.bare).trim()} M)`);
+      console.log(`  xsltproc / bare tree    x  ${(counts.page / counts.bare).toFixed(2).padStart(8)}            in instructions, target <= 1.30`);
+    }
     console.log(`  HTML / PDML size        %  ${fmt((100 * htmlSize) / pdmlSize)}            ${htmlSize} / ${pdmlSize} bytes, target <= 100`);
     console.log(`  Chromium DOM parsed     ms ${fmt(median(parsed))} ${fmt(min(parsed))}`);
     console.log(`  Chromium page ready     ms ${fmt(median(ready))} ${fmt(min(ready))}   target <= 200 from navigation`);

@@ -322,6 +322,97 @@ def _http2_large_json():
                                         http2.request(headers, body), ident=0x0401))
 
 
+SMF_INSTANCE = "5e1f0c3a-7b2d-4e8f-a106-3c4d5e6f7a8b"
+SMF_FQDN = "smf1.smf.5gc.mnc001.mcc001.3gppnetwork.org"
+SMF_SERVICES = ["nsmf-pdusession", "nsmf-event-exposure", "nsmf-nidd"]
+DNNS = ["internet", "ims", "iot.example", "enterprise.example", "mms"]
+
+
+def smf_profile(service_count):
+    """An SMF's NFProfile as registered at the NRF: few fields for its
+    size, as its values are long (FQDNs, URIs, callback addresses, domain
+    patterns) rather than the AMF profile's many short ones."""
+    plmn = {"mcc": "001", "mnc": "01"}
+    snssais = [{"sst": 1, "sd": "010203"}, {"sst": 2, "sd": "000001"}, {"sst": 3}]
+    domain = r"^[a-z0-9-]+\.%s\.5gc\.mnc001\.mcc001\.3gppnetwork\.org$"
+    services = []
+    for i in range(service_count):
+        name = SMF_SERVICES[i % len(SMF_SERVICES)]
+        instance = "%s-%02d-%s" % (name, i, SMF_INSTANCE[:8])
+        services.append({
+            "serviceInstanceId": instance,
+            "serviceName": name,
+            "versions": [{"apiVersionInUri": "v1", "apiFullVersion": "1.2.%d" % (i % 10),
+                          "expiry": "2030-06-30T23:59:59Z"}],
+            "scheme": "https",
+            "nfServiceStatus": "REGISTERED",
+            "fqdn": SMF_FQDN,
+            "apiPrefix": "https://%s:%d/nsmf-root/%s" % (SMF_FQDN, SMF_PORT, instance),
+            "ipEndPoints": [{"ipv4Address": "198.51.100.%d" % (20 + i % 4), "port": SMF_PORT}],
+            "defaultNotificationSubscriptions": [
+                {"notificationType": "N1_MESSAGES", "n1MessageClass": "5GSM",
+                 "callbackUri": "https://%s:%d/nsmf-callback/v1/%s/n1-messages"
+                                % (SMF_FQDN, SMF_PORT, instance)},
+                {"notificationType": "N2_INFORMATION", "n2InformationClass": "SM",
+                 "callbackUri": "https://%s:%d/nsmf-callback/v1/%s/n2-information"
+                                % (SMF_FQDN, SMF_PORT, instance)},
+            ],
+            "allowedNfTypes": ["AMF", "PCF", "NEF"],
+            "allowedNfDomains": [domain % nf for nf in ("amf", "pcf", "nef")],
+            "nfServiceSetIdList": ["set%d.sn%s.nfi.5gc.mnc001.mcc001" % (1 + i % 2, name)],
+            "supportedFeatures": "%016x" % (0x3f00 + 17 * i),
+        })
+    return {
+        "nfInstanceId": SMF_INSTANCE,
+        "nfInstanceName": "smf1 of the pkt2html sample core, serving every slice of PLMN 001/01",
+        "nfType": "SMF",
+        "nfStatus": "REGISTERED",
+        "heartBeatTimer": 30,
+        "plmnList": [plmn],
+        "sNssais": snssais,
+        "fqdn": SMF_FQDN,
+        "ipv4Addresses": [SMF_IP],
+        "locality": "pkt2html sample data centre, hall 1, rows 3 to 5, the packet core racks",
+        "smfInfo": {
+            "sNssaiSmfInfoList": [
+                {"sNssai": s, "dnnSmfInfoList": [{"dnn": "%s.mnc001.mcc001.gprs" % d} for d in DNNS]}
+                for s in snssais],
+            "taiRangeList": [{"plmnId": plmn, "tacRangeList": [{"start": "000001", "end": "0003e8"}]}],
+            "pgwFqdn": "pgw1.pgw.epc.mnc001.mcc001.3gppnetwork.org",
+            "accessType": ["3GPP_ACCESS", "NON_3GPP_ACCESS"],
+        },
+        "nfServices": services,
+        "customInfo": {
+            "description": " ".join(
+                "Slice %d (SST %d%s) is served for DNNs %s from the UPFs of hall 1;"
+                % (n + 1, sn["sst"], ", SD %s" % sn["sd"] if "sd" in sn else "", ", ".join(DNNS))
+                for n, sn in enumerate(snssais)) * 3,
+        },
+    }
+
+
+# 17 services give a body of about 23.6 kB, which an NRF that allows larger
+# frames takes in one DATA frame: tshark decodes it where it lies in the
+# datagram, not from a reassembled buffer, into some 3,000 JSON fields whose
+# values are long.
+SMF_SERVICE_COUNT = 17
+NRF_MAX_FRAME = 65536
+
+
+@_entry("http2-large-json-one-frame", None)
+def _http2_large_json_one_frame():
+    """SMF registers its profile at the NRF, body in one DATA frame."""
+    path = "/nnrf-nfm/v1/nf-instances/%s" % SMF_INSTANCE
+    body = http2.json_bytes(smf_profile(SMF_SERVICE_COUNT))
+    headers = http2.json_headers("PUT", "%s:%d" % (NRF_IP, NRF_PORT), path, body,
+                                 user_agent="SMF")
+    return dict(iface="SBI", port=NRF_PORT, expect=MATCH,
+                message=h2_info("PUT", path, 1),
+                datagram=http2.datagram(SMF_IP, NRF_IP, CLIENT_PORT + 11, NRF_PORT,
+                                        http2.request(headers, body, max_frame=NRF_MAX_FRAME),
+                                        ident=0x0402))
+
+
 # ---------------------------------------------------------------------------
 # The identifiers an engineer looks for first, in each protocol
 # ---------------------------------------------------------------------------

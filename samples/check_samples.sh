@@ -24,7 +24,8 @@
 #     except that a "malformed" row must have both;
 #   - the IPv4 and the SCTP (CRC32c) / UDP / TCP checksums are verified Good;
 #   - rows whose message names JSON carry a json proto in the PDML; for
-#     http2-large-json it holds more than 3,000 fields.
+#     http2-large-json it holds more than 3,000 fields, for
+#     http2-large-json-one-frame more than 2,500, and lies in the frame.
 # The Info column, checksums and expert items come from tshark reading
 # pkt2html's capture unfiltered, with the row's port decoded as HTTP/2.
 #
@@ -40,6 +41,7 @@ pkt2html=${PKT2HTML_BIN:-$root/build/pkt2html}
 tshark=${TSHARK:-tshark}
 python=${PYTHON:-python3}
 min_large_json_fields=3000
+min_one_frame_json_fields=2500
 
 [[ -x $pkt2html ]] || { echo "check_samples: no pkt2html at $pkt2html (build it, or set PKT2HTML_BIN)" >&2; exit 2; }
 command -v "$tshark" >/dev/null 2>&1 || { echo "check_samples: $tshark not found" >&2; exit 2; }
@@ -98,6 +100,19 @@ import xml.etree.ElementTree as ET
 tree = ET.parse(sys.argv[1])
 print(sum(len(list(p.iter("field"))) for p in tree.iter("proto")
           if p.get("name") == "json"))
+EOF
+}
+
+# "yes" when every json proto of a PDML file lies in the captured frame:
+# decoded from the datagram itself, not from a reassembled buffer.
+json_in_frame() {
+    "$python" - "$1" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+caplen = int(next(f.get("show") for f in tree.iter("field") if f.get("name") == "caplen"))
+jsons = [p for p in tree.iter("proto") if p.get("name") == "json"]
+print("yes" if jsons and all(int(p.get("pos")) + int(p.get("size")) <= caplen for p in jsons) else "no")
 EOF
 }
 
@@ -203,6 +218,12 @@ check_row() {
             problems=1
         elif [[ $name == http2-large-json ]] && ((fields <= min_large_json_fields)); then
             fail "$name: json proto has $fields fields, expected more than $min_large_json_fields"
+            problems=1
+        elif [[ $name == http2-large-json-one-frame ]] && ((fields <= min_one_frame_json_fields)); then
+            fail "$name: json proto has $fields fields, expected more than $min_one_frame_json_fields"
+            problems=1
+        elif [[ $name == http2-large-json-one-frame && $(json_in_frame "$pdml") != yes ]]; then
+            fail "$name: the json proto is not decoded in the frame"
             problems=1
         fi
         extra=" json-fields=$fields"

@@ -21,23 +21,57 @@
   keyboard navigation and JSON views from the data-* attributes; without
   JavaScript the tree reads with every branch open.
 -->
-<!-- Two texts the tree templates share, written once here (the build
-     writes them out where they are used and leaves the DTD out):
-     common-field     the pattern of the most frequent kind of node, a
+<!-- Texts the tree templates share, written once here (the build writes
+     them out where they are used and leaves the DTD out):
+     common-test      the test for the most frequent kind of node, a
                       field whose label ends in ": <show>" and whose value
-                      is plain bytes;
+                      is plain bytes (the common field);
+     shown-common-test
+                      the same for a node that is not hidden (the closed
+                      subtrees take hidden children too);
      value-not-framed true when the page has the frame but cannot read the
                       field's value from it: a value longer than the prefix
                       data-v keeps, inside the frame, that is not the
                       frame's bytes at its place (one that PER decodes from
                       a bit offset, say). data-v then holds all of it. A
                       value that ends past the frame the page knows is not
-                      in it. -->
+                      in it. One in the frame's first 512 hex digits is
+                      read from $frame-head rather than from a copy of the
+                      whole frame (HPACK's header fields, say, whose
+                      offsets are in their own buffer);
+     value-not-framed-in-window
+                      the same where the closed templates hand down a
+                      window of the frame ($w from hex digit $w0, see
+                      there): a value that is the window's bytes at its
+                      place is the frame's, found without copying the
+                      frame; the window is asked first as it answers for
+                      nearly every field of a body in the frame, and for
+                      the field's @size bytes, which spares measuring the
+                      value (one of another length is not those bytes, and
+                      goes on to the frame);
+     no-value-label   the label of a node with no value: its showname, else
+                      its name; for an HTTP/2 header that refers to an
+                      entry of HPACK's dynamic table (past the static
+                      table's 61) which an earlier packet of the connection
+                      set, and which tshark shows as "<unknown>", what it
+                      refers to. -->
 <!DOCTYPE xsl:stylesheet [
-  <!ENTITY common-field "field[not(@unmaskedvalue) and @show != '' and substring-after(@showname, ': ') = @show]">
+  <!ENTITY no-value-label "concat(substring(@showname, 1, $all * not($unresolved)),
+        substring(@name, 1, $all * (string(@showname) = '' and not($unresolved))),
+        substring(concat('Header: dynamic-table entry (index ', $unresolved, ') was set by an earlier packet'), 1, $all * boolean($unresolved)))">
+  <!ENTITY unresolved-index "self::*[@name = 'http2.header'][field[@name = 'http2.header.name']/@show = '&lt;unknown&gt;']
+        /field[@name = 'http2.header.index'][@show &gt; 61]/@show">
+  <!ENTITY common-test "not(@unmaskedvalue) and substring-after(@showname, ': ') = @show[. != '']">
+  <!ENTITY shown-common-test "substring-after(@showname, ': ') = @show[. != ''] and not(@unmaskedvalue | @hide[. = 'yes'])">
   <!ENTITY value-not-framed "$framed and string-length(@value) &gt; $value-max
         and @pos + @size &lt;= $frame-len
-        and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value">
+        and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value)">
+  <!ENTITY value-not-framed-in-window "$framed and substring($w, 2 * @pos - $w0 + 1, 2 * @size) != @value
+        and string-length(@value) &gt; $value-max
+        and @pos + @size &lt;= $frame-len
+        and (2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-hex, 2 * @pos + 1, string-length(@value)) != @value)">
 ]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
@@ -112,15 +146,20 @@
   <!-- The file is used only when it is well formed and is this packet's:
        lower-case hex of the stated length, a link header inside it, the
        captured length, and the IPv4 header fields' bytes where PDML puts
-       them (a file left from another packet fails these). -->
+       them (a file left from another packet fails these). An IP field is
+       read from the file's first 512 hex digits when it lies in them,
+       rather than from a copy of the whole file each (and so is a value
+       there, see value-not-framed). -->
+  <xsl:variable name="frame-head" select="substring($frame-raw, 1, 512)"/>
   <xsl:variable name="framed" select="boolean($frame-el)
       and string-length($frame-raw) = 2 * $frame-el/@length
       and translate($frame-raw, '0123456789abcdef', '') = ''
       and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
       and (not($pkt) or $frame-el/@length = $frame-len
            and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
-                            [substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
-  <xsl:variable name="frame-hex" select="substring($frame-raw, 1, $all * $framed)"/>
+                            [2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
+                             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
+  <xsl:variable name="frame-hex" select="string($frame-el[$framed])"/>
   <!-- Bytes in front of the datagram (the cooked header pkt2html adds):
        the file says; without it, a Linux cooked header at the start. -->
   <xsl:variable name="link-len" select="sum($frame-el[$framed]/@link-header)
@@ -460,18 +499,19 @@
        beyond what a hex show value needs.
 
        One template writes every node: "node", which is also the template
-       of the most frequent kind, the common field (see the common-field
+       of the most frequent kind, the common field (see the common-test
        entity). The proto and other field templates work out what differs
        for their kinds of node and call it by name. That holds where nodes
        open, near the top of the tree. Once a node's children start
        closed, so does everything below them, and most of a large packet
        is such a closed subtree: there the children are walked in mode
-       "closed" (or "closed-away" past the frame), where the common field
-       has a template of its own that takes no params and writes the same
-       node, and every other kind goes back to its template above with
-       $o 0, $open false and $away set. libxslt handles each declared param
-       on every call, passed or not, which on a body of thousands of
-       fields cost more than writing the nodes.
+       "closed" (or "closed-away" past the frame), whose one template per
+       mode writes the common field and a field with no value itself, as
+       "node" writes them, and sends every other field to field-other with
+       $o 0, $open false and $away set (see there). libxslt handles each
+       declared param on every call, passed or not, which on a body of
+       thousands of fields cost more than writing the nodes: the template
+       past the frame declares none, the one in the frame only its window.
 
        The attributes, classes and ids the page script reads, and what
        each holds, are in page/dom.json (the build checks this file
@@ -512,19 +552,12 @@
              its status's class: the first digit, 2, 4 or 5. -->
         <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
         <xsl:variable name="classed" select="$status != '' and contains('245', $status)"/>
-        <!-- A header that refers to an entry of HPACK's dynamic table
-             (past the static table's 61) which an earlier packet of the
-             connection set: one packet cannot name it, and tshark shows
-             "<unknown>". The label says why. -->
-        <xsl:variable name="unresolved" select="self::*[@name = 'http2.header'][field[@name = 'http2.header.name']/@show = '&lt;unknown&gt;']
-            /field[@name = 'http2.header.index'][@show &gt; 61]/@show"/>
+        <xsl:variable name="unresolved" select="&unresolved-index;"/>
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="label" select="concat(substring(@showname, 1, $all * not($unresolved)),
-              substring(@name, 1, $all * (string(@showname) = '' and not($unresolved))),
-              substring(concat('Header: dynamic-table entry (index ', $unresolved, ') was set by an earlier packet'), 1, $all * boolean($unresolved)))"/>
+          <xsl:with-param name="label" select="&no-value-label;"/>
           <xsl:with-param name="extra" select="$no-show-extra[not($classed)] | $status-extras[$classed][string-length(substring-before('245', $status)) + 1]"/>
         </xsl:call-template>
       </xsl:when>
@@ -572,9 +605,11 @@
     <!-- Whether the node starts open, after those rules. -->
     <xsl:variable name="pfcp-open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
         or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
-    <!-- Label: showname, else show, else the filter name. -->
+    <!-- Label: showname, else show, else the filter name (the show value
+         as a node the predicate leaves out when there is a showname, so
+         that a body's worth of it is not copied for nothing). -->
     <xsl:variable name="label" select="concat(@showname,
-        substring(@show, 1, $all * (string(@showname) = '')),
+        @show[string(../@showname) = ''],
         substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
     <!-- The value: the unmasked bytes of a bit field, else the bytes. Kept
          as the attribute node and its length as a number: these fields
@@ -585,7 +620,11 @@
     <xsl:variable name="v" select="@unmaskedvalue | @value[not(../@unmaskedvalue)]"/>
     <xsl:variable name="v-len" select="string-length($v)"/>
     <xsl:variable name="show-len" select="string-length(@show)"/>
-    <xsl:variable name="show-in-label" select="$show-len != 0 and substring-after(@showname, ': ') = @show"/>
+    <!-- A label that ends in ": <show>" is longer than the show value:
+         tested first, it spares copying a long show value tshark cut the
+         label of. -->
+    <xsl:variable name="show-in-label" select="$show-len != 0 and string-length(@showname) &gt; $show-len
+        and substring-after(@showname, ': ') = @show"/>
     <xsl:variable name="quoted" select="not($show-in-label) and contains(@show, '&quot;')"/>
     <!-- A show value that is the colon-separated hex of the value: the
          same length, and the same bytes at both ends (comparing it whole
@@ -613,7 +652,8 @@
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
         + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len
-                  and substring($frame-hex, 2 * @pos + 1, $v-len) != $v)
+                  and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
+                       or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
         + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
     <!-- Expert items carry their severity as a class: from the severity
          field, else from the "(Error/...)" in the label. -->
@@ -664,7 +704,7 @@
        declaring params of their own here, for libxslt's cost per declared
        param. Its children start open, with $o and $open, or are walked as
        a closed subtree. -->
-  <xsl:template match="&common-field;" name="node">
+  <xsl:template match="field[&common-test;]" name="node">
     <xsl:param name="o" select="0"/>
     <xsl:param name="open" select="false()"/>
     <xsl:param name="away" select="false()"/>
@@ -705,104 +745,200 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- Closed subtrees (see above): the common field as "node" writes it
-       with $open false, in the frame and past it. -->
-  <xsl:template match="&common-field;" mode="closed">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="data-v" select="substring(@value, 1, $value-max + $all * (&value-not-framed;))"/>
+  <!-- Closed subtrees (see above), in the frame ("closed") and past it
+       ("closed-away"): one template a mode for every field, which tells the
+       kinds apart in a choose, and takes every child, hidden ones included
+       (they write nothing): a match pattern with a predicate costs libxslt
+       more than the same test in a choose (it first counts the node's place
+       among its siblings), and filtering the children costs a test of each
+       child on top of its own. The common field and a field with no value
+       are written here as "node" would write them with $open false; every
+       other field goes to field-other, as the field template sends it.
+
+       In the frame, a value longer than the prefix data-v keeps is checked
+       against the frame's bytes at its place (value-not-framed). Checking
+       it against $frame-hex copies the whole frame, which on a body of
+       thousands of fields cost more than all the rest of the page; so each
+       node hands its children a window, $w: hex known to be the frame's
+       bytes from hex digit $w0 on (its own value once checked, or the part
+       of its own window under its place). A child whose value is those
+       bytes of the window is the frame's; only one that is not, or lies
+       outside the window, is checked against the whole frame. $w0 is where
+       substring() starts a value of the node's @pos, rounded as it rounds,
+       so that the window never puts a child's bytes one digit off. -->
+  <xsl:template match="field" mode="closed">
+    <xsl:param name="w" select="''"/>
+    <xsl:param name="w0" select="0"/>
     <xsl:choose>
-      <xsl:when test="$kids">
-        <tree-node data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <tree-label><xsl:value-of select="@showname"/></tree-label>
-          <xsl:choose>
-            <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
-            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
-          </xsl:choose>
-        </tree-node>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <xsl:choose>
+              <xsl:when test="&value-not-framed-in-window;">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:apply-templates select="*" mode="closed"/>
+                </tree-node>
+              </xsl:when>
+              <!-- A value long enough to have been checked, and found the
+                   frame's bytes, is its children's window (unless the node
+                   ends past the frame; without the frame no window is
+                   read). -->
+              <xsl:when test="string-length(@value) &gt; $value-max">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:choose>
+                    <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+                    <xsl:otherwise>
+                      <xsl:apply-templates select="*" mode="closed">
+                        <xsl:with-param name="w" select="string(@value)"/>
+                        <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+                      </xsl:apply-templates>
+                    </xsl:otherwise>
+                  </xsl:choose>
+                </tree-node>
+              </xsl:when>
+              <xsl:when test="@value != ''">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </tree-node>
+              </xsl:when>
+              <xsl:otherwise>
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </tree-node>
+              </xsl:otherwise>
+            </xsl:choose>
+          </xsl:when>
+          <xsl:when test="@value != ''">
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))}"><xsl:value-of select="@showname"/></div>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <!-- A node with no value, as the field template writes it. -->
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
+        <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
+        <xsl:variable name="unresolved" select="&unresolved-index;"/>
+        <xsl:variable name="label" select="&no-value-label;"/>
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <tree-label><xsl:value-of select="$label"/></tree-label>
+              <xsl:call-template name="closed-kids">
+                <!-- Its own part of the window, when the window starts
+                     before it (a part cut short at the window's end still
+                     starts where it says). -->
+                <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
+                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+              </xsl:call-template>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <xsl:value-of select="$label"/>
+            </div>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}">
-          <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
-          <xsl:value-of select="@showname"/>
-        </div>
-      </xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
-
-  <xsl:template match="&common-field;" mode="closed-away">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:choose>
-      <xsl:when test="$kids">
-        <tree-node data-f="{@name}" data-p="{@pos} {@size}">
-          <tree-label><xsl:value-of select="@showname"/></tree-label>
-          <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </tree-node>
-      </xsl:when>
-      <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
-      </xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
-
-  <!-- A field with no value past the frame: a JSON object or array, most
-       often, of which a decoded body can hold hundreds. It writes what the
-       field template would have "node" write, label, data-s="" and all,
-       without going through them; in PFCP it goes through the field
-       template, for the IEs' own opening rule. Its priority puts its test after the common
-       field's, so that the common field pays for one test only. -->
-  <xsl:template match="field[string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert']" mode="closed-away" priority="0.4">
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
-    <xsl:variable name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
-    <xsl:choose>
-      <xsl:when test="$focus = 'pfcp'">
-        <xsl:call-template name="field">
+        <xsl:call-template name="field-other">
           <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
+          <xsl:with-param name="away" select="false()"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The children of a closed node in the frame, with the window $w from
+       $w0: past the frame when the node ends past it. -->
+  <xsl:template name="closed-kids">
+    <xsl:param name="w"/>
+    <xsl:param name="w0"/>
+    <xsl:choose>
+      <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:apply-templates select="*" mode="closed">
+          <xsl:with-param name="w" select="$w"/>
+          <xsl:with-param name="w0" select="$w0"/>
+        </xsl:apply-templates>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Past the frame nothing has a data-v but a hex show value's (see
+       field-other), and a field with no value is written with data-s=""
+       whatever it holds (in PFCP it goes through the field template, for
+       the IEs' own opening rule). -->
+  <xsl:template match="field" mode="closed-away">
+    <xsl:choose>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+              <tree-label><xsl:value-of select="@showname"/></tree-label>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-s="">
+              <tree-label><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></tree-label>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="field-other">
+          <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
           <xsl:with-param name="away" select="true()"/>
         </xsl:call-template>
-      </xsl:when>
-      <xsl:when test="$kids">
-        <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-s="">
-          <tree-label><xsl:value-of select="$label"/></tree-label>
-          <xsl:apply-templates select="$kids" mode="closed-away"/>
-        </tree-node>
-      </xsl:when>
-      <xsl:otherwise>
-        <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="$label"/></div>
       </xsl:otherwise>
     </xsl:choose>
-  </xsl:template>
-
-  <!-- Every other field in a closed subtree: the field template, called
-       rather than matched again, which would test it for the common field
-       a second time. (General information's fields are never walked as a
-       closed subtree.) -->
-  <xsl:template match="field" mode="closed">
-    <xsl:call-template name="field">
-      <xsl:with-param name="o" select="0"/>
-    </xsl:call-template>
-  </xsl:template>
-
-  <xsl:template match="field" mode="closed-away">
-    <xsl:call-template name="field">
-      <xsl:with-param name="o" select="0"/>
-      <xsl:with-param name="away" select="true()"/>
-    </xsl:call-template>
   </xsl:template>
 
   <!-- Every other kind of node in a closed subtree: a protocol, an
-       unexpected element. -->
+       unexpected element (a hidden one writes nothing). -->
   <xsl:template match="*" mode="closed">
-    <xsl:apply-templates select=".">
-      <xsl:with-param name="o" select="0"/>
-    </xsl:apply-templates>
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+      </xsl:apply-templates>
+    </xsl:if>
   </xsl:template>
 
   <xsl:template match="*" mode="closed-away">
-    <xsl:apply-templates select=".">
-      <xsl:with-param name="o" select="0"/>
-      <xsl:with-param name="away" select="true()"/>
-    </xsl:apply-templates>
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+        <xsl:with-param name="away" select="true()"/>
+      </xsl:apply-templates>
+    </xsl:if>
   </xsl:template>
 
   <!-- Anything else in a packet, proto or field: tshark writes no such
@@ -1371,17 +1507,18 @@
        the name's prefix, one for every version or one per version. -->
   <xsl:template name="type">
     <xsl:variable name="name" select="string(.)"/>
-    <xsl:variable name="rest" select="substring-after($name, '.')"/>
-    <xsl:variable name="prefix" select="substring-before($name, '.')"/>
     <!-- key() looks in the document of the context node: the table's. -->
     <xsl:for-each select="$types">
-      <xsl:variable name="p" select="key('field-type-prefix', $prefix)"/>
-      <xsl:variable name="letters" select="substring-before(substring-after($p/@c, concat(' ', $rest, ':')), ' ')"/>
-      <xsl:variable name="pick" select="substring($letters, 1 + ($type-col - 1) * (string-length($letters) &gt; 1), 1)"/>
-      <!-- The bare name for a prefix the table does not cover, and for a
-           tshark older than every version read where the class changed. -->
-      <xsl:variable name="c" select="concat(substring('n', 1, not($p)), $pick,
-          substring('n', 1, $pick = '' and string-length($letters) &gt; 1))"/>
+      <xsl:variable name="p" select="key('field-type-prefix', substring-before($name, '.'))"/>
+      <xsl:variable name="letters" select="substring-before(substring-after($p/@c, concat(' ', substring-after($name, '.'), ':')), ' ')"/>
+      <!-- The letter of this tshark's column (of the only one when the
+           class never changed); the bare name for a prefix the table does
+           not cover, and for a tshark older than every version read where
+           the class changed; nothing for a name the list leaves out. One
+           expression: libxslt makes an object of every variable. -->
+      <xsl:variable name="c" select="substring(concat(substring('n', 1, not($p)),
+          substring($letters, 1 + ($type-col - 1) * (string-length($letters) &gt; 1), 1),
+          substring('n', 1, $letters != '')), 1, 1)"/>
       <xsl:if test="$c != '' and $c != 'i' and $name != ''"><xsl:value-of select="concat($name, ':', $c, ' ')"/></xsl:if>
     </xsl:for-each>
   </xsl:template>

@@ -9,6 +9,7 @@ from encoders.inet import PROTO_TCP, TCP_ACK, TCP_PSH, ipv4, tcp
 DATA, HEADERS = 0x0, 0x1
 END_STREAM, END_HEADERS = 0x1, 0x4
 MAX_FRAME = 16384          # SETTINGS_MAX_FRAME_SIZE before any SETTINGS
+LARGEST_FRAME = (1 << 24) - 1  # the most SETTINGS_MAX_FRAME_SIZE may allow
 
 # Static table entries.
 HPACK_AUTHORITY = 1
@@ -57,29 +58,35 @@ def hpack_literal(name, value):
     return b"\x00" + hpack_string(name) + hpack_string(value)
 
 
-def frame(frame_type, flags, stream_id, payload):
-    if len(payload) > MAX_FRAME:
-        raise ValueError("frame payload larger than the default maximum")
+def frame(frame_type, flags, stream_id, payload, max_frame=MAX_FRAME):
+    """One frame; `max_frame` is the receiver's SETTINGS_MAX_FRAME_SIZE."""
+    if not MAX_FRAME <= max_frame <= LARGEST_FRAME:
+        raise ValueError("SETTINGS_MAX_FRAME_SIZE out of its range")
+    if len(payload) > max_frame:
+        raise ValueError("frame payload larger than the maximum frame size")
     return (struct.pack("!I", len(payload))[1:]
             + struct.pack("!BBI", frame_type, flags, stream_id & 0x7FFFFFFF)
             + payload)
 
 
-def data_frames(body, stream_id=1):
-    """The body in DATA frames no larger than the default maximum frame
-    size, END_STREAM on the last one."""
-    chunks = [body[i:i + MAX_FRAME] for i in range(0, len(body), MAX_FRAME)]
-    return b"".join(frame(DATA, END_STREAM if i == len(chunks) - 1 else 0, stream_id, chunk)
+def data_frames(body, stream_id=1, max_frame=MAX_FRAME):
+    """The body in DATA frames no larger than the maximum frame size (the
+    default one unless the receiver allowed more), END_STREAM on the last
+    one."""
+    chunks = [body[i:i + max_frame] for i in range(0, len(body), max_frame)]
+    return b"".join(frame(DATA, END_STREAM if i == len(chunks) - 1 else 0, stream_id, chunk,
+                          max_frame)
                     for i, chunk in enumerate(chunks))
 
 
-def request(header_block, body, stream_id=1):
+def request(header_block, body, stream_id=1, max_frame=MAX_FRAME):
     """HEADERS (END_HEADERS), then the body's DATA frames."""
-    return frame(HEADERS, END_HEADERS, stream_id, header_block) + data_frames(body, stream_id)
+    return (frame(HEADERS, END_HEADERS, stream_id, header_block, max_frame)
+            + data_frames(body, stream_id, max_frame))
 
 
-def data_frame_count(body):
-    return -(-len(body) // MAX_FRAME)
+def data_frame_count(body, max_frame=MAX_FRAME):
+    return -(-len(body) // max_frame)
 
 
 def json_bytes(obj):

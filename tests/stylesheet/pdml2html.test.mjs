@@ -493,6 +493,55 @@ describe('frame file', () => {
     assert.ok(cut > 100 && whole > 10, `${cut} values cut, ${whole} whole values that are not the frame's bytes`);
   });
 
+  // Closed subtrees check a long value against the frame's bytes under
+  // their parent (its value once it is the frame's, or its part of the
+  // parent's), not the whole frame. A value that is those bytes a byte
+  // either way off, the bytes of a parent that is not the frame's, or bytes
+  // before the parent's must still be found not to be the frame's, and so
+  // kept whole.
+  test('a value is cut only where the frame holds it, whatever its parents hold', () => {
+    const frame = [...Array(80).keys()].map((b) => b.toString(16).padStart(2, '0')).join('');
+    const at = (pos, size) => frame.slice(2 * pos, 2 * (pos + size)); // the frame's bytes
+    const foreign = 'f0'.repeat(16); // bytes of no place in the frame
+    // name: [pos, size, value, cut (the frame's bytes at pos)]
+    const cases = {
+      p: [16, 32, at(16, 32), true],
+      inside: [18, 10, at(18, 10), true],
+      'byte-off': [20, 10, at(21, 10), false],
+      'byte-back': [24, 10, at(23, 10), false],
+      before: [15, 10, at(16, 10), false],
+      'in-part': [30, 10, at(30, 10), true],
+      'part-byte-off': [32, 10, at(33, 10), false],
+      q: [48, 16, foreign, false],
+      'in-q': [50, 10, foreign.slice(4, 24), false],
+    };
+    const field = (name, kids = '') => {
+      const [pos, size, value] = cases[name];
+      return `<field name="demo.${name}" showname="${name}: ${name}" size="${size}" pos="${pos}" show="${name}" value="${value}"${kids ? `>${kids}</field>` : '/>'}`;
+    };
+    // p is the frame's bytes and holds a part with no value; q is not.
+    const part = `<field name="demo.part" showname="Part" size="12" pos="30" show="" value="">${field('in-part')}${field('part-byte-off')}</field>`;
+    const demo = field('p', ['inside', 'byte-off', 'byte-back', 'before'].map((n) => field(n)).join('') + part) + field('q', field('in-q'));
+    const file = write('window.pdml', `<?xml version="1.0"?>
+<pdml version="0" creator="wireshark/4.0.17" capture_file="/nonexistent/window.pcap">
+<packet>
+  <proto name="geninfo" pos="0" showname="General information" size="80">
+    <field name="caplen" pos="0" show="80" showname="Captured Length" value="50" size="80"/>
+  </proto>
+  <proto name="demo" showname="Demo" size="64" pos="16">${demo}</proto>
+  <proto name="tail" showname="Tail" size="0" pos="80"/>
+</packet>
+</pdml>
+`);
+    const r = run(write('window.xml', xml(frame)), file);
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(textOf(r.fx), frame, 'the frame file is read');
+    const dataV = Object.fromEntries([...elements(r.tree)].filter((e) => e.attrs?.['data-f']?.startsWith('demo.')).map((e) => [e.attrs['data-f'].slice(5), e.attrs['data-v']]));
+    for (const [name, [, , value, cut]] of Object.entries(cases)) {
+      assert.equal(dataV[name], cut ? value.slice(0, lengths.framedValuePrefix) : value, `${name}: data-v`);
+    }
+  });
+
   test('with the frame, values keep 8 bytes at most; without it, whole', () => {
     const longest = (doc) => Math.max(...[...elements(byId(doc, ids.tree))].map((e) => (e.attrs['data-v'] || '').length));
     assert.equal(longest(run(write('ok2.xml', xml(frameHex))).doc), lengths.framedValuePrefix);
