@@ -298,10 +298,10 @@ describe('JSON tshark decoded', () => {
     assert.ok(rows.length >= 2, rows.join(' | '));
     for (const r of rows) assert.match(r, /^[A-Za-z]+: ("[^"]*"|-?\d+|true|false|null|\{\d+\}|\[\d+\])$/);
     const member = page.locator(css('#tree tree-node[data-f="json.member"] > tree-label')).first();
-    const [key] = (await member.textContent()).split(': ');
+    assert.match(await member.textContent(), /^servingNetworkName: "5G:mnc001\.mcc001\.3gppnetwork\.org"$/);
     await member.click();
-    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedValue')).textContent), key);
-    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedFilter')).textContent), `json.member == "${key}"`);
+    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedValue')).textContent), 'servingNetworkName');
+    assert.equal(await page.evaluate(() => document.getElementById(idOf('selectedFilter')).textContent), 'json.member == "servingNetworkName"');
   }));
 });
 
