@@ -39,26 +39,31 @@ async function withPage(file, fn) {
 }
 
 // Where the selected row's label is against the part of the window the
-// toolbar leaves free: "in view", or what is wrong.
-function placeOfSelection() {
+// toolbar leaves free: "in view", or what is wrong. With wanted, only
+// whether it is in view (a predicate to wait for: it runs in the page as
+// a function, since the page's CSP refuses code given as a string).
+function placeOfSelection(wanted) {
   const el = document.querySelector(css('#tree .sel'));
-  if (!el) return 'nothing selected';
-  const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
-  const r = lab.getBoundingClientRect();
-  const top = Math.max(0, document.querySelector('.tb').getBoundingClientRect().bottom);
-  const bottom = document.documentElement.clientHeight;
-  return r.top >= top - 0.5 && r.bottom <= bottom + 0.5 ? 'in view' : `row at ${r.top}..${r.bottom}, free ${top}..${bottom}`;
+  let place = 'nothing selected';
+  if (el) {
+    const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
+    const r = lab.getBoundingClientRect();
+    const top = Math.max(0, document.querySelector('.tb').getBoundingClientRect().bottom);
+    const bottom = document.documentElement.clientHeight;
+    place = r.top >= top - 0.5 && r.bottom <= bottom + 0.5 ? 'in view' : `row at ${r.top}..${r.bottom}, free ${top}..${bottom}`;
+  }
+  return wanted ? place === 'in view' : place;
 }
 // The row must come into view, and still be there once the tree has had
 // time to lay out what the scroll brought in.
 async function assertStaysInView(page, what) {
   try {
-    await page.waitForFunction(`(${placeOfSelection})() === 'in view'`, null, { timeout: 3000, polling: 50 });
-  } catch {
-    assert.fail(`${what}: ${await page.evaluate(placeOfSelection)}`);
+    await page.waitForFunction(placeOfSelection, true, { timeout: 3000, polling: 50 });
+  } catch (e) {
+    assert.fail(`${what}: ${await page.evaluate(placeOfSelection, false)} (${e.message.split('\n')[0]})`);
   }
   await page.waitForTimeout(400);
-  assert.equal(await page.evaluate(placeOfSelection), 'in view', `${what}, a moment later`);
+  assert.equal(await page.evaluate(placeOfSelection, false), 'in view', `${what}, a moment later`);
 }
 
 // Fragments of fields spread over the whole tree, folded or not: a click
