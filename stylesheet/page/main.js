@@ -6,7 +6,7 @@ import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.j
 import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
 import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
-import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree } from "./tree.js";
+import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree, layOutSmallTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
@@ -52,6 +52,7 @@ function start() {
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree(model);
+  layOutSmallTree(model);
   var disagree = [];
   if (model.framed) {
     readFrameBytes(model);

@@ -70,6 +70,19 @@ export function focusNode(model, n) {
   model.focused = n; prep(model, n); n.lab.tabIndex = 0;
 }
 
+// ---- layout ---------------------------------------------------------------
+// Folds are laid out lazily (page.css: content-visibility), each level
+// only once its parent has been laid out near the view, so after a scroll
+// the rows above a deep row grow into place over one frame per level:
+// a reader's click on a row just scrolled to could land, by the time the
+// button came up, on the row that moved in under it. A tree small enough
+// to lay out whole at once is laid out whole, and its rows stay where
+// they are drawn; large trees keep the lazy layout, which keeps them fast.
+var kWholeLayoutNodes = 1000;
+export function layOutSmallTree(model) {
+  if (model.nodes.length <= kWholeLayoutNodes) model.tree.classList.add("whole");
+}
+
 // ---- folding ------------------------------------------------------------
 // Opens the folds above a node and prepares the rows they show, now
 // rather than in the toggle events: their marks can wrap and move the

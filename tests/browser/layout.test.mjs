@@ -1,7 +1,8 @@
 // The page at ordinary window widths: the tree and the byte view side by
 // side down to 800 px, stacked below that with the byte view kept on
 // screen; hex rows scroll rather than being cut; the toolbar wraps rather
-// than widening the page; deep labels keep their width.
+// than widening the page; deep labels keep their width; a row pressed
+// right after it is scrolled to is the row selected.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { open } from './lib/browser.mjs';
@@ -110,4 +111,17 @@ describe('the split between tree and byte view', () => {
       await page.close();
     }
   });
+});
+
+describe('rows stay under the pointer', () => {
+  // A reader scrolls to a row and presses it; the button comes up a tenth
+  // of a second later. Had the rows above it still been growing into
+  // place (lazily laid out folds), the release would select whatever had
+  // moved in under the pointer.
+  test('the last row, pressed as it is scrolled to, is the row selected', () => withPage('pfcp-session-establishment-request', 1400, async (page) => {
+    const last = page.locator('#t tree-label:visible, #t div[data-f]:visible').last();
+    const label = await last.textContent();
+    await last.click({ delay: 100 });
+    assert.equal(await page.locator('#t .sel > tree-label, #t div.sel').textContent(), label);
+  }));
 });
