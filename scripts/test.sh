@@ -20,7 +20,8 @@ cd "$repo_root"
 build_dir=${PKT2HTML_BUILD_DIR:-build}
 jobs=$(nproc)
 
-stage() { printf '\n== %s ==\n' "$*"; }
+# Each stage's heading says when it started, counted from the script's start.
+stage() { printf '\n== %s (at %d s) ==\n' "$*" "$SECONDS"; }
 
 stage "$build_dir: all tests"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
@@ -47,3 +48,5 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   -DPKT2HTML_BUILD_TESTS=OFF -DPKT2HTML_WERROR="$werror" >/dev/null
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+echo
+echo "== every stage passed, in $SECONDS s =="
