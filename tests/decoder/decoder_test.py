@@ -433,6 +433,15 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertFalse(os.path.exists(decoder.socket_path))
         self.assertTrue(wait_gone(children))
 
+    def test_says_where_and_with_which_library_it_serves(self):
+        decoder = self.start().wait_ready()
+        said = re.compile(r"^pkt2html-decoder: serving %s with libwireshark \d+\.\d+\.\d+, up to %d children at once$"
+                          % (re.escape(decoder.socket_path), len(os.sched_getaffinity(0))), re.M)
+        deadline = time.monotonic() + 10
+        while not said.search(decoder.log()) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertRegex(decoder.log(), said)
+
     def test_children_die_with_the_zygote(self):
         decoder = self.start().wait_ready()
         children = decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -500,6 +509,8 @@ class DecoderLifeTest(unittest.TestCase):
                                   timeout=90)
         self.assertEqual(answer, b"done")
         self.assertEqual(strip_pdml_time(read(out)), strip_pdml_time(expected))
+        self.assertIn(b"pkt2html-decoder: serving %s with libwireshark " % path.encode(),
+                      read(self.work.file("activated.log")))
 
     @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
     def test_activated_with_another_tshark_version_refuses_at_once(self):
