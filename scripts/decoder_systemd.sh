@@ -7,9 +7,10 @@
 # first on PATH, so a run the decoder did not serve fails), the page the
 # tshark line makes, the dynamic unprivileged user without capabilities,
 # who may use the socket, stop, restart, socket stop and start, a reinstall
-# restarting a running decoder, a journal without complaints, a restart
-# after the decoder is killed, and removal and purge. As root; installs
-# systemd-container and debootstrap when missing, needs the Debian mirror.
+# restarting a running decoder, a journal without complaints that names
+# the serving libwireshark, a restart after the decoder is killed, and
+# removal and purge. As root; installs systemd-container and debootstrap
+# when missing, needs the Debian mirror.
 #
 #   scripts/decoder_systemd.sh [BUILD_DIR | FILE.deb]      (default: build)
 #
@@ -284,14 +285,19 @@ reinstall() {
   echo "running PID $old, after the reinstall PID $new, serving"
 }
 quiet_journal() {
-  local complaints own
+  local complaints own said others
   # systemd's own notices about the units (a failed start, an unclean exit)
-  # are at notice and above; the decoder writes to its standard error, which
-  # the journal takes at info, only when something is wrong.
+  # are at notice and above. The decoder writes to its standard error, which
+  # the journal takes at info: one line for each start, saying where it
+  # serves with which libwireshark, and otherwise only when something is
+  # wrong.
   complaints=$(ct journalctl -b -q --no-pager -p notice -u pkt2html-decoder.socket -u pkt2html-decoder.service)
   own=$(ct journalctl -b -q --no-pager -o cat _SYSTEMD_UNIT=pkt2html-decoder.service)
-  echo "$(ct journalctl -b -q --no-pager -u pkt2html-decoder.socket -u pkt2html-decoder.service | wc -l) lines about the units"
-  [ -z "$complaints$own" ] || { printf '%s\n' "$complaints" "$own" | sed '/^$/d; s/^/     /'; return 1; }
+  said=$(grep -E '^pkt2html-decoder: serving /run/pkt2html/decoder.sock with libwireshark [0-9.]+, up to [0-9]+ children at once$' <<<"$own" || true)
+  others=$(grep -v -x -F -e "$said" <<<"$own" | sed '/^$/d' || true)
+  [ -n "$said" ] || others+=$'\n(no start-up line from the decoder)'
+  echo "$(ct journalctl -b -q --no-pager -u pkt2html-decoder.socket -u pkt2html-decoder.service | wc -l) lines about the units; the decoder said $(grep -c . <<<"$said") times: $(head -1 <<<"$said")"
+  [ -z "$complaints$others" ] || { printf '%s\n' "$complaints" "$others" | sed '/^$/d; s/^/     /'; return 1; }
 }
 # replaced PID: another decoder than PID runs.
 replaced() {
@@ -352,7 +358,7 @@ check "systemctl restart" restart
 check "socket stop and start" socket_stop_start
 check "a reinstall restarts the running decoder" reinstall
 # Before the kill below, whose notices are expected.
-check "journal: no complaint about the units, nothing from the decoder" quiet_journal
+check "journal: no complaint about the units, the decoder says where and with what it serves" quiet_journal
 check "systemd restarts a killed decoder" killed
 check "remove stops both units, purge leaves no unit" removed
 
