@@ -5,9 +5,9 @@
 #                stylesheet), faults, a short load run, valgrind memcheck,
 #                sample checks, the Debian package (lintian), stylesheet and
 #                browser tests; then the package in a clean Debian 12 chroot
-#                with piuparts (6 to 9 minutes, about 7 more the first time,
-#                when it makes the chroot; PKT2HTML_SKIP_PIUPARTS=1 leaves it
-#                out)
+#                with piuparts, beside the two trees below (6 to 9 minutes,
+#                about 7 more the first time, when it makes the chroot;
+#                PKT2HTML_SKIP_PIUPARTS=1 leaves it out)
 #   build-asan   the unit and end-to-end tests again, with AddressSanitizer
 #                and UBSan in both the tests and the pkt2html they run
 #   build-fuzz   each libFuzzer target (clang++): its seed corpus, then 20 s
@@ -26,9 +26,20 @@ stage() { printf '\n== %s (at %d s) ==\n' "$*" "$SECONDS"; }
 stage "$build_dir: all tests"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
+# piuparts spends most of its time on the Debian mirror and in dpkg, so it
+# runs beside the sanitizer and fuzz builds, in a process group of its own
+# that goes if this script stops early; its report follows theirs.
+piuparts_pid=
+piuparts_log=$(mktemp)
+stop_piuparts() {
+  [ -z "$piuparts_pid" ] || kill -TERM -- "-$piuparts_pid" 2>/dev/null || kill -TERM "$piuparts_pid" 2>/dev/null || true
+  rm -f "$piuparts_log"
+}
+trap stop_piuparts EXIT
 if [ "${PKT2HTML_SKIP_PIUPARTS:-0}" != 1 ]; then
-  stage "$build_dir: install, upgrade, remove and purge the Debian package with piuparts"
-  as_root bash tests/package/piuparts.sh "$build_dir"
+  stage "$build_dir: piuparts started beside the next stages"
+  as_root setsid bash tests/package/piuparts.sh "$build_dir" >"$piuparts_log" 2>&1 </dev/null &
+  piuparts_pid=$!
 fi
 
 stage "build-asan: unit and end-to-end tests under ASan and UBSan"
@@ -48,5 +59,14 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   -DPKT2HTML_BUILD_TESTS=OFF -DPKT2HTML_WERROR="$werror" >/dev/null
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+if [ -n "$piuparts_pid" ]; then
+  stage "$build_dir: install, upgrade, remove and purge the Debian package with piuparts"
+  piuparts_status=0
+  wait "$piuparts_pid" || piuparts_status=$?
+  piuparts_pid=
+  cat "$piuparts_log"
+  [ "$piuparts_status" -eq 0 ] || { echo "piuparts failed with exit status $piuparts_status"; exit "$piuparts_status"; }
+fi
 echo
 echo "== every stage passed, in $SECONDS s =="
