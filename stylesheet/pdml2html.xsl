@@ -149,11 +149,14 @@
        them (a file left from another packet fails these). An IP field is
        read from the file's first 512 hex digits when it lies in them,
        rather than from a copy of the whole file each (and so is a value
-       there, see value-not-framed). -->
+       there, see value-not-framed). translate() looks each character up
+       in its list from the start, so the hex digits are listed most
+       frequent first as they come in these packets (text bodies are
+       mostly 2x-7x bytes): the order changes nothing but the cost. -->
   <xsl:variable name="frame-head" select="substring($frame-raw, 1, 512)"/>
   <xsl:variable name="framed" select="boolean($frame-el)
       and string-length($frame-raw) = 2 * $frame-el/@length
-      and translate($frame-raw, '0123456789abcdef', '') = ''
+      and translate($frame-raw, '62307514edc9afb8', '') = ''
       and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
       and (not($pkt) or $frame-el/@length = $frame-len
            and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
