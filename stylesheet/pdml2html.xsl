@@ -836,10 +836,17 @@
               <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
               <xsl:attribute name="data-s"/>
               <tree-label><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></tree-label>
-              <xsl:call-template name="closed-kids">
-                <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
-                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
-              </xsl:call-template>
+              <!-- As closed-kids does, written out here: calling it would
+                   copy the window once more for each such node. -->
+              <xsl:choose>
+                <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+                <xsl:otherwise>
+                  <xsl:apply-templates select="*" mode="closed">
+                    <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
+                    <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+                  </xsl:apply-templates>
+                </xsl:otherwise>
+              </xsl:choose>
             </tree-node>
           </xsl:when>
           <xsl:otherwise>
