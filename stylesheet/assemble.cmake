@@ -369,6 +369,22 @@ if(dtd_begin GREATER_EQUAL 0)
     string(REPLACE "&${name};" "${text}" xsl "${xsl}")
   endforeach()
 endif()
+# The stylesheet's comments are its documentation, and xsltproc would
+# parse them on every run: they stay in the source. A comment goes only
+# where nothing but white space lies between it and the markup on either
+# side, and the white space stays, so no text node changes (one beside
+# text would join that text to the white space next to it). Repeated, as
+# a comment that follows another is found only once that one is gone.
+function(strip_comments var)
+  set(text "${${var}}")
+  set(before "")
+  while(NOT text STREQUAL before)
+    set(before "${text}")
+    string(REGEX REPLACE "(>[ \n]*)<!--([^-]|-[^-])*-->([ \n]*<)" "\\1\\3" text "${text}")
+  endwhile()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+strip_comments(xsl)
 # Each placeholder is cut out and replaced once, so text inside the blocks
 # is never taken for a placeholder.
 function(splice name value)
@@ -391,6 +407,7 @@ splice(STYLE_HASH "${style_hash}")
 # declarations.
 file(READ "${SRC_DIR}/field_types.xml" types)
 string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" types "${types}")
+strip_comments(types)
 file(READ "${SRC_DIR}/identifiers.xml" identifiers)
 string(REGEX REPLACE "^<\\?xml[^>]*\\?>\n" "" identifiers "${identifiers}")
 # The identifier table's comments are its documentation: xsltproc would

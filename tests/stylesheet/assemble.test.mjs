@@ -91,6 +91,25 @@ test('inlines the style and the bundled modules, and pins both by hash', () => {
   assert.doesNotMatch(xsl, /&(?!(amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)[A-Za-z][\w.-]*;/, 'no entity reference left');
 });
 
+// The source's comments are left out of the installed stylesheet, but only
+// where that changes no text node: a comment beside text keeps the text
+// and the white space around it as they were.
+test('leaves out the comments that lie between markup, and no text', () => {
+  const planted = [
+    '<xsl:template name="comments-planted">',
+    '  <!-- one -->',
+    '  <!-- two, right after it -->',
+    '  <b>x<!-- beside text -->  </b><i>  <!-- after white space -->y</i>',
+    '  <u>\n    <!-- only white space around -->\n  </u>',
+    '</xsl:template>',
+  ].join('\n');
+  const { status, stderr, xsl } = assemble((read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('</xsl:stylesheet>', `${planted}\n</xsl:stylesheet>`)));
+  assert.equal(status, 0, stderr);
+  const own = between(xsl, '<xsl:template name="comments-planted">', '</xsl:template>');
+  assert.equal(own, '\n  \n  \n  <b>x<!-- beside text -->  </b><i>  <!-- after white space -->y</i>\n  <u>\n    \n  </u>\n');
+  assert.doesNotMatch(xsl, /pdml2html\.xsl: turns the PDML/, 'the file header comment is gone');
+});
+
 test('a module gets what it imports, under the names it imports, and nothing else', () => {
   // Two modules of their own in front of main: one exports a function and
   // a constant, the other imports them and marks the page with both.
