@@ -442,8 +442,11 @@ def machine():
         with open("/etc/os-release") as f:
             m = re.search(r'^PRETTY_NAME="?([^"\n]*)', f.read(), re.M)
             distro = m.group(1) if m else distro
-    return "%s, %d cores (%s), %.0f GiB, Linux %s" % (
-        distro, os.cpu_count(), cpu, mem_kib / 2**20, platform.release())
+    # The cores this run may use (taskset narrows them), and the machine's.
+    usable, total = len(os.sched_getaffinity(0)), os.cpu_count()
+    cores = "%d cores" % total if usable == total else "%d of its %d cores" % (usable, total)
+    return "%s, %s (%s), %.0f GiB, Linux %s" % (
+        distro, cores, cpu, mem_kib / 2**20, platform.release())
 
 
 def svg_chart(goals, load_rows):

@@ -93,7 +93,7 @@ fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.o
 const browser = await launch();
 try {
   console.log(`stylesheet ${stylesheet}`);
-  console.log(`runs ${runs} (median, min) on ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  console.log(`runs ${runs} (median, min) on ${os.availableParallelism()} of ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   for (const name of names) {
     const row = sampleRow(name);
     // pkt2html converts the packet once; its dissection line, which writes
