@@ -22,11 +22,7 @@ cd "$repo_root"
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(trixie sid)
 
-# The mirror this machine's apt uses.
-mirror=$(grep -hs -E '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-           /etc/apt/sources.list.d/*.list 2>/dev/null |
-         grep -v security | head -1 | sed -E 's/^URIs: *//; s/^deb +(\[[^]]*\] +)?//; s/ .*//' || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(debian_mirror)
 cache=/var/cache/pkt2html
 packages=tshark,xsltproc,tzdata,libwireshark-dev,libwiretap-dev,libwsutil-dev,libglib2.0-dev,pkg-config,g++,cmake,make,python3,ca-certificates
 

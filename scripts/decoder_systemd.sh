@@ -31,11 +31,7 @@ cd "$repo_root"
 given=${1:-build}
 apt_install systemd-container debootstrap
 
-# The mirror this machine's apt uses.
-mirror=$(grep -hs -E '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-           /etc/apt/sources.list.d/*.list 2>/dev/null |
-         grep -v security | head -1 | sed -E 's/^URIs: *//; s/^deb +(\[[^]]*\] +)?//; s/ .*//' || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(debian_mirror)
 cache=/var/cache/pkt2html
 machine=decoder-systemd-bookworm
 root=$cache/$machine

@@ -38,3 +38,13 @@ packet_rows() {
     NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
     { print $at["name"], $at["iface"], $at["port"], $at["hex"] }' "$1"
 }
+
+# debian_mirror: the Debian mirror this machine's apt uses (its first
+# non-security source), or deb.debian.org when none is found.
+debian_mirror() {
+  local m
+  m=$(grep -hs -E '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+        /etc/apt/sources.list.d/*.list 2>/dev/null |
+      grep -v security | head -1 | sed -E 's/^URIs: *//; s/^deb +(\[[^]]*\] +)?//; s/ .*//' || true)
+  echo "${m:-http://deb.debian.org/debian}"
+}
