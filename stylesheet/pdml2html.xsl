@@ -824,40 +824,7 @@
         </xsl:choose>
       </xsl:when>
       <xsl:when test="@hide = 'yes'"/>
-      <!-- A node with no value, as the field template writes it. One that
-           is not an HTTP/2 header (a JSON object or array, say) has no
-           status and no table reference, so it is written without the
-           variables for them: each costs libxslt more than the rest of the
-           node, and a JSON body has hundreds of such nodes. -->
-      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and @name != 'http2.header' and $focus != 'pfcp'">
-        <xsl:choose>
-          <xsl:when test="*[not(@hide='yes')][1]">
-            <tree-node data-f="{@name}" data-p="{@pos} {@size}">
-              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
-              <xsl:attribute name="data-s"/>
-              <tree-label><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></tree-label>
-              <!-- As closed-kids does, written out here: calling it would
-                   copy the window once more for each such node. -->
-              <xsl:choose>
-                <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
-                <xsl:otherwise>
-                  <xsl:apply-templates select="*" mode="closed">
-                    <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
-                    <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
-                  </xsl:apply-templates>
-                </xsl:otherwise>
-              </xsl:choose>
-            </tree-node>
-          </xsl:when>
-          <xsl:otherwise>
-            <div data-f="{@name}" data-p="{@pos} {@size}">
-              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
-              <xsl:attribute name="data-s"/>
-              <xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
-            </div>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:when>
+      <!-- A node with no value, as the field template writes it. -->
       <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
         <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
         <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
