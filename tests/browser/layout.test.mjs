@@ -120,8 +120,8 @@ describe('rows stay under the pointer', () => {
   // moved in under the pointer.
   test('the last row, pressed as it is scrolled to, is the row selected', () => withPage('pfcp-session-establishment-request', 1400, async (page) => {
     const last = page.locator('#t tree-label:visible, #t div[data-f]:visible').last();
-    const label = await last.textContent();
+    assert.equal(await last.textContent(), 'PDN Type : IPv4');
     await last.click({ delay: 100 });
-    assert.equal(await page.locator('#t .sel > tree-label, #t div.sel').textContent(), label);
+    assert.equal(await page.locator('#t .sel > tree-label, #t div.sel').textContent(), 'PDN Type : IPv4');
   }));
 });
