@@ -1,0 +1,186 @@
+// Normalising the metadata's keys into graph nodes: IDs scoped by their
+// association or connection, SEIDs by the address that owns them, TEIDs by
+// their tunnel end's address.
+#include "index/correlate.h"
+
+#include <algorithm>
+
+namespace pkt2html::index {
+namespace {
+
+std::string Endpoint(const std::string& addr, const std::string& port) {
+  if (addr.find(':') != std::string::npos) return "[" + addr + "]:" + port;
+  return addr + ":" + port;
+}
+
+std::string EndpointPair(const PageMeta& meta) {
+  std::string src = meta.First("src"), dst = meta.First("dst");
+  if (src.empty() || dst.empty()) return {};
+  std::string a = Endpoint(src, meta.First("sport")), b = Endpoint(dst, meta.First("dport"));
+  return a < b ? a + "-" + b : b + "-" + a;
+}
+
+// "STREAM VALUE" entries: the value.
+std::string AfterStream(const std::string& entry) {
+  std::size_t sp = entry.find(' ');
+  return sp == std::string::npos ? std::string() : entry.substr(sp + 1);
+}
+
+bool StartsWith(const std::string& s, std::string_view head) { return s.compare(0, head.size(), head) == 0; }
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A tunnel or SEID value that names nothing: zero, or chosen by the UPF.
+bool IsNullEnd(const std::string& v) {
+  std::size_t at = v.find('@');
+  std::string id = v.substr(0, at);
+  if (at != std::string::npos && v.substr(at + 1) == "choose") return true;
+  return id.empty() || id.find_first_not_of("0x") == std::string::npos;
+}
+
+void Add(std::vector<std::string>& nodes, std::string node) {
+  if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(std::move(node));
+}
+
+const std::vector<std::string>& Get(const KeySet& keys, const std::string& name) {
+  static const std::vector<std::string> kNone;
+  auto it = keys.find(name);
+  return it == keys.end() ? kNone : it->second;
+}
+
+// Nodes both layers use, prefixed with `scope`: SBI identifiers, PFCP
+// sessions, tunnels, the UE address.
+void AddSharedNodes(const PageMeta& meta, const KeySet& keys, const std::string& scope,
+                    std::vector<std::string>* nodes) {
+  for (const auto& v : Get(keys, "sm_context_ref")) Add(*nodes, scope + "smref:" + v);
+  for (const auto& v : Get(keys, "auth_ctx_id")) Add(*nodes, scope + "authctx:" + v);
+  for (const auto& v : Get(keys, "fseid")) {
+    if (!IsNullEnd(v)) Add(*nodes, scope + "seid:" + v);
+  }
+  // The header SEID is the receiver's: it names the session at dst.
+  std::string dst = meta.First("dst");
+  for (const auto& v : Get(keys, "seid")) {
+    if (!IsNullEnd(v) && !dst.empty()) Add(*nodes, scope + "seid:" + v + "@" + dst);
+  }
+  for (const char* k : {"ul_teid", "dl_teid", "f_teid", "ohc_teid"}) {
+    for (const auto& v : Get(keys, k)) {
+      if (!IsNullEnd(v)) Add(*nodes, scope + "teid:" + v);
+    }
+  }
+  for (const auto& v : Get(keys, "ue_ip")) Add(*nodes, scope + "ueip:" + v);
+}
+
+// The HTTP/2 stream node, for a page that carries exactly one stream.
+std::string StreamNode(const PageMeta& meta) {
+  std::vector<std::string> streams = meta.All("stream");
+  std::sort(streams.begin(), streams.end());
+  streams.erase(std::unique(streams.begin(), streams.end()), streams.end());
+  std::string conn = ConnectionOf(meta);
+  if (streams.size() != 1 || conn.empty()) return {};
+  return "h2:" + conn + "#" + streams.front();
+}
+
+}  // namespace
+
+std::string AssociationOf(const PageMeta& meta) {
+  return meta.First("transport") == "sctp" ? EndpointPair(meta) : std::string();
+}
+
+std::string ConnectionOf(const PageMeta& meta) {
+  return meta.First("transport") == "tcp" ? EndpointPair(meta) : std::string();
+}
+
+void AddPathIdentifiers(const std::string& raw, KeySet* keys) {
+  std::string path = raw;
+  std::size_t scheme = path.find("://");
+  if (scheme != std::string::npos) {
+    std::size_t slash = path.find('/', scheme + 3);
+    path = slash == std::string::npos ? std::string() : path.substr(slash);
+  }
+  path = path.substr(0, path.find_first_of("?#"));
+  std::vector<std::string> segments;
+  for (std::size_t i = 0; i <= path.size();) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) segments.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const std::string& s = segments[i];
+    if ((StartsWith(s, "imsi-") && AllDigits(std::string_view(s).substr(5))) || StartsWith(s, "nai-")) {
+      (*keys)["supi"].push_back(s);
+    } else if (StartsWith(s, "suci-")) {
+      (*keys)["suci"].push_back(s);
+    } else if (i + 1 < segments.size() && s == "sm-contexts") {
+      (*keys)["sm_context_ref"].push_back(segments[i + 1]);
+    } else if (i + 1 < segments.size() && s == "ue-authentications") {
+      (*keys)["auth_ctx_id"].push_back(segments[i + 1]);
+    }
+  }
+}
+
+KeySet KeysOf(const PageMeta& meta) {
+  static const char* const kNames[] = {
+      "ran_ue_ngap_id", "amf_ue_ngap_id", "suci", "supi", "guti", "s_tmsi", "pdu_session_id",
+      "seid", "fseid", "ul_teid", "dl_teid", "f_teid", "ohc_teid", "ue_ip", "dnn", "snssai",
+      "sm_context_ref", "auth_ctx_id", "nf_instance_id"};
+  KeySet keys;
+  for (const char* name : kNames) {
+    for (auto& v : meta.All(name)) {
+      if (!v.empty()) keys[name].push_back(std::move(v));
+    }
+  }
+  if (keys.count("ran_ue_ngap_id") || keys.count("amf_ue_ngap_id")) {
+    std::string assoc = AssociationOf(meta);
+    if (!assoc.empty()) keys["assoc"].push_back(assoc);
+  }
+  for (const char* header : {"path", "location"}) {
+    for (const auto& entry : meta.All(header)) AddPathIdentifiers(AfterStream(entry), &keys);
+  }
+  for (auto& [name, values] : keys) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  }
+  return keys;
+}
+
+Evidence UeEvidence(const PageMeta& meta, const KeySet& keys, bool* significant) {
+  Evidence e;
+  for (const auto& v : Get(keys, "supi")) {
+    Add(e.keys, "supi:" + v);
+    e.exclusive.push_back(v);
+  }
+  for (const auto& v : Get(keys, "suci")) Add(e.keys, "suci:" + v);
+  for (const auto& v : Get(keys, "guti")) Add(e.keys, "guti:" + v);
+  for (const auto& v : Get(keys, "s_tmsi")) Add(e.keys, "stmsi:" + v);
+  // UE NGAP IDs name one UE only where the page names one pair; a list of
+  // them (an NG Reset) joins nothing.
+  const auto& ran = Get(keys, "ran_ue_ngap_id");
+  const auto& amf = Get(keys, "amf_ue_ngap_id");
+  std::string assoc = AssociationOf(meta);
+  if (!assoc.empty() && ran.size() <= 1 && amf.size() <= 1) {
+    for (const auto& v : amf) Add(e.keys, "ngap-amf:" + assoc + ":" + v);
+    for (const auto& v : ran) Add(e.keys, "ngap-ran:" + assoc + ":" + v);
+  }
+  AddSharedNodes(meta, keys, "", &e.keys);
+  *significant = !e.keys.empty();
+  if (std::string s = StreamNode(meta); !s.empty()) Add(e.keys, s);
+  return e;
+}
+
+Evidence SessionEvidence(const PageMeta& meta, const KeySet& keys, const std::string& ue, bool* significant) {
+  Evidence e;
+  std::string scope = ue + "|";
+  for (const auto& v : Get(keys, "pdu_session_id")) {
+    Add(e.keys, scope + "psi:" + v);
+    e.exclusive.push_back(v);
+  }
+  AddSharedNodes(meta, keys, scope, &e.keys);
+  *significant = !e.keys.empty();
+  if (std::string s = StreamNode(meta); !s.empty()) Add(e.keys, scope + s);
+  return e;
+}
+
+}  // namespace pkt2html::index
