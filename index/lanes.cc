@@ -89,20 +89,21 @@ NamesFile ParseNamesFile(std::string_view text, const std::string& label) {
 Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& names) {
   std::vector<Lane> seen;
   std::map<std::string, int> index;
-  auto lane = [&](const std::string& address) -> Lane* {
-    if (address.empty()) return nullptr;
+  // Lanes by position in `seen`, -1 for no address.
+  auto lane = [&](const std::string& address) {
+    if (address.empty()) return -1;
     auto [it, fresh] = index.emplace(address, static_cast<int>(seen.size()));
     if (fresh) seen.push_back(Lane{address, {}, {}, {}});
-    return &seen[it->second];
+    return it->second;
   };
-  auto give = [](Lane* l, std::string role) {
-    if (l && !role.empty() && std::find(l->roles.begin(), l->roles.end(), role) == l->roles.end()) {
-      l->roles.push_back(std::move(role));
-    }
+  auto give = [&](int l, std::string role) {
+    if (l < 0 || role.empty()) return;
+    std::vector<std::string>& roles = seen[l].roles;
+    if (std::find(roles.begin(), roles.end(), role) == roles.end()) roles.push_back(std::move(role));
   };
   for (const PageMeta* m : pages) {
-    Lane* src = lane(m->First("src"));
-    Lane* dst = lane(m->First("dst"));
+    int src = lane(m->First("src"));
+    int dst = lane(m->First("dst"));
     std::string proto = m->First("proto");
     if (proto == "ngap") {
       if (m->First("sport") == "38412") { give(src, "AMF"); give(dst, "gNB"); }
