@@ -22,6 +22,15 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// How far `value` lies after `base` in serial-number arithmetic: the
+// shorter way round a 32-bit (PFCP: 24-bit) circle, negative when before.
+std::int64_t SerialDistance(std::uint32_t base, std::uint32_t value, bool narrow) {
+  std::int64_t modulus = std::int64_t{1} << (narrow ? 24 : 32);
+  std::int64_t d = (static_cast<std::int64_t>(value) - base) % modulus;
+  if (d < 0) d += modulus;
+  return d >= modulus / 2 ? d - modulus : d;
+}
+
 }  // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b) {
@@ -102,9 +111,9 @@ std::vector<int> TimeOrder(const std::vector<IndexedPage>& pages) {
       std::vector<int> members;
       for (std::size_t k : at) members.push_back(order[k]);
       std::uint32_t base = seq[members.front()].value;
-      std::uint32_t mask = seq[members.front()].kind == "pfcp" ? 0xFFFFFFu : 0xFFFFFFFFu;
+      bool narrow = seq[members.front()].kind == "pfcp";
       std::stable_sort(members.begin(), members.end(), [&](int x, int y) {
-        return ((seq[x].value - base) & mask) < ((seq[y].value - base) & mask);
+        return SerialDistance(base, seq[x].value, narrow) < SerialDistance(base, seq[y].value, narrow);
       });
       for (std::size_t m = 0; m < at.size(); ++m) order[at[m]] = members[m];
     }

@@ -244,11 +244,11 @@ ReadResult ParseHead(std::string_view head, bool at_end, bool* more) {
   *more = false;
   if (head.empty() && at_end) return Skip(SkipReason::kEmpty, "the file is empty");
   bool can_grow = !at_end && head.size() < kMetaLimit;
-  if (head.find('\0') != std::string_view::npos) {
-    return Skip(SkipReason::kBinary, "the file holds a NUL byte in its first bytes");
-  }
+  // Only what the reader looks at counts: bytes after the block's end are
+  // the page's, and never read for it.
+  auto binary = [](std::string_view seen) { return seen.find('\0') != std::string_view::npos; };
   auto not_a_page = [&](std::string detail) {
-    if (!IsUtf8(head, at_end)) return Skip(SkipReason::kBinary, "the file is not text");
+    if (binary(head) || !IsUtf8(head, at_end)) return Skip(SkipReason::kBinary, "the file is not text");
     return Skip(SkipReason::kNotAPage, std::move(detail));
   };
 
@@ -315,6 +315,7 @@ ReadResult ParseHead(std::string_view head, bool at_end, bool* more) {
     }
     result.meta.entries.emplace_back(std::move(key), std::move(value));
   }
+  if (binary(head.substr(0, pos))) return Skip(SkipReason::kBinary, "the metadata holds a NUL byte");
   long long time = 0;
   if (!ParseDecimal(result.meta.First("time"), &time)) {
     return Skip(SkipReason::kBadMetadata, "the metadata's time is missing or not a decimal number");
