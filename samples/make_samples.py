@@ -34,15 +34,21 @@ import sys
 # Tests run this script; it leaves no byte-code cache in the source tree.
 sys.dont_write_bytecode = True
 import catalogue  # noqa: E402
+import procedures  # noqa: E402,F401  (adds the procedure samples to the catalogue)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COLUMNS = ("name", "iface", "port", "expect", "message", "hex")
+# The procedures' table also gives each packet's place in arrival order
+# (from 1) and its capture time, pkt2html's -t.
+PROCEDURE_COLUMNS = ("order", "time") + COLUMNS
 
 
-def tsv_text(packets):
-    lines = ["\t".join(COLUMNS)]
-    for p in packets:
+def tsv_text(packets, with_order=False):
+    lines = ["\t".join(PROCEDURE_COLUMNS if with_order else COLUMNS)]
+    for order, p in enumerate(packets, 1):
         cells = [p.name, p.iface, str(p.port), p.expect, p.message, p.hex]
+        if with_order:
+            cells = [str(order), str(p.time)] + cells
         for cell in cells:
             if "\t" in cell or "\n" in cell:
                 raise ValueError("TSV cell of %s holds a tab or newline: %r" % (p.name, cell))
@@ -56,7 +62,7 @@ def write_tables(out_dir):
             else os.path.join(ROOT, table)
         packets = catalogue.table_rows(table)
         with open(path, "w", encoding="utf-8", newline="\n") as out:
-            out.write(tsv_text(packets))
+            out.write(tsv_text(packets, with_order=table == catalogue.PROCEDURES))
         for p in packets:
             print("%-36s %6d bytes  -> %s" % (p.name, len(p.datagram), path))
 
