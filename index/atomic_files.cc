@@ -2,12 +2,15 @@
 // in DIR is never opened; rename replaces an entry, never writes through it.
 #include "index/atomic_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace pkt2html::index {
 namespace {
@@ -76,5 +79,40 @@ Status ReplaceFiles(const std::string& dir, const std::vector<NamedContent>& fil
   }
   return Status::Ok();
 }
+
+void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names, long min_age_sec) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  int fd = ::dirfd(d);
+  std::time_t now = std::time(nullptr);
+  while (struct dirent* e = ::readdir(d)) {
+    std::string_view entry = e->d_name;
+    bool ours = false;
+    for (const std::string& name : names) {
+      // "." NAME "." and six characters of mkostemp's.
+      ours = ours || (entry.size() == name.size() + 8 && entry[0] == '.' && entry.substr(1, name.size()) == name &&
+                      entry[name.size() + 1] == '.');
+    }
+    if (!ours) continue;
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_mtime + min_age_sec > now) {
+      continue;
+    }
+    ::unlinkat(fd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+DeferStopSignals::DeferStopSignals() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGHUP);
+  sigprocmask(SIG_BLOCK, &stop, &old_);
+}
+
+DeferStopSignals::~DeferStopSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
 }  // namespace pkt2html::index

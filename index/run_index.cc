@@ -22,6 +22,9 @@ namespace {
 
 // Names files are a few lines; a larger one is not a names file.
 constexpr off_t kMaxNamesFile = 1 << 20;
+// A temporary file this old is a killed run's: a live run renames its own
+// within seconds.
+constexpr long kStaleTemporarySeconds = 600;
 
 bool ReadSmallFile(const std::string& path, std::string* out, int* err) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -98,6 +101,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) return ErrnoStatus("open", dir, errno);
 
+  RemoveStaleTemporaries(dir, {"index.json", "index.html", kCacheName + 1}, kStaleTemporarySeconds);
   std::string cache_path = dir + "/" + kCacheName;
   Cache cache = Cache::Load(cache_path, &report->cache_note);
   IndexInput input;
@@ -156,6 +160,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   std::string json = BuildIndexJson(input);
   std::string page = IndexPage(json);
   json += '\n';
+  DeferStopSignals defer;
   Status written = ReplaceFiles(dir, {{"index.json", std::move(json)}, {"index.html", std::move(page)}});
   if (!written.ok()) return written;
   if (Status saved = cache.Save(cache_path); !saved.ok()) {
