@@ -263,6 +263,7 @@ std::string BuildIndexJson(const IndexInput& input) {
             [](const SkippedFile& a, const SkippedFile& b) { return NaturalLess(a.file, b.file); });
 
   JsonWriter w;
+  w.Reserve(static_cast<std::size_t>(n) * 1536 + 4096);
   w.BeginObject();
   w.Key("format");
   w.String("pkt2html-index/1");

@@ -122,24 +122,29 @@ void AddPathIdentifiers(const std::string& raw, KeySet* keys) {
 }
 
 KeySet KeysOf(const PageMeta& meta) {
-  static const char* const kNames[] = {
-      "ran_ue_ngap_id", "amf_ue_ngap_id", "suci", "supi", "guti", "s_tmsi", "pdu_session_id",
-      "seid", "fseid", "ul_teid", "dl_teid", "f_teid", "ohc_teid", "ue_ip", "dnn", "snssai",
-      "sm_context_ref", "auth_ctx_id", "nf_instance_id"};
+  // Sorted, for the binary search below.
+  static constexpr std::string_view kNames[] = {
+      "amf_ue_ngap_id", "auth_ctx_id", "dl_teid", "dnn", "f_teid", "fseid", "guti", "nf_instance_id",
+      "ohc_teid", "pdu_session_id", "ran_ue_ngap_id", "s_tmsi", "seid", "sm_context_ref", "snssai", "suci",
+      "supi", "ue_ip", "ul_teid"};
   KeySet keys;
-  for (const char* name : kNames) {
-    for (auto& v : meta.All(name)) {
-      if (!v.empty()) keys[name].push_back(std::move(v));
+  bool ngap_ids = false;
+  for (const auto& [key, value] : meta.entries) {
+    if (value.empty()) continue;
+    if (key == "path" || key == "location") {
+      AddPathIdentifiers(AfterStream(value), &keys);
+      continue;
     }
+    if (!std::binary_search(std::begin(kNames), std::end(kNames), std::string_view(key))) continue;
+    keys[key].push_back(value);
+    ngap_ids = ngap_ids || key == "ran_ue_ngap_id" || key == "amf_ue_ngap_id";
   }
-  if (keys.count("ran_ue_ngap_id") || keys.count("amf_ue_ngap_id")) {
+  if (ngap_ids) {
     std::string assoc = AssociationOf(meta);
     if (!assoc.empty()) keys["assoc"].push_back(assoc);
   }
-  for (const char* header : {"path", "location"}) {
-    for (const auto& entry : meta.All(header)) AddPathIdentifiers(AfterStream(entry), &keys);
-  }
   for (auto& [name, values] : keys) {
+    if (values.size() < 2) continue;
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
   }
@@ -159,7 +164,8 @@ Evidence UeEvidence(const PageMeta& meta, const KeySet& keys, bool* significant)
   // them (an NG Reset) joins nothing.
   const auto& ran = Get(keys, "ran_ue_ngap_id");
   const auto& amf = Get(keys, "amf_ue_ngap_id");
-  std::string assoc = AssociationOf(meta);
+  const auto& assocs = Get(keys, "assoc");
+  const std::string assoc = assocs.empty() ? std::string() : assocs.front();
   if (!assoc.empty() && ran.size() <= 1 && amf.size() <= 1) {
     for (const auto& v : amf) Add(e.keys, "ngap-amf:" + assoc + ":" + v);
     for (const auto& v : ran) Add(e.keys, "ngap-ran:" + assoc + ":" + v);

@@ -50,14 +50,19 @@ void JsonWriter::Separate() {
   }
 }
 
+void JsonWriter::Reserve(std::size_t bytes) { out_.reserve(bytes); }
+
 void JsonWriter::BeginObject() { Separate(); out_ += '{'; first_.push_back(true); }
 void JsonWriter::EndObject() { out_ += '}'; first_.pop_back(); }
 void JsonWriter::BeginArray() { Separate(); out_ += '['; first_.push_back(true); }
 void JsonWriter::EndArray() { out_ += ']'; first_.pop_back(); }
 
 void JsonWriter::Key(std::string_view name) {
-  String(name);
-  out_ += ':';
+  // Member names are this program's own, plain ASCII.
+  Separate();
+  out_ += '"';
+  out_.append(name);
+  out_ += "\":";
   after_key_ = true;
 }
 
@@ -65,6 +70,16 @@ void JsonWriter::String(std::string_view value) {
   Separate();
   out_ += '"';
   for (std::size_t i = 0; i < value.size();) {
+    // Runs of printable ASCII other than the two escaped ones go in whole.
+    std::size_t run = i;
+    while (run < value.size() && value[run] >= 0x20 && value[run] < 0x7F && value[run] != '"' && value[run] != '\\') {
+      ++run;
+    }
+    if (run > i) {
+      out_.append(value.substr(i, run - i));
+      i = run;
+      continue;
+    }
     std::uint32_t cp = NextCodePoint(value, &i);
     switch (cp) {
       case '"': out_ += "\\\""; continue;
@@ -104,13 +119,13 @@ void JsonWriter::StringArray(const std::vector<std::string>& values) {
 std::string EscapeHtmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t special = text.find_first_of("&<>", i);
+    if (special == std::string_view::npos) special = text.size();
+    out.append(text.substr(i, special - i));
+    if (special == text.size()) break;
+    out += text[special] == '&' ? "&amp;" : text[special] == '<' ? "&lt;" : "&gt;";
+    i = special + 1;
   }
   return out;
 }

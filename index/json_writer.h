@@ -16,7 +16,9 @@ class JsonWriter {
   void EndObject();
   void BeginArray();
   void EndArray();
-  // A member's name, in an object; the value follows.
+  void Reserve(std::size_t bytes);
+  // A member's name, in an object; the value follows. Names are ASCII
+  // without quotes or backslashes: they are written as they are.
   void Key(std::string_view name);
   void String(std::string_view value);  // UTF-8 in; invalid bytes become U+FFFD
   void Int(std::int64_t value);
