@@ -982,6 +982,25 @@ def _http2_rlo_identifiers():
                                         http2.request(headers, body), ident=0x1301))
 
 
+@_entry("http2-hostile-metadata", None)
+def _http2_hostile_metadata():
+    """A 201 whose location and JSON body carry text that would end an
+    attribute or the page's title if it were written unescaped: a quote
+    and angle bracket, a closing title tag, an ampersand, a right-to-left
+    override and characters outside ASCII. tshark shows the header's
+    non-ASCII octets as U+FFFD; the JSON strings keep theirs."""
+    hostile = '"></title><script>alert(1)</script>&amp;' + RLO + "\u00e9\u4e2d"
+    body = http2.json_bytes({"supi": "imsi-001010000000001" + hostile,
+                             "smContextRef": "ref" + hostile})
+    headers = http2.response_headers(201, "application/json", body,
+                                     extra=[("location", "http://%s:%d/nudm-uecm/v1/x%s"
+                                             % (UDM_IP, UDM_PORT, hostile))])
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 201 Created, DATA[1], JavaScript Object Notation (application/json)",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 12,
+                                        http2.request(headers, body), ident=0x1401))
+
+
 # ---------------------------------------------------------------------------
 # Two segments of one connection
 # ---------------------------------------------------------------------------

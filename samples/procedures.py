@@ -173,7 +173,7 @@ def uplink_nas(ue, nas_pdu, message):
 def initial_ue_message(ue):
     def pdu():
         gnb = GNBS[ue.gnb]
-        nas_pdu = nas.registration_request(nas.suci_null_scheme(PLMN, "0", ue.msin))
+        nas_pdu = nas.registration_request(nas.suci_null_scheme(PLMN, "0000", ue.msin))
         ies = [
             (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(ue.ran_ue_ngap_id)),
             (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas_pdu)),

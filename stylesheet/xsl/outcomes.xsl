@@ -10,8 +10,9 @@
        something failed (a cause comes after the message it explains),
        as "Failed: Semantically incorrect message (95)", "Client error:
        404" or "Server error: 503", and a dash. -->
+  <xsl:variable name="failing-value" select="(exsl:node-set($identifier-rows)//span[contains(concat(@class, ' '), ' fail ') or contains(@class, ' c4xx') or contains(@class, ' c5xx')])[last()]"/>
   <xsl:template name="failure-title">
-    <xsl:for-each select="(exsl:node-set($identifier-rows)//span[contains(concat(@class, ' '), ' fail ') or contains(@class, ' c4xx') or contains(@class, ' c5xx')])[last()]">
+    <xsl:for-each select="$failing-value">
       <xsl:value-of select="concat(substring('Failed', 1, 6 * contains(concat(@class, ' '), ' fail ')),
           substring('Client error', 1, 12 * contains(@class, ' c4xx')), substring('Server error', 1, 12 * contains(@class, ' c5xx')),
           ': ', ., ' &#x2014; ')"/>
