@@ -285,9 +285,7 @@ std::string BuildIndexJson(const IndexInput& input) {
     w.BeginObject();
     w.Key("id"); w.Int(static_cast<std::int64_t>(l));
     w.Key("name"); w.String(lane.name);
-    std::string role;
-    for (const auto& r : lane.roles) role += (role.empty() ? "" : "/") + r;
-    w.Key("role"); w.StringOrNull(role);
+    w.Key("role"); w.StringOrNull(RoleName(lane));
     w.Key("addresses"); w.StringArray({lane.address});
     w.Key("from"); w.String(lane.from);
     w.EndObject();
@@ -315,7 +313,7 @@ std::string BuildIndexJson(const IndexInput& input) {
     w.Key("written"); w.String(std::to_string(p.mtime_sec) + "." + std::string(9 - std::min<std::size_t>(9, nsec.size()), '0') + nsec);
     Sequence seq = SequenceOf(m);
     w.Key("seq"); w.StringOrNull(seq.kind.empty() ? std::string() : seq.kind + " " + std::to_string(seq.value));
-    w.Key("iface"); w.String(m.First("iface"));
+    w.Key("iface"); w.StringOrNull(m.First("iface"));
     w.Key("proto"); w.StringOrNull(m.First("proto"));
     w.Key("title"); w.String(m.First("title"));
     w.Key("msg"); w.StringArray(m.All("msg"));

@@ -50,12 +50,11 @@ const std::vector<std::string>& Get(const KeySet& keys, const std::string& name)
   return it == keys.end() ? kNone : it->second;
 }
 
-// Nodes both layers use, prefixed with `scope`: SBI identifiers, PFCP
+// Nodes both layers use, prefixed with `scope`: the SM context, PFCP
 // sessions, tunnels, the UE address.
 void AddSharedNodes(const PageMeta& meta, const KeySet& keys, const std::string& scope,
                     std::vector<std::string>* nodes) {
   for (const auto& v : Get(keys, "sm_context_ref")) Add(*nodes, scope + "smref:" + v);
-  for (const auto& v : Get(keys, "auth_ctx_id")) Add(*nodes, scope + "authctx:" + v);
   for (const auto& v : Get(keys, "fseid")) {
     if (!IsNullEnd(v)) Add(*nodes, scope + "seid:" + v);
   }
@@ -170,6 +169,8 @@ Evidence UeEvidence(const PageMeta& meta, const KeySet& keys, bool* significant)
     for (const auto& v : amf) Add(e.keys, "ngap-amf:" + assoc + ":" + v);
     for (const auto& v : ran) Add(e.keys, "ngap-ran:" + assoc + ":" + v);
   }
+  // An authentication context is the UE's, not a session's.
+  for (const auto& v : Get(keys, "auth_ctx_id")) Add(e.keys, "authctx:" + v);
   AddSharedNodes(meta, keys, "", &e.keys);
   *significant = !e.keys.empty();
   if (std::string s = StreamNode(meta); !s.empty()) Add(e.keys, s);

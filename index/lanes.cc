@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <charconv>
+#include <span>
 
 namespace pkt2html::index {
 namespace {
@@ -31,6 +33,29 @@ std::string Trim(std::string_view s) {
   return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 
+// NGAP elementary procedures (TS 38.413 procedure codes) whose initiating
+// message only the NG-RAN node sends, and those only the AMF sends; their
+// outcomes go the other way.
+constexpr int kRanInitiated[] = {12, 15, 21, 25, 35, 42, 46};
+constexpr int kAmfInitiated[] = {0, 4, 13, 14, 24, 26, 28, 29, 40, 41};
+
+bool Contains(std::span<const int> codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Which side of an NGAP page is the AMF: +1 the destination, -1 the source,
+// 0 unknown. The procedure says it; else the one side on port 38412.
+int AmfSide(const PageMeta& m) {
+  std::string procedure = m.First("procedure");
+  int code = -1;
+  std::from_chars(procedure.data(), procedure.data() + procedure.size(), code);
+  bool initiating = procedure.size() > 17 && procedure.compare(procedure.size() - 17, 17, "initiatingMessage") == 0;
+  int towards_amf = Contains(kRanInitiated, code) ? 1 : Contains(kAmfInitiated, code) ? -1 : 0;
+  if (towards_amf != 0) return initiating ? towards_amf : -towards_amf;
+  bool src = m.First("sport") == "38412", dst = m.First("dport") == "38412";
+  return src == dst ? 0 : dst ? 1 : -1;
+}
+
 int Rank(const Lane& lane) {
   if (lane.roles.empty()) return 1000;
   const std::string& r = lane.roles.front();
@@ -41,6 +66,12 @@ int Rank(const Lane& lane) {
 }
 
 }  // namespace
+
+std::string RoleName(const Lane& lane) {
+  std::string name;
+  for (const auto& r : lane.roles) name += (name.empty() ? "" : "/") + r;
+  return name;
+}
 
 std::string NormaliseAddress(const std::string& text) {
   unsigned char buf[16];
@@ -106,8 +137,11 @@ Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& nam
     int dst = lane(m->First("dst"));
     std::string proto = m->First("proto");
     if (proto == "ngap") {
-      if (m->First("sport") == "38412") { give(src, "AMF"); give(dst, "gNB"); }
-      if (m->First("dport") == "38412") { give(dst, "AMF"); give(src, "gNB"); }
+      int amf = AmfSide(*m);
+      if (amf != 0) {
+        give(amf > 0 ? dst : src, "AMF");
+        give(amf > 0 ? src : dst, "gNB");
+      }
     } else if (proto == "pfcp") {
       if (m->First("msg") == "PFCP Session Establishment Request") { give(src, "SMF"); give(dst, "UPF"); }
     } else if (proto == "http2") {
@@ -120,6 +154,12 @@ Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& nam
   std::vector<int> order(seen.size());
   for (std::size_t i = 0; i < seen.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Rank(seen[a]) < Rank(seen[b]); });
+  // Several lanes the traffic gives one name (two gNBs) are numbered in
+  // ladder order: "gNB 1", "gNB 2".
+  std::map<std::string, int> role_count, numbered;
+  for (const Lane& l : seen) {
+    if (!l.roles.empty()) ++role_count[RoleName(l)];
+  }
   Lanes out;
   for (int i : order) {
     Lane l = seen[i];
@@ -128,7 +168,8 @@ Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& nam
       l.name = named->second;
       l.from = "names";
     } else if (!l.roles.empty()) {
-      for (const auto& r : l.roles) l.name += (l.name.empty() ? "" : "/") + r;
+      l.name = RoleName(l);
+      if (role_count[l.name] > 1) l.name += " " + std::to_string(++numbered[l.name]);
       l.from = "traffic";
     } else {
       l.name = l.address;

@@ -20,6 +20,9 @@ struct Lane {
   std::string from;                // "names", "traffic" or "address"
 };
 
+// The lane's roles joined by "/" ("AMF/SMF"), or empty.
+std::string RoleName(const Lane& lane);
+
 // The names file's entries, address (normalised) -> name, and the lines it
 // could not take, as warnings ("names.txt:3: not ADDRESS=NAME").
 struct NamesFile {

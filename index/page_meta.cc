@@ -320,7 +320,6 @@ ReadResult ParseHead(std::string_view head, bool at_end, bool* more) {
   if (!ParseDecimal(result.meta.First("time"), &time)) {
     return Skip(SkipReason::kBadMetadata, "the metadata's time is missing or not a decimal number");
   }
-  if (result.meta.First("iface").empty()) return Skip(SkipReason::kBadMetadata, "the metadata has no iface");
   return result;
 }
 

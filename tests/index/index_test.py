@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from index_lib import (INDEX, copy_pages, index_data_of_page, load_index, page, procedure_pages, run_index,
+from index_lib import (INDEX, ROOT, copy_pages, index_data_of_page, load_index, page, procedure_pages, run_index,
                        TempDir, write)
 
 HOUR_AGO = (int(time.time()) - 3600) * 10**9
@@ -334,6 +334,189 @@ class CacheTest(unittest.TestCase):
                     os.rmdir(cache)
                     self.assertEqual(run_index(d).returncode, 0)
                 self.assertEqual(read_counts(run_index(d, "--verbose")), (0, 3), name)
+
+
+def arrival_order():
+    """The procedure samples' names in the order they arrive (the table's
+    own order column)."""
+    with open(os.path.join(ROOT, "samples", "procedures.tsv"), encoding="utf-8") as f:
+        header, *rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    at = {c: i for i, c in enumerate(header)}
+    return [r[at["name"]] for r in sorted(rows, key=lambda r: int(r[at["order"]]))]
+
+
+NODE_PAGES = ["gnb1-ng-setup-request", "gnb2-ng-setup-request", "gnb1-ng-setup-response", "gnb2-ng-setup-response",
+              "n4-association-setup-request", "n4-association-setup-response"]
+
+PAIRS = [
+    ("gnb1-ng-setup-request", "gnb1-ng-setup-response"),
+    ("gnb2-ng-setup-request", "gnb2-ng-setup-response"),
+    ("n4-association-setup-request", "n4-association-setup-response"),
+    ("ue1-02-ausf-authenticate", "ue1-05-ausf-authentication-created"),
+    ("ue1-03-udm-generate-auth-data", "ue1-04-udm-auth-data"),
+    ("ue1-08-ausf-confirm", "ue1-09-ausf-confirmed"),
+    ("ue2-02-ausf-authenticate", "ue2-05-ausf-authentication-created"),
+    ("ue2-03-udm-generate-auth-data", "ue2-04-udm-auth-data"),
+    ("ue1-12-udm-registration", "ue1-13-udm-registration-created"),
+    ("ue1-14-pcf-am-policy", "ue1-15-pcf-am-policy-created"),
+    ("ue1-16-initial-context-setup-request", "ue1-17-initial-context-setup-response"),
+    ("ue2-08-ausf-confirm", "ue2-09-ausf-confirmed"),
+    ("ue2-12-udm-registration", "ue2-13-udm-registration-created"),
+    ("ue2-14-pcf-am-policy", "ue2-15-pcf-am-policy-created"),
+    ("ue2-16-initial-context-setup-request", "ue2-17-initial-context-setup-response"),
+    ("ue1-19-smf-create-sm-context", "ue1-20-smf-sm-context-created"),
+    ("ue1-21-pfcp-session-establishment-request", "ue1-22-pfcp-session-establishment-response"),
+    ("ue1-23-amf-n1n2-transfer", "ue1-24-amf-n1n2-transfer-ok"),
+    ("ue1-25-pdu-session-resource-setup-request", "ue1-26-pdu-session-resource-setup-response"),
+    ("ue1-27-smf-update-sm-context", "ue1-30-smf-sm-context-updated"),
+    ("ue2-19-smf-create-sm-context", "ue2-20-smf-sm-context-created"),
+    ("ue1-28-pfcp-session-modification-request", "ue1-29-pfcp-session-modification-response"),
+    ("ue2-21-pfcp-session-establishment-request", "ue2-22-pfcp-session-establishment-response"),
+    ("ue2-23-amf-n1n2-transfer", "ue2-24-amf-n1n2-transfer-ok"),
+    ("ue2-25-pdu-session-resource-setup-request", "ue2-26-pdu-session-resource-setup-response"),
+    ("ue2-27-smf-update-sm-context", "ue2-30-smf-sm-context-updated"),
+    ("ue2-28-pfcp-session-modification-request", "ue2-29-pfcp-session-modification-response"),
+    ("ue3-02-ausf-authenticate", "ue3-05-ausf-authentication-rejected"),
+    ("ue3-03-udm-generate-auth-data", "ue3-04-udm-user-not-found"),
+]
+
+
+class ProceduresTest(unittest.TestCase):
+    """The procedure samples' pages, made by the real pkt2html: two UEs
+    registering with a PDU session, interleaved, and one refused."""
+
+    def indexed(self, d, *args):
+        copy_pages(procedure_pages(), d)
+        result = run_index(d, *args)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        index = load_index(d)
+        self.assertEqual(index_data_of_page(d), index)
+        return index
+
+    def test_groups(self):
+        with TempDir() as d:
+            index = self.indexed(d)
+            pages = {p["file"][:-5]: p for p in index["pages"]}
+            self.assertEqual([(u["id"], u["label"], len(u["pages"])) for u in index["ues"]], [
+                ("ue3", "imsi-001010000000099", 6),  # failures first
+                ("ue1", "imsi-001010000000011", 30),
+                ("ue2", "imsi-001010000000012", 30),
+            ])
+            self.assertEqual(sorted(n for n, p in pages.items() if p["ue"] is None), sorted(NODE_PAGES))
+            for name, p in pages.items():
+                if name not in NODE_PAGES:
+                    self.assertEqual(p["ue"], name[:3], name)
+            self.assertEqual(index["conflicts"], [])
+            # UE 1's PDU session 1 and UE 2's PDU session 5: their NAS, NGAP and
+            # PFCP pages, joined by the PDU session ID, F-SEIDs and TEIDs.
+            for ue, psi in (("ue1", "1"), ("ue2", "5")):
+                core = [ue + n for n in ("-18-pdu-session-establishment-request",
+                                         "-21-pfcp-session-establishment-request",
+                                         "-22-pfcp-session-establishment-response",
+                                         "-25-pdu-session-resource-setup-request",
+                                         "-26-pdu-session-resource-setup-response",
+                                         "-28-pfcp-session-modification-request",
+                                         "-29-pfcp-session-modification-response")]
+                sessions = {pages[n]["session"] for n in core}
+                self.assertEqual(len(sessions), 1, (ue, sessions))
+                sid = sessions.pop()
+                session = next(s for s in index["sessions"] if s["id"] == sid)
+                self.assertEqual((session["ue"], session["pdu_session_id"]), (ue, psi))
+                # The SM context's pages share one session, by smContextRef.
+                sm = {pages[ue + n]["session"] for n in ("-19-smf-create-sm-context", "-20-smf-sm-context-created",
+                                                          "-27-smf-update-sm-context", "-30-smf-sm-context-updated")}
+                self.assertEqual(len(sm), 1, (ue, sm))
+                self.assertNotIn(None, sm)
+                # Registration is no session's.
+                for n in range(1, 18):
+                    name = next(k for k in pages if k.startswith("%s-%02d-" % (ue, n)))
+                    self.assertIsNone(pages[name]["session"], name)
+            self.assertEqual([p for p in pages if pages[p]["ue"] == "ue3" and pages[p]["session"]], [])
+
+    def test_failures_and_the_last_message_of_each_ue(self):
+        with TempDir() as d:
+            index = self.indexed(d)
+            files = [p["file"][:-5] for p in index["pages"]]
+            self.assertEqual([(files[i], index["pages"][i]["outcome"], index["pages"][i]["cause"])
+                              for i in index["ues"][0]["failures"]], [
+                ("ue3-04-udm-user-not-found", "c4xx", "404"),
+                ("ue3-05-ausf-authentication-rejected", "c4xx", "403"),
+                ("ue3-06-registration-reject", "fail", "Illegal UE (3)"),
+            ])
+            self.assertEqual(index["counts"]["failures"], 3)
+            self.assertEqual([(u["id"], files[u["last"]["page"]], u["last"]["outcome"]) for u in index["ues"]], [
+                ("ue3", "ue3-06-registration-reject", "fail"),
+                ("ue1", "ue1-30-smf-sm-context-updated", "ok"),
+                ("ue2", "ue2-30-smf-sm-context-updated", "ok"),
+            ])
+
+    def test_order_and_pairs(self):
+        with TempDir() as d:
+            index = self.indexed(d)
+            files = [p["file"][:-5] for p in index["pages"]]
+            self.assertEqual(files, arrival_order())
+            pairs = [(files[i], files[p["pair"]]) for i, p in enumerate(index["pages"]) if p["role"] == "request"
+                     and p["pair"] is not None]
+            self.assertEqual(pairs, PAIRS)
+            for i, p in enumerate(index["pages"]):
+                if p["pair"] is not None:
+                    self.assertEqual(index["pages"][p["pair"]]["pair"], i)
+
+    def test_each_flow_keeps_its_order_when_the_written_order_is_lost(self):
+        with TempDir() as d:
+            copy_pages(procedure_pages(), d)
+            # All written at once, as a copy without its times: within a second
+            # only the file names and each flow's own sequence numbers remain.
+            for name in os.listdir(d):
+                os.utime(os.path.join(d, name), ns=(HOUR_AGO, HOUR_AGO))
+            self.assertEqual(run_index(d).returncode, 0)
+            index = load_index(d)
+            arrival = arrival_order()
+            flows = {}
+            for p in index["pages"]:
+                flow = (p["transport"], p["src"], p["sport"], p["dst"], p["dport"], p["role"] if p["proto"] == "pfcp" else "")
+                flows.setdefault(flow, []).append(p["file"][:-5])
+            self.assertGreater(len(flows), 10)
+            for flow, names in flows.items():
+                self.assertEqual(names, [n for n in arrival if n in names], flow)
+            seconds = [p["time"] for p in index["pages"]]
+            self.assertEqual(seconds, sorted(seconds))
+
+    def test_lanes_named_from_the_traffic_and_the_names_file(self):
+        with TempDir() as d:
+            index = self.indexed(d)
+            self.assertEqual([(l["id"], l["name"], l["addresses"], l["from"]) for l in index["lanes"]], [
+                (0, "gNB 1", ["192.0.2.10"], "traffic"),
+                (1, "gNB 2", ["192.0.2.20"], "traffic"),
+                (2, "AMF", ["198.51.100.10"], "traffic"),
+                (3, "AUSF", ["198.51.100.60"], "traffic"),
+                (4, "UDM", ["198.51.100.40"], "traffic"),
+                (5, "SMF", ["198.51.100.20"], "traffic"),
+                (6, "PCF", ["198.51.100.70"], "traffic"),
+                (7, "UPF", ["198.51.100.30"], "traffic"),
+            ])
+            first = index["pages"][0]
+            self.assertEqual((first["file"], first["from"], first["to"]), ("gnb1-ng-setup-request.html", 0, 2))
+            write(os.path.join(d, "names.txt"), "# the lab\n198.51.100.30 = upf-north\n192.0.2.20=<b>gnb-west</b>\n")
+            self.assertEqual(run_index(d).returncode, 0)
+            lanes = load_index(d)["lanes"]
+            self.assertEqual([(l["name"], l["from"]) for l in lanes if l["from"] == "names"],
+                             [("<b>gnb-west</b>", "names"), ("upf-north", "names")])
+
+    def test_pages_beside_files_that_are_not_pages(self):
+        with TempDir() as d:
+            copy_pages(procedure_pages(), d)
+            cut = os.path.join(d, "ue1-01-initial-ue-message.html")
+            with open(cut, "rb") as f:
+                head = f.read()
+            write(cut, head[:head.index(b'<meta name="pkt2html.end"')])
+            write(os.path.join(d, "readme.html"), "<html><body>trace of the lab</body></html>")
+            self.assertEqual(run_index(d).returncode, 0)
+            index = load_index(d)
+            self.assertEqual([(s["file"], s["reason"]) for s in index["skipped"]],
+                             [("readme.html", "not-a-page"), ("ue1-01-initial-ue-message.html", "truncated")])
+            self.assertEqual(index["counts"]["pages"], 71)
+            self.assertEqual(index["ues"][1]["label"], "imsi-001010000000011")  # still found by its other pages
 
 
 if __name__ == "__main__":
