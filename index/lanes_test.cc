@@ -81,6 +81,22 @@ TEST(LanesTest, RolesFromTheTrafficInLadderOrderAndNamesOverride) {
   EXPECT_EQ(from, (std::vector<std::string>{"traffic", "traffic", "traffic", "names", "traffic", "address"}));
   EXPECT_EQ(lanes.lane_of.at("10.0.0.3"), 3);
 
+  // Both ends on port 38412: the procedure says which is the AMF, both ways.
+  std::vector<PageMeta> both_ports = {
+      Meta({{"proto", "ngap"}, {"src", "10.0.0.2"}, {"sport", "38412"}, {"dst", "10.0.0.1"}, {"dport", "38412"},
+            {"procedure", "21 NGSetup initiatingMessage"}}),
+      Meta({{"proto", "ngap"}, {"src", "10.0.0.1"}, {"sport", "38412"}, {"dst", "10.0.0.3"}, {"dport", "38412"},
+            {"procedure", "4 DownlinkNASTransport initiatingMessage"}}),
+      Meta({{"proto", "ngap"}, {"src", "10.0.0.3"}, {"sport", "38412"}, {"dst", "10.0.0.1"}, {"dport", "38412"},
+            {"procedure", "14 InitialContextSetup successfulOutcome"}}),
+      Meta({{"proto", "ngap"}, {"src", "10.0.0.4"}, {"sport", "38412"}, {"dst", "10.0.0.1"}, {"dport", "38412"},
+            {"procedure", "9 ErrorIndication initiatingMessage"}}),  // either side sends it: no role
+  };
+  Lanes ran = BuildLanes({&both_ports[0], &both_ports[1], &both_ports[2], &both_ports[3]}, {});
+  std::vector<std::string> ran_names;
+  for (const Lane& l : ran.lanes) ran_names.push_back(l.address + "=" + l.name);
+  EXPECT_EQ(ran_names, (std::vector<std::string>{"10.0.0.2=gNB 1", "10.0.0.3=gNB 2", "10.0.0.1=AMF", "10.0.0.4=10.0.0.4"}));
+
   // One address with two roles shows both, in the order seen.
   std::vector<PageMeta> shared = {
       Meta({{"proto", "pfcp"}, {"src", "10.0.0.1"}, {"dst", "10.0.0.3"}, {"msg", "PFCP Session Establishment Request"}}),
