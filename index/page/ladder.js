@@ -58,7 +58,12 @@ export function drawRow(el, ladder, r) {
   area.appendChild(arrow);
   el.appendChild(area);
   var from = a === undefined ? p.src : ladder.lanes[a].name, to = b === undefined ? p.dst : ladder.lanes[b].name;
-  el.appendChild(said(doc, ", from " + (from || "?") + " to " + (to || "?") + ", "));
+  var way = said(doc, ", from ");
+  way.appendChild(bdi(doc, "", from || "?"));
+  way.appendChild(doc.createTextNode(" to "));
+  way.appendChild(bdi(doc, "", to || "?"));
+  way.appendChild(doc.createTextNode(", "));
+  el.appendChild(way);
   var msg = span(doc, "ms");
   msg.appendChild(bdi(doc, "", p.name));
   if (p.cause) msg.appendChild(bdi(doc, "ca", p.cause));

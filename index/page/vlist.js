@@ -39,7 +39,6 @@ export function resetList(list, n, cur) {
   list.drawn.forEach(function (el) { el.remove(); });
   list.drawn.clear();
   list.spacer.style.height = n * list.height + "px";
-  list.box.setAttribute("aria-setsize", String(n));
   if (list.current >= 0) revealRow(list, list.current);
   else list.box.scrollTop = 0;
   drawList(list);

@@ -32,9 +32,9 @@ export const LANES = [
 const ADDRESS = LANES.map((l) => l.addresses[0]);
 
 // One page object; `at` is its index, pair the partner's index.
-function pageOf(at, { time, name, from, to, ue = null, session = null, outcome = 'ok', cause = null, role = null, pair = null, keys = {}, proto = 'ngap', title, anchor }) {
+function pageOf(at, { file, time, name, from, to, ue = null, session = null, outcome = 'ok', cause = null, role = null, pair = null, keys = {}, proto = 'ngap', title, anchor }) {
   return {
-    file: `pages/p${String(at).padStart(3, '0')}.html`, time, written: `${time}.000000000`, seq: null,
+    file: file ?? `pages/p${String(at).padStart(3, '0')}.html`, time, written: `${time}.000000000`, seq: null,
     iface: proto === 'ngap' ? 'N2' : proto === 'pfcp' ? 'N4' : 'SBI', proto,
     title: title ?? `${proto.toUpperCase()} ${name}`, msg: [`${proto.toUpperCase()} ${name}`], procedure: [], name,
     src: ADDRESS[from], dst: ADDRESS[to], transport: proto === 'ngap' ? 'sctp' : proto === 'pfcp' ? 'udp' : 'tcp',

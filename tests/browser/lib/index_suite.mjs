@@ -10,9 +10,13 @@ import path from 'node:path';
 import { launch, open } from './browser.mjs';
 import { writeIndexDir } from './index_fixture.mjs';
 
-export function indexSuite(tag) {
+// init: a script every page runs first (context.addInitScript).
+export function indexSuite(tag, { init } = {}) {
   const suite = { tmp: fs.mkdtempSync(path.join(os.tmpdir(), `pkt2html-${tag}-`)), browser: null, n: 0 };
-  before(async () => { suite.browser = await launch(); });
+  before(async () => {
+    suite.browser = await launch();
+    if (init) await suite.browser.context.addInitScript(init);
+  });
   after(async () => {
     await suite.browser?.close();
     fs.rmSync(suite.tmp, { recursive: true, force: true });
