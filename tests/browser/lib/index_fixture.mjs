@@ -73,7 +73,7 @@ export function smallIndex({ hostile = {} } = {}) {
   return {
     format: 'pkt2html-index/1',
     counts: { pages: pages.length, skipped: 2, ues: 2, sessions: 1, failures: 3, lanes: LANES.length, conflicts: 0 },
-    lanes: LANES,
+    lanes: structuredClone(LANES),
     pages,
     // Failures first, by their first failure: ue2's comes at page 7.
     ues: [
@@ -122,7 +122,7 @@ export function largeIndex(n) {
   return {
     format: 'pkt2html-index/1',
     counts: { pages: n, skipped: 0, ues: ues.length, sessions: sessions.size },
-    lanes: LANES, pages, ues,
+    lanes: structuredClone(LANES), pages, ues,
     sessions: [...sessions].map(([id, s]) => ({ id, ue: s.ue, label: `${id} PDU session 1`, pdu_session_id: '1', keys: {}, pages: s.pages, last: last(s.pages), failures: s.pages.filter((i) => pages[i].failure) })),
     conflicts: [], skipped: [],
   };
