@@ -67,6 +67,8 @@ export function drawRow(el, ladder, r) {
   var msg = span(doc, "ms");
   msg.appendChild(bdi(doc, "", p.name));
   if (p.cause) msg.appendChild(bdi(doc, "ca", p.cause));
+  // The whole text when the column cuts it short.
+  msg.title = p.name + (p.cause ? " \u2014 " + p.cause : "");
   el.appendChild(msg);
   el.appendChild(span(doc, "oc", outcomeText(p.outcome)));
   el.appendChild(mateOf(doc, p, row));
