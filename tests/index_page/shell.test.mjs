@@ -69,6 +69,8 @@ describe('refused, naming the file', () => {
     ['</script in the script', (r, w) => w('format.js', r('format.js') + 'var s = "</SCRIPT>";\n'), /format\.js: byte \d+ starts "<\/script"/],
     ['<!-- in the script', (r, w) => w('format.js', r('format.js') + 'var s = "<!--";\n'), /format\.js: byte \d+ starts "<!--"/],
     ['</style in the style', (r, w) => w('index.css', r('index.css') + '/* </style> */\n'), /index\.css: byte \d+ starts "<\/style"/],
+    ['a placeholder in the script', (r, w) => w('format.js', r('format.js') + '// @STYLE@\n'), /format\.js: byte \d+ starts "@style"/],
+    ['a placeholder in the style', (r, w) => w('index.css', r('index.css') + '/* @SCRIPT_HASH@ */\n'), /index\.css: byte \d+ starts "@script"/],
     ['an import of a module bundled later', (r, w) => w('format.js', 'import { showPage } from "./viewer.js";\n' + r('format.js')), /format\.js: imports viewer\.js, which is not bundled before it/],
     ['an import of a name not exported', (r, w) => w('groups.js', r('groups.js').replace('import { isFailure } from', 'import { isFailure, nothing } from')), /groups\.js: data\.js exports no nothing/],
     ['another form of import', (r, w) => w('format.js', 'import * as x from "./ids.js";\n' + r('format.js')), /format\.js: "import \* as x from "\.\/ids\.js";"/],
