@@ -26,7 +26,8 @@ function start() {
   }
   var index = read.index, entries = groupEntries(index), failures = failureList(index);
   var search = createSearch(index);
-  var state = { entries: entries, shown: entries, failures: failures, hit: null, entry: -1, ladder: null };
+  // shown: the groups the search leaves; entry: the one in the ladder.
+  var state = { shown: entries, failures: failures, hit: null, entry: -1, ladder: null };
 
   drawSummary(index, entries, failures);
   drawSkipped(index);
@@ -160,16 +161,13 @@ function drawSkipped(index) {
   index.skipped.forEach(function (s) {
     var li = document.createElement("li");
     li.appendChild(bdi(document, "sf", s.file));
-    li.appendChild(span(document, "sr-r", ": " + s.reason + (s.detail ? " (" : "")));
+    li.appendChild(span(document, "", ": " + s.reason + (s.detail ? " (" : "")));
     if (s.detail) { li.appendChild(bdi(document, "", s.detail)); li.appendChild(document.createTextNode(")")); }
     list.appendChild(li);
   });
 }
 
-function badge(outcome) {
-  var el = span(document, "oc", outcomeText(outcome));
-  return el;
-}
+function badge(outcome) { return span(document, "oc", outcomeText(outcome)); }
 
 function drawEntry(el, e) {
   el.className = "gr k-" + e.kind + (e.failures.length ? " has-fail" : "");
@@ -184,7 +182,7 @@ function drawEntry(el, e) {
   second.appendChild(span(document, "", words.join(", ") + (e.last ? ", last: " : "")));
   if (e.last) {
     second.appendChild(bdi(document, "", e.last.name));
-    if (e.last.outcome) { second.appendChild(document.createTextNode(" ")); second.lastChild.after(badge(e.last.outcome)); }
+    if (e.last.outcome) { second.appendChild(document.createTextNode(" ")); second.appendChild(badge(e.last.outcome)); }
   }
   el.appendChild(second);
 }

@@ -45,7 +45,7 @@ export function resetList(list, n, cur) {
 }
 
 // Draws the options near the view (and the current one), and only those.
-export function drawList(list) {
+function drawList(list) {
   var box = list.box, h = list.height;
   var first = Math.max(0, Math.floor(box.scrollTop / h) - kOverscan);
   var last = Math.min(list.count - 1, Math.ceil((box.scrollTop + box.clientHeight) / h) + kOverscan);
@@ -85,7 +85,7 @@ export function redrawList(list) {
 }
 
 // Scrolls the box the least that shows option i whole.
-export function revealRow(list, i) {
+function revealRow(list, i) {
   var box = list.box, top = i * list.height, bottom = top + list.height;
   if (top < box.scrollTop) box.scrollTop = top;
   else if (bottom > box.scrollTop + box.clientHeight) box.scrollTop = bottom - box.clientHeight;
