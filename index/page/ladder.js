@@ -76,13 +76,14 @@ export function drawRow(el, ladder, r) {
 }
 
 // The partner: the row of the request's response or of the response's
-// request, with what it is said in words; a request with none, "no reply".
+// request, with what it is said in words; a PFCP or HTTP/2 request with
+// none, "no reply" (many NGAP procedures have no response).
 function mateOf(doc, p, row) {
   var el = span(doc, "pr");
   if (p.role === null) return el;
   var other = p.role === "request" ? "response" : "request";
   if (row.mate === null) {
-    if (p.role === "request") el.textContent = "no reply";
+    if (p.role === "request" && p.proto !== "ngap") el.textContent = "no reply";
     return el;
   }
   el.dataset.mate = String(row.mate);

@@ -82,8 +82,11 @@ function start() {
     if (state.hit && $("onlyMatching").checked) pages = pages.filter(function (i) { return state.hit[i]; });
     var lanes = ladderLanes(index, pages);
     state.ladder = { index: index, rows: ladderRows(index, pages), lanes: lanes.lanes, column: lanes.column, hit: state.hit };
-    rows.box.style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
-    $("lanes").style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
+    // The lanes' share of the row grows with their number (index.css).
+    [rows.box, $("lanes")].forEach(function (el) {
+      el.style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
+      el.style.setProperty("--lw", Math.max(lanes.lanes.length, 3) + "fr");
+    });
     drawLanes($("lanes"), lanes.lanes);
     var head = $("ladderHead");
     head.textContent = "Ladder: ";

@@ -74,7 +74,7 @@ test('a directory indexed by pkt2html-index: every page listed or skipped, each 
       assert.match(await page.textContent('#summary'), new RegExp(`^${json.pages.length} pages? .* ${n} files skipped$`));
       // Each row of each group opens its page at the page's own anchor.
       const groups = await page.locator('#groups [role=option]').count();
-      let shown = 0;
+      const shown = new Set();
       for (let g = 0; g < groups; g++) {
         await page.locator('#groups [role=option]').nth(g).click();
         const rows = await page.locator('#rows [role=option]').count();
@@ -89,9 +89,9 @@ test('a directory indexed by pkt2html-index: every page listed or skipped, each 
             assert.equal(got.hash, `#${p.anchor}`, p.file);
             assert.deepEqual(got.field, [decodeURIComponent(p.anchor.replace(/@.*$/, ''))], `${p.file}: the anchor's field selected`);
           }
-          shown++;
+          shown.add(i);
         }
       }
-      assert.equal(shown, json.pages.length, 'every page reachable from a group');
+      assert.equal(shown.size, json.pages.length, 'every page reachable from a group');
     });
   });

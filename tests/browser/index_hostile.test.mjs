@@ -23,7 +23,7 @@ const hostile = {
 };
 // Every call that opens a dialog is replaced by a recorder before the
 // page's script runs, so text that got to run code leaves its mark.
-const STYLED = ['--lanes', 'height', 'left', 'top', 'width'];
+const STYLED = ['--lanes', '--lw', 'height', 'left', 'top', 'width'];
 const suite = indexSuite('index-hostile', {
   init: () => {
     window.__pwned = [];
