@@ -92,7 +92,8 @@ function start() {
     head.textContent = "Ladder: ";
     head.appendChild(bdi(document, "", e.label));
     var note = plural(pages.length, "row", "rows") + (pages.length < e.pages.length ? " of " + e.pages.length + " match the search" : "");
-    if (pages.length) note += ", " + day(index.pages[pages[0]].time) + " UTC";
+    var first = pages.length ? day(index.pages[pages[0]].time) : "";
+    if (first) note += ", " + first + " UTC";
     $("ladderNote").textContent = note;
     var r = -1;
     if (page >= 0) for (var j = 0; j < pages.length; j++) if (pages[j] === page) r = j;
@@ -156,6 +157,9 @@ function drawSummary(index, entries, failures) {
     plural(n("skipped", index.skipped.length), "file skipped", "files skipped"),
   ].join(" \u00b7 ");
   $("failuresHead").textContent = "Failures (" + failures.length + ")";
+  var box = $("failures");
+  box.style.height = Math.min(failures.length, 4.5) * kEntryHeight + 2 + "px";
+  box.hidden = !failures.length;
 }
 
 function drawSkipped(index) {
