@@ -177,7 +177,7 @@ function drawSkipped(index) {
 function badge(outcome) { return span(document, "oc", outcomeText(outcome)); }
 
 function drawEntry(el, e) {
-  el.className = "gr k-" + e.kind + (e.failures.length ? " has-fail" : "");
+  el.className = "gr k-" + e.kind;
   var top = span(document, "g1");
   if (e.kind === "session") top.appendChild(said(document, "PDU session: "));
   top.appendChild(bdi(document, "gl", e.label));
