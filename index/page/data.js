@@ -8,7 +8,6 @@ function textOrNull(v) { return v === null || v === undefined ? null : text(v); 
 function list(v) { return Array.isArray(v) ? v : []; }
 function index(v, n) { return typeof v === "number" && v >= 0 && v < n && Math.floor(v) === v ? v : null; }
 function lane(v) { return typeof v === "number" && v >= 0 && Math.floor(v) === v ? v : null; }
-function indices(v, n) { return list(v).map(function (i) { return index(i, n); }).filter(function (i) { return i !== null; }); }
 // keys: { name: [values] }, every value text.
 function keys(v) {
   var out = {};
@@ -63,9 +62,8 @@ function readGroup(g, n) {
     ue: textOrNull(g.ue),
     label: text(g.label) || text(g.id),
     keys: keys(g.keys),
-    pages: Array.isArray(g.pages) ? indices(g.pages, n) : null,
+    pages: [],
     sessions: list(g.sessions).map(text),
-    failures: Array.isArray(g.failures) ? indices(g.failures, n) : null,
     last: last ? { page: index(last.page, n), name: text(last.name), outcome: outcome(last.outcome), cause: textOrNull(last.cause) } : null,
   };
 }
@@ -80,8 +78,8 @@ export function readIndex(json) {
   var pages = raw.map(function (p) { return readPage(p, n); });
   var ues = list(d.ues).map(function (g) { return readGroup(g, n); });
   var sessions = list(d.sessions).map(function (g) { return readGroup(g, n); });
-  // Each page's group from the page itself: the groups' own page lists,
-  // where given, must agree with it.
+  // A group's pages are those that name it, so that a group and its
+  // pages never disagree, whatever the group's own list says.
   var byUe = {}, bySession = {};
   pages.forEach(function (p, i) {
     if (p.ue !== null) (byUe[p.ue] = byUe[p.ue] || []).push(i);

@@ -29,13 +29,13 @@ export function since(dt) {
 var kOutcomeText = { ok: "ok", fail: "failed", c4xx: "4xx", c5xx: "5xx" };
 export function outcomeText(o) { return kOutcomeText[o] || ""; }
 
+// encodeURIComponent throws on a lone surrogate, which JSON can hold.
+function encode(s) { try { return encodeURIComponent(s); } catch (e) { return null; } }
 // The page's address relative to the index, with the permalink fragment
 // of its main field: each path segment percent-encoded, so that a name
 // holding "#", "?", "%" or ":" stays a file name and never becomes a
 // fragment, a query or a scheme. null for a path that is not a plain
 // relative path inside the index's directory.
-// encodeURIComponent throws on a lone surrogate, which JSON can hold.
-function encode(s) { try { return encodeURIComponent(s); } catch (e) { return null; } }
 export function pageUrl(file, anchor) {
   if (typeof file !== "string" || file === "" || file.charAt(0) === "/" || file.indexOf("\\") >= 0) return null;
   var parts = file.split("/");

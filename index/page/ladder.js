@@ -58,10 +58,17 @@ export function drawRow(el, ladder, r) {
   area.appendChild(arrow);
   el.appendChild(area);
   var from = a === undefined ? p.src : ladder.lanes[a].name, to = b === undefined ? p.dst : ladder.lanes[b].name;
-  el.appendChild(said(doc, ", from " + (from || "?") + " to " + (to || "?") + ", "));
+  var way = said(doc, ", from ");
+  way.appendChild(bdi(doc, "", from || "?"));
+  way.appendChild(doc.createTextNode(" to "));
+  way.appendChild(bdi(doc, "", to || "?"));
+  way.appendChild(doc.createTextNode(", "));
+  el.appendChild(way);
   var msg = span(doc, "ms");
   msg.appendChild(bdi(doc, "", p.name));
   if (p.cause) msg.appendChild(bdi(doc, "ca", p.cause));
+  // The whole text when the column cuts it short.
+  msg.title = p.name + (p.cause ? " \u2014 " + p.cause : "");
   el.appendChild(msg);
   el.appendChild(span(doc, "oc", outcomeText(p.outcome)));
   el.appendChild(mateOf(doc, p, row));
@@ -69,13 +76,14 @@ export function drawRow(el, ladder, r) {
 }
 
 // The partner: the row of the request's response or of the response's
-// request, with what it is said in words; a request with none, "no reply".
+// request, with what it is said in words; a PFCP or HTTP/2 request with
+// none, "no reply" (many NGAP procedures have no response).
 function mateOf(doc, p, row) {
   var el = span(doc, "pr");
   if (p.role === null) return el;
   var other = p.role === "request" ? "response" : "request";
   if (row.mate === null) {
-    if (p.role === "request") el.textContent = "no reply";
+    if (p.role === "request" && p.proto !== "ngap") el.textContent = "no reply";
     return el;
   }
   el.dataset.mate = String(row.mate);

@@ -26,7 +26,8 @@ function start() {
   }
   var index = read.index, entries = groupEntries(index), failures = failureList(index);
   var search = createSearch(index);
-  var state = { entries: entries, shown: entries, failures: failures, hit: null, entry: -1, ladder: null };
+  // shown: the groups the search leaves; entry: the one in the ladder.
+  var state = { shown: entries, failures: failures, hit: null, entry: -1, ladder: null };
 
   drawSummary(index, entries, failures);
   drawSkipped(index);
@@ -81,14 +82,18 @@ function start() {
     if (state.hit && $("onlyMatching").checked) pages = pages.filter(function (i) { return state.hit[i]; });
     var lanes = ladderLanes(index, pages);
     state.ladder = { index: index, rows: ladderRows(index, pages), lanes: lanes.lanes, column: lanes.column, hit: state.hit };
-    rows.box.style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
-    $("lanes").style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
+    // The lanes' share of the row grows with their number (index.css).
+    [rows.box, $("lanes")].forEach(function (el) {
+      el.style.setProperty("--lanes", String(Math.max(lanes.lanes.length, 1)));
+      el.style.setProperty("--lw", Math.max(lanes.lanes.length, 3) + "fr");
+    });
     drawLanes($("lanes"), lanes.lanes);
     var head = $("ladderHead");
     head.textContent = "Ladder: ";
     head.appendChild(bdi(document, "", e.label));
     var note = plural(pages.length, "row", "rows") + (pages.length < e.pages.length ? " of " + e.pages.length + " match the search" : "");
-    if (pages.length) note += ", " + day(index.pages[pages[0]].time) + " UTC";
+    var first = pages.length ? day(index.pages[pages[0]].time) : "";
+    if (first) note += ", " + first + " UTC";
     $("ladderNote").textContent = note;
     var r = -1;
     if (page >= 0) for (var j = 0; j < pages.length; j++) if (pages[j] === page) r = j;
@@ -152,6 +157,9 @@ function drawSummary(index, entries, failures) {
     plural(n("skipped", index.skipped.length), "file skipped", "files skipped"),
   ].join(" \u00b7 ");
   $("failuresHead").textContent = "Failures (" + failures.length + ")";
+  var box = $("failures");
+  box.style.height = Math.min(failures.length, 4.5) * kEntryHeight + 2 + "px";
+  box.hidden = !failures.length;
 }
 
 function drawSkipped(index) {
@@ -160,19 +168,16 @@ function drawSkipped(index) {
   index.skipped.forEach(function (s) {
     var li = document.createElement("li");
     li.appendChild(bdi(document, "sf", s.file));
-    li.appendChild(span(document, "sr-r", ": " + s.reason + (s.detail ? " (" : "")));
+    li.appendChild(span(document, "", ": " + s.reason + (s.detail ? " (" : "")));
     if (s.detail) { li.appendChild(bdi(document, "", s.detail)); li.appendChild(document.createTextNode(")")); }
     list.appendChild(li);
   });
 }
 
-function badge(outcome) {
-  var el = span(document, "oc", outcomeText(outcome));
-  return el;
-}
+function badge(outcome) { return span(document, "oc", outcomeText(outcome)); }
 
 function drawEntry(el, e) {
-  el.className = "gr k-" + e.kind + (e.failures.length ? " has-fail" : "");
+  el.className = "gr k-" + e.kind;
   var top = span(document, "g1");
   if (e.kind === "session") top.appendChild(said(document, "PDU session: "));
   top.appendChild(bdi(document, "gl", e.label));
@@ -184,7 +189,7 @@ function drawEntry(el, e) {
   second.appendChild(span(document, "", words.join(", ") + (e.last ? ", last: " : "")));
   if (e.last) {
     second.appendChild(bdi(document, "", e.last.name));
-    if (e.last.outcome) { second.appendChild(document.createTextNode(" ")); second.lastChild.after(badge(e.last.outcome)); }
+    if (e.last.outcome) { second.appendChild(document.createTextNode(" ")); second.appendChild(badge(e.last.outcome)); }
   }
   el.appendChild(second);
 }

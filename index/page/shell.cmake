@@ -34,13 +34,15 @@ function(read_source file out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Text the HTML parser would take as the end of the block it sits in.
+# Text a block may not hold: what the HTML parser would take as the end of
+# the block, and the shell's placeholders, which are replaced wherever
+# they stand.
 function(refuse file text)
   string(TOLOWER "${text}" lower)
   foreach(bad IN LISTS ARGN)
     string(FIND "${lower}" "${bad}" at)
     if(at GREATER_EQUAL 0)
-      message(FATAL_ERROR "${file}: byte ${at} starts \"${bad}\", which the page's parser would not take as text of this block")
+      message(FATAL_ERROR "${file}: byte ${at} starts \"${bad}\", which may not stand in the page's <script> or <style>")
     endif()
   endforeach()
 endfunction()
@@ -75,7 +77,7 @@ set(seen "")
 foreach(name IN LISTS modules)
   set(file "${SRC_DIR}/${name}.js")
   read_source("${file}" src)
-  refuse("${file}" "${src}" "</script" "<!--")
+  refuse("${file}" "${src}" "</script" "<!--" "@script" "@style")
   set(src "\n${src}")
   # Matched without their semicolons, which would split the list.
   string(REGEX MATCHALL "\nimport { [A-Za-z0-9_, ]+ } from \"\\./[a-z_]+\\.js\"" imports "${src}")
@@ -118,16 +120,24 @@ foreach(name IN LISTS modules)
 endforeach()
 string(APPEND bundle "})();\n")
 
-file(GLOB found RELATIVE "${SRC_DIR}" "${SRC_DIR}/*.js")
-foreach(f IN LISTS found)
-  string(REGEX REPLACE "\\.js$" "" f "${f}")
-  if(NOT f IN_LIST modules)
-    message(FATAL_ERROR "${SRC_DIR}/${f}.js: not bundled; add it to modules in shell.cmake")
+# Stops at the first of `found` that is not in the list named `known`,
+# with the message `format`, where NAME stands for it.
+function(refuse_unknown found known format)
+  list(REMOVE_ITEM found ${${known}})
+  if(found)
+    list(GET found 0 name)
+    string(REPLACE "NAME" "${name}" text "${format}")
+    message(FATAL_ERROR "${text}")
   endif()
-endforeach()
+endfunction()
+
+# Every module is in the bundle.
+file(GLOB found RELATIVE "${SRC_DIR}" "${SRC_DIR}/*.js")
+list(TRANSFORM found REPLACE "\\.js$" "")
+refuse_unknown("${found}" modules "${SRC_DIR}/NAME.js: not bundled; add it to modules in shell.cmake")
 
 read_source("${SRC_DIR}/index.css" css)
-refuse("${SRC_DIR}/index.css" "${css}" "</style")
+refuse("${SRC_DIR}/index.css" "${css}" "</style" "@script" "@style")
 read_source("${SRC_DIR}/index.html" html)
 
 # The markup's ids are those ids.js names, and each of those is in the markup.
@@ -142,34 +152,25 @@ foreach(l IN LISTS id_lines)
   endif()
 endforeach()
 string(REGEX MATCHALL " id=\"[^\"]*\"" found "${html}")
-foreach(f IN LISTS found)
-  string(REGEX REPLACE "^ id=\"(.*)\"$" "\\1" id "${f}")
-  if(NOT id IN_LIST ids)
-    message(FATAL_ERROR "${SRC_DIR}/index.html: id \"${id}\" is not in ids.js")
-  endif()
-endforeach()
+list(TRANSFORM found REPLACE "^ id=\"(.*)\"$" "\\1")
+refuse_unknown("${found}" ids "${SRC_DIR}/index.html: id \"NAME\" is not in ids.js")
 
-# Placeholders are replaced once each, hashes first, so that text in the
-# style or the script is never taken for one.
-function(fill name value)
-  string(FIND "${html}" "@${name}@" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "${SRC_DIR}/index.html: no @${name}@")
-  endif()
-  string(SUBSTRING "${html}" 0 ${at} head)
-  string(LENGTH "@${name}@" n)
-  math(EXPR at "${at} + ${n}")
-  string(SUBSTRING "${html}" ${at} -1 tail)
-  set(html "${head}${value}${tail}" PARENT_SCOPE)
-endfunction()
 string(SHA256 h "${bundle}")
 digest_base64("${h}" script_hash)
 string(SHA256 h "${css}")
 digest_base64("${h}" style_hash)
-fill(SCRIPT_HASH "${script_hash}")
-fill(STYLE_HASH "${style_hash}")
-fill(SCRIPT "${bundle}")
-fill(STYLE "${css}")
+foreach(name SCRIPT_HASH STYLE_HASH SCRIPT STYLE)
+  string(FIND "${html}" "@${name}@" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${SRC_DIR}/index.html: no @${name}@")
+  endif()
+endforeach()
+# Neither block holds a placeholder (refused above), so each is replaced
+# only where the markup has it.
+string(REPLACE "@SCRIPT_HASH@" "${script_hash}" html "${html}")
+string(REPLACE "@STYLE_HASH@" "${style_hash}" html "${html}")
+string(REPLACE "@SCRIPT@" "${bundle}" html "${html}")
+string(REPLACE "@STYLE@" "${css}" html "${html}")
 
 # The data goes where the marker is, once.
 string(FIND "${html}" "${marker}" at)

@@ -39,14 +39,13 @@ export function resetList(list, n, cur) {
   list.drawn.forEach(function (el) { el.remove(); });
   list.drawn.clear();
   list.spacer.style.height = n * list.height + "px";
-  list.box.setAttribute("aria-setsize", String(n));
   if (list.current >= 0) revealRow(list, list.current);
   else list.box.scrollTop = 0;
   drawList(list);
 }
 
 // Draws the options near the view (and the current one), and only those.
-export function drawList(list) {
+function drawList(list) {
   var box = list.box, h = list.height;
   var first = Math.max(0, Math.floor(box.scrollTop / h) - kOverscan);
   var last = Math.min(list.count - 1, Math.ceil((box.scrollTop + box.clientHeight) / h) + kOverscan);
@@ -86,7 +85,7 @@ export function redrawList(list) {
 }
 
 // Scrolls the box the least that shows option i whole.
-export function revealRow(list, i) {
+function revealRow(list, i) {
   var box = list.box, top = i * list.height, bottom = top + list.height;
   if (top < box.scrollTop) box.scrollTop = top;
   else if (bottom > box.scrollTop + box.clientHeight) box.scrollTop = bottom - box.clientHeight;
