@@ -16,8 +16,10 @@ three UEs of its own) and its time moved on by 10 s per set; the rest of the
 page is the real page's bytes. Modification times are set a day back, one
 microsecond apart in writing order, so that the cache keeps every page.
 
-Figures, each the best of ROUNDS, with the page cache warm (every arm reads
-the files once first):
+Figures, each the best of ROUNDS, twice: with the kernel's page cache warm
+(every arm reads the files once first), and cold, the pages' cached data
+dropped before each timed run (posix_fadvise DONTNEED on each page: only
+these files leave the page cache, nothing else on the machine):
   cat      find DIR -name '*.html' | xargs cat > /dev/null
   full     pkt2html-index DIR with no cache (the cache file removed)
   reindex  pkt2html-index DIR after NEW new pages, the cache holding the rest
@@ -64,6 +66,19 @@ def make_pages(directory, sources, count, first, mtime_base):
         os.utime(path, ns=(mtime_base + i * 1000, mtime_base + i * 1000))
         names.append(path)
     return names
+
+
+def evict(directory):
+    """Drops the pages' data from the page cache."""
+    for name in os.listdir(directory):
+        try:
+            fd = os.open(os.path.join(directory, name), os.O_RDONLY)
+        except OSError:
+            continue
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
 
 
 def timed(command, before=None):
@@ -115,10 +130,6 @@ def main():
                 os.remove(cache)
 
         cat = "find '%s' -name '*.html' -print0 | xargs -0 cat > /dev/null" % directory
-        timed(cat)  # the page cache warm for every arm
-        cat_s = best(args.rounds, cat)
-        full_s = best(args.rounds, [args.index, directory], no_cache)
-
         extra = []
 
         def with_new_pages():
@@ -127,20 +138,31 @@ def main():
             subprocess.run([args.index, directory], check=True)  # the cache holds exactly the others
             extra[:] = make_pages(directory, sources, args.new, args.pages, mtime_base)
 
-        reindex_s = best(args.rounds, [args.index, directory], with_new_pages)
-        json_size = os.path.getsize(os.path.join(directory, "index.json"))
-        html_size = os.path.getsize(os.path.join(directory, "index.html"))
-        cache_size = os.path.getsize(cache)
+        def then(*steps):
+            def run():
+                for step in steps:
+                    step()
+            return run
 
         print("pkt2html-index on %d pages (%.0f MB, %d real pages from the procedure samples, copied)"
               % (args.pages, total / 1e6, len(sources)))
-        print("  cat of the pages            %7.3f s" % cat_s)
-        print("  full index (no cache)       %7.3f s   %.2f of cat   goal <= 1.00: %s"
-              % (full_s, full_s / cat_s, "met" if full_s <= cat_s else "NOT met"))
-        print("  re-index after %d new     %7.3f s   %.2f of full  goal <= 0.25: %s"
-              % (args.new, reindex_s, reindex_s / full_s, "met" if reindex_s <= full_s / 4 else "NOT met"))
+        for label, cold in (("warm page cache", False), ("cold page cache (the pages' data dropped first)", True)):
+            drop = (lambda: evict(directory)) if cold else (lambda: None)
+            if not cold:
+                timed(cat)
+            cat_s = best(args.rounds, cat, drop)
+            full_s = best(args.rounds, [args.index, directory], then(no_cache, drop))
+            reindex_s = best(args.rounds, [args.index, directory], then(with_new_pages, drop))
+            print(" ", label)
+            print("    cat of the pages            %7.3f s" % cat_s)
+            print("    full index (no cache)       %7.3f s   %.2f of cat   goal <= 1.00: %s"
+                  % (full_s, full_s / cat_s, "met" if full_s <= cat_s else "NOT met"))
+            print("    re-index after %d new     %7.3f s   %.2f of full  goal <= 0.25: %s"
+                  % (args.new, reindex_s, reindex_s / full_s, "met" if reindex_s <= full_s / 4 else "NOT met"))
+        json_size = os.path.getsize(os.path.join(directory, "index.json"))
+        html_size = os.path.getsize(os.path.join(directory, "index.html"))
         print("  index.json %.1f MB, index.html %.1f MB, cache %.1f MB"
-              % (json_size / 1e6, html_size / 1e6, cache_size / 1e6))
+              % (json_size / 1e6, html_size / 1e6, os.path.getsize(cache) / 1e6))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
