@@ -158,6 +158,13 @@ std::string BuildIndexJson(const IndexInput& input) {
   std::vector<KeySet> keys(n);
   for (int i = 0; i < n; ++i) keys[i] = KeysOf(*metas[i]);
 
+  // A response belongs where its request does: a PFCP response carries the
+  // requester's SEID, not the one its request was sent with.
+  std::vector<int> pair = PairPages(metas);
+  auto pair_node = [&](int i) {
+    return pair[i] < 0 ? std::string() : "pair:" + std::to_string(std::min(i, pair[i]));
+  };
+
   // UE groups.
   std::vector<Evidence> ue_evidence(n);
   std::vector<bool> ue_significant(n);
@@ -165,6 +172,7 @@ std::string BuildIndexJson(const IndexInput& input) {
     bool significant = false;
     ue_evidence[i] = UeEvidence(*metas[i], keys[i], &significant);
     ue_significant[i] = significant;
+    if (std::string node = pair_node(i); !node.empty()) ue_evidence[i].keys.push_back(node);
   }
   Grouping ue_grouping = GroupByEvidence(ue_evidence);
   int ue_count = 0;
@@ -179,13 +187,15 @@ std::string BuildIndexJson(const IndexInput& input) {
     bool significant = false;
     session_evidence[i] = SessionEvidence(*metas[i], keys[i], ue_id(ue_of[i]), &significant);
     session_significant[i] = significant;
+    if (std::string node = pair_node(i); !node.empty()) {
+      session_evidence[i].keys.push_back(ue_id(ue_of[i]) + "|" + node);
+    }
   }
   Grouping session_grouping = GroupByEvidence(session_evidence);
   int session_count = 0;
   std::vector<int> session_of = SignificantGroups(session_grouping, session_significant, &session_count);
   auto session_id = [](int g) { return "s" + std::to_string(g + 1); };
 
-  std::vector<int> pair = PairPages(metas);
   Lanes lanes = BuildLanes(metas, input.names);
 
   std::vector<Group> ues(ue_count), sessions(session_count);

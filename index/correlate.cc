@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "index/ngap_side.h"
+
 namespace pkt2html::index {
 namespace {
 
@@ -18,18 +20,6 @@ std::string EndpointPair(const PageMeta& meta) {
   if (src.empty() || dst.empty()) return {};
   std::string a = Endpoint(src, meta.First("sport")), b = Endpoint(dst, meta.First("dport"));
   return a < b ? a + "-" + b : b + "-" + a;
-}
-
-// "STREAM VALUE" entries: the value.
-std::string AfterStream(const std::string& entry) {
-  std::size_t sp = entry.find(' ');
-  return sp == std::string::npos ? std::string() : entry.substr(sp + 1);
-}
-
-bool StartsWith(const std::string& s, std::string_view head) { return s.compare(0, head.size(), head) == 0; }
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A tunnel or SEID value that names nothing: zero, or chosen by the UPF.
@@ -71,9 +61,11 @@ void AddSharedNodes(const PageMeta& meta, const KeySet& keys, const std::string&
   for (const auto& v : Get(keys, "ue_ip")) Add(*nodes, scope + "ueip:" + v);
 }
 
-// The HTTP/2 stream node, for a page that carries exactly one stream.
+// The HTTP/2 stream node, for a page that carries exactly one stream
+// besides stream 0, the connection's own (SETTINGS, WINDOW_UPDATE).
 std::string StreamNode(const PageMeta& meta) {
   std::vector<std::string> streams = meta.All("stream");
+  std::erase(streams, "0");
   std::sort(streams.begin(), streams.end());
   streams.erase(std::unique(streams.begin(), streams.end()), streams.end());
   std::string conn = ConnectionOf(meta);
@@ -84,40 +76,19 @@ std::string StreamNode(const PageMeta& meta) {
 }  // namespace
 
 std::string AssociationOf(const PageMeta& meta) {
-  return meta.First("transport") == "sctp" ? EndpointPair(meta) : std::string();
+  if (meta.First("transport") != "sctp") return {};
+  // The NG-RAN node's endpoint and the AMF's port: an AMF may answer from
+  // another of its addresses (SCTP multi-homing), its port stays.
+  int amf = NgapAmfSide(meta);
+  if (amf == 0) return EndpointPair(meta);
+  bool dst_is_amf = amf > 0;
+  std::string ran = Endpoint(meta.First(dst_is_amf ? "src" : "dst"), meta.First(dst_is_amf ? "sport" : "dport"));
+  if (ran.empty() || ran[0] == ':') return {};
+  return ran + "-AMF:" + meta.First(dst_is_amf ? "dport" : "sport");
 }
 
 std::string ConnectionOf(const PageMeta& meta) {
   return meta.First("transport") == "tcp" ? EndpointPair(meta) : std::string();
-}
-
-void AddPathIdentifiers(const std::string& raw, KeySet* keys) {
-  std::string path = raw;
-  std::size_t scheme = path.find("://");
-  if (scheme != std::string::npos) {
-    std::size_t slash = path.find('/', scheme + 3);
-    path = slash == std::string::npos ? std::string() : path.substr(slash);
-  }
-  path = path.substr(0, path.find_first_of("?#"));
-  std::vector<std::string> segments;
-  for (std::size_t i = 0; i <= path.size();) {
-    std::size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    if (j > i) segments.push_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const std::string& s = segments[i];
-    if ((StartsWith(s, "imsi-") && AllDigits(std::string_view(s).substr(5))) || StartsWith(s, "nai-")) {
-      (*keys)["supi"].push_back(s);
-    } else if (StartsWith(s, "suci-")) {
-      (*keys)["suci"].push_back(s);
-    } else if (i + 1 < segments.size() && s == "sm-contexts") {
-      (*keys)["sm_context_ref"].push_back(segments[i + 1]);
-    } else if (i + 1 < segments.size() && s == "ue-authentications") {
-      (*keys)["auth_ctx_id"].push_back(segments[i + 1]);
-    }
-  }
 }
 
 KeySet KeysOf(const PageMeta& meta) {
@@ -130,10 +101,6 @@ KeySet KeysOf(const PageMeta& meta) {
   bool ngap_ids = false;
   for (const auto& [key, value] : meta.entries) {
     if (value.empty()) continue;
-    if (key == "path" || key == "location") {
-      AddPathIdentifiers(AfterStream(value), &keys);
-      continue;
-    }
     if (!std::binary_search(std::begin(kNames), std::end(kNames), std::string_view(key))) continue;
     keys[key].push_back(value);
     ngap_ids = ngap_ids || key == "ran_ue_ngap_id" || key == "amf_ue_ngap_id";

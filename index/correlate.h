@@ -1,6 +1,5 @@
-// A page's correlation keys: those its metadata names, those read from its
-// HTTP/2 paths, and the evidence they give for UE and PDU-session groups
-// (docs/index-format.md, Grouping).
+// A page's correlation keys, as its metadata names them, and the evidence
+// they give for UE and PDU-session groups (docs/index-format.md, Grouping).
 #ifndef PKT2HTML_INDEX_CORRELATE_H_
 #define PKT2HTML_INDEX_CORRELATE_H_
 
@@ -14,19 +13,18 @@
 namespace pkt2html::index {
 
 // The page's keys under the metadata's names (values sorted, unique), with
-// `assoc` for NGAP IDs and identifiers read from `path` and `location`.
+// `assoc` for NGAP IDs.
 using KeySet = std::map<std::string, std::vector<std::string>>;
 KeySet KeysOf(const PageMeta& meta);
 
-// The NG association of an NGAP page: its SCTP endpoints, lower first
+// The NG association of an NGAP page: the NG-RAN node's SCTP endpoint and
+// the AMF's port ("10.0.0.2:9487-AMF:38412"), the AMF's address left out
+// since a multi-homed AMF sends from more than one; where the page does not
+// say which end is the AMF, both endpoints, lower first
 // ("10.0.0.1:38412-10.0.0.2:9487"); empty without addresses.
 std::string AssociationOf(const PageMeta& meta);
 // An HTTP/2 connection the same way, for TCP.
 std::string ConnectionOf(const PageMeta& meta);
-
-// The identifiers a `:path` or `location` value names: SUPI or SUCI
-// segments, sm-contexts/REF, ue-authentications/ID. Adds them to `keys`.
-void AddPathIdentifiers(const std::string& path, KeySet* keys);
 
 // Evidence for the UE layer: nodes and the SUPI as exclusive value.
 // *significant is set when a node other than an HTTP/2 stream is present.

@@ -101,8 +101,9 @@ TEST(EvidenceTest, UeNgapIdsAreScopedByTheirAssociation) {
                 NgapPage("10.0.0.2", "9487", "10.0.0.1", "38412", "", "7"),   // AMF 7 on A: the first UE
                 NgapPage("10.0.0.1", "38412", "10.0.0.3", "9487", "", "7"),   // AMF 7 on B: the second
                 NgapPage("10.0.0.2", "9488", "10.0.0.1", "38412", "1", ""),   // another port: another association
+                NgapPage("10.0.0.9", "38412", "10.0.0.2", "9487", "", "7"),   // the AMF's second address: still A
             }),
-            (std::vector<int>{0, 1, 0, 0, 2, 3}));
+            (std::vector<int>{0, 1, 0, 0, 2, 3, 0}));
 }
 
 TEST(EvidenceTest, PfcpSessionsJoinThroughTheFseidAndTheHeaderSeid) {

@@ -10,6 +10,7 @@ add_library(pkt2html_index STATIC
   index/evidence.cc
   index/json_writer.cc
   index/lanes.cc
+  index/ngap_side.cc
   index/options.cc
   index/order.cc
   index/page_meta.cc

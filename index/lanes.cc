@@ -6,8 +6,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <charconv>
-#include <span>
+
+#include "index/ngap_side.h"
 
 namespace pkt2html::index {
 namespace {
@@ -31,29 +31,6 @@ constexpr std::string_view kLadder[] = {"gNB", "AMF", "AUSF", "UDM", "UDR", "SMF
 std::string Trim(std::string_view s) {
   std::size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
   return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
-}
-
-// NGAP elementary procedures (TS 38.413 procedure codes) whose initiating
-// message only the NG-RAN node sends, and those only the AMF sends; their
-// outcomes go the other way.
-constexpr int kRanInitiated[] = {12, 15, 21, 25, 35, 42, 46};
-constexpr int kAmfInitiated[] = {0, 4, 13, 14, 24, 26, 28, 29, 40, 41};
-
-bool Contains(std::span<const int> codes, int code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-// Which side of an NGAP page is the AMF: +1 the destination, -1 the source,
-// 0 unknown. The procedure says it; else the one side on port 38412.
-int AmfSide(const PageMeta& m) {
-  std::string procedure = m.First("procedure");
-  int code = -1;
-  std::from_chars(procedure.data(), procedure.data() + procedure.size(), code);
-  bool initiating = procedure.size() > 17 && procedure.compare(procedure.size() - 17, 17, "initiatingMessage") == 0;
-  int towards_amf = Contains(kRanInitiated, code) ? 1 : Contains(kAmfInitiated, code) ? -1 : 0;
-  if (towards_amf != 0) return initiating ? towards_amf : -towards_amf;
-  bool src = m.First("sport") == "38412", dst = m.First("dport") == "38412";
-  return src == dst ? 0 : dst ? 1 : -1;
 }
 
 int Rank(const Lane& lane) {
@@ -137,7 +114,7 @@ Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& nam
     int dst = lane(m->First("dst"));
     std::string proto = m->First("proto");
     if (proto == "ngap") {
-      int amf = AmfSide(*m);
+      int amf = NgapAmfSide(*m);
       if (amf != 0) {
         give(amf > 0 ? dst : src, "AMF");
         give(amf > 0 ? src : dst, "gNB");

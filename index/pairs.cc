@@ -124,8 +124,11 @@ std::vector<int> PairPages(const std::vector<const PageMeta*>& pages) {
       if (p.kind == "initiatingMessage") {
         open["ngap " + assoc + " " + p.code].push_back(i);
       } else {
+        // Sent the other way: from the other end of the association, which
+        // may answer from another of its addresses.
         take("ngap " + assoc + " " + p.code, i, [&](int r) {
-          return pages[r]->First("src") == dst && SameUe(*pages[r], m);
+          const PageMeta& q = *pages[r];
+          return (q.First("src") != src || q.First("sport") != m.First("sport")) && SameUe(q, m);
         });
       }
     }

@@ -76,8 +76,12 @@ TEST(PairsTest, NgapByProcedureAssociationAndUeIds) {
       Meta(Ngap(true, "21 NGSetup initiatingMessage", "", "")),                    // 5
       Meta(Ngap(false, "21 NGSetup successfulOutcome", "", "")),                   // 6 -> 5
       Meta(Ngap(true, "14 InitialContextSetup successfulOutcome", "9", "90")),     // 7: no request for UE 9
+      // 8: from the AMF's second address (SCTP multi-homing), 9: its answer
+      Meta({{"proto", "ngap"}, {"transport", "sctp"}, {"src", "10.0.0.7"}, {"sport", "38412"}, {"dst", "10.0.0.2"},
+            {"dport", "9487"}, {"procedure", "29 PDUSessionResourceSetup initiatingMessage"}, {"ran_ue_ngap_id", "1"}}),
+      Meta(Ngap(true, "29 PDUSessionResourceSetup successfulOutcome", "1", "10")),
   };
-  EXPECT_EQ(Pairs(pages), (std::vector<int>{3, 4, -1, 0, 1, 6, 5, -1}));
+  EXPECT_EQ(Pairs(pages), (std::vector<int>{3, 4, -1, 0, 1, 6, 5, -1, 9, 8}));
   EXPECT_STREQ(RoleName(RoleOf(pages[2])), "request");
   EXPECT_STREQ(RoleName(RoleOf(pages[4])), "response");
 }
