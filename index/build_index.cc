@@ -74,18 +74,15 @@ std::string UeLabel(const KeySet& keys) {
   return "UE";
 }
 
-void MergeKeys(const KeySet& from, KeySet* into) {
-  for (const auto& [name, values] : from) {
-    auto& to = (*into)[name];
-    to.insert(to.end(), values.begin(), values.end());
+// A group's keys: the union of its pages' keys, each value once, sorted.
+KeySet UnionOfKeys(const std::vector<int>& members, const std::vector<KeySet>& keys) {
+  std::map<std::string_view, std::set<std::string_view>> seen;
+  for (int i : members) {
+    for (const auto& [name, values] : keys[i]) seen[name].insert(values.begin(), values.end());
   }
-}
-
-void Normalise(KeySet* keys) {
-  for (auto& [name, values] : *keys) {
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-  }
+  KeySet out;
+  for (const auto& [name, values] : seen) out.emplace(std::string(name), std::vector<std::string>(values.begin(), values.end()));
+  return out;
 }
 
 void WriteKeys(JsonWriter& w, const KeySet& keys) {
@@ -209,18 +206,16 @@ std::string BuildIndexJson(const IndexInput& input) {
       Group& u = ues[ue_of[i]];
       u.pages.push_back(i);
       if (failed) u.failures.push_back(i);
-      MergeKeys(keys[i], &u.keys);
     }
     if (session_of[i] >= 0) {
       Group& s = sessions[session_of[i]];
       s.ue = ue_id(ue_of[i]);
       s.pages.push_back(i);
       if (failed) s.failures.push_back(i);
-      MergeKeys(keys[i], &s.keys);
     }
   }
-  for (Group& g : ues) Normalise(&g.keys);
-  for (Group& g : sessions) Normalise(&g.keys);
+  for (Group& g : ues) g.keys = UnionOfKeys(g.pages, keys);
+  for (Group& g : sessions) g.keys = UnionOfKeys(g.pages, keys);
 
   std::vector<ConflictOut> conflicts;
   for (const Conflict& c : ue_grouping.conflicts) {

@@ -170,6 +170,13 @@ const CacheEntry* Cache::Find(const std::string& rel, const FileIdentity& identi
   return &it->second;
 }
 
+bool Cache::Take(const std::string& rel, const FileIdentity& identity, CacheEntry* entry) {
+  if (!Find(rel, identity)) return false;
+  auto node = loaded_.extract(rel);
+  *entry = std::move(node.mapped());
+  return true;
+}
+
 void Cache::Keep(const std::string& rel, CacheEntry entry) { kept_.emplace_back(rel, std::move(entry)); }
 
 Status Cache::Save(const std::string& path) const {

@@ -46,6 +46,8 @@ class Cache {
   // start may have changed since without its time showing it: its entry is
   // not used.
   const CacheEntry* Find(const std::string& rel, const FileIdentity& identity) const;
+  // As Find, moving the entry out of the cache: each file is looked up once.
+  bool Take(const std::string& rel, const FileIdentity& identity, CacheEntry* entry);
 
   // Records what `rel` gave in this run, read or found.
   void Keep(const std::string& rel, CacheEntry entry);

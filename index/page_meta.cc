@@ -147,11 +147,12 @@ bool ParseDecimal(std::string_view s, long long* value) {
 
 }  // namespace
 
-std::string PageMeta::First(std::string_view key) const {
+const std::string& PageMeta::First(std::string_view key) const {
+  static const std::string kNone;
   for (const auto& [k, v] : entries) {
     if (k == key) return v;
   }
-  return {};
+  return kNone;
 }
 
 bool PageMeta::Has(std::string_view key) const {

@@ -16,8 +16,9 @@ namespace pkt2html::index {
 struct PageMeta {
   std::vector<std::pair<std::string, std::string>> entries;
 
-  // The first value of `key`, or empty.
-  std::string First(std::string_view key) const;
+  // The first value of `key`, or an empty string; valid while the entries
+  // are unchanged.
+  const std::string& First(std::string_view key) const;
   bool Has(std::string_view key) const;
   std::vector<std::string> All(std::string_view key) const;
 };

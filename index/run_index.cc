@@ -112,8 +112,7 @@ Status RunIndex(const Options& options, RunReport* report) {
     }
     FileIdentity identity = FileIdentity::Of(f.st);
     CacheEntry entry;
-    if (const CacheEntry* hit = cache.Find(f.rel, identity)) {
-      entry = *hit;
+    if (cache.Take(f.rel, identity, &entry)) {
       ++report->from_cache;
     } else {
       entry.result = ReadFile(f.dir_fd, f.name, &identity);
