@@ -196,6 +196,14 @@ function manyStreams(streams, pathText) {
   return readBlock(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8', maxBuffer: 64 << 20 }));
 }
 
+test('a path segment that is a SUCI and an auth context ID gives both', () => {
+  // free5GC names the authentication context by the SUCI.
+  const { entries } = manyStreams(1, '/nausf-auth/v1/ue-authentications/suci-0-208-93-0-0-0-00007487/5g-aka-confirmation');
+  assert.deepEqual(entries.filter(([k]) => ['suci', 'auth_ctx_id'].includes(k)), [
+    ['suci', 'suci-0-208-93-0-0-0-00007487'], ['auth_ctx_id', 'suci-0-208-93-0-0-0-00007487'],
+    ['suci', 'suci-0-001-01-0000-0-0-0000000001']]);
+});
+
 describe('the block stays within 64 KiB', () => {
   test('a value over 256 characters is cut to 255 and an ellipsis', () => {
     const { entries } = manyStreams(1, 'p'.repeat(300));
