@@ -417,15 +417,24 @@ file(READ "${texts_file}" dtd)
 # character references: they travel as @SEMICOLON@ until written out.
 string(REPLACE ";" "@SEMICOLON@" dtd "${dtd}")
 string(REGEX MATCHALL "<!ENTITY [a-z-]+ \"[^\"]*\">" entities "${dtd}")
+# A text may use another: the ones declared before it are written out in
+# it first, and one declared after it is written out where it lands.
+set(seen "")
 foreach(entity IN LISTS entities)
   string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\1" name "${entity}")
   string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\2" text "${entity}")
   string(REPLACE "@SEMICOLON@" ";" text "${text}")
+  foreach(before IN LISTS seen)
+    string(REPLACE "&${before};" "${text_${before}}" text "${text}")
+  endforeach()
   string(FIND "${xsl}" "&${name};" used)
-  if(used LESS 0)
+  string(FIND "${dtd}" "&${name}@SEMICOLON@" used_in_texts)
+  if(used LESS 0 AND used_in_texts LESS 0)
     message(FATAL_ERROR "${texts_file}: entity ${name} is never used")
   endif()
   string(REPLACE "&${name};" "${text}" xsl "${xsl}")
+  set(text_${name} "${text}")
+  list(APPEND seen ${name})
 endforeach()
 # What is left are XML's own references; any other name is one that
 # texts.ent does not define (or a part's own DTD, which the build drops).

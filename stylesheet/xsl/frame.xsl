@@ -2,6 +2,10 @@
 <!-- The frame model: the output, the parameters, and the global variables
      that describe the packet (its protocol of interest, its payload, the
      frame file's bytes, its addresses) for every other part. -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY % texts SYSTEM "texts.ent">
+  %texts;
+]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
     xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common" xmlns:str="http://exslt.org/strings"
@@ -89,8 +93,7 @@
       and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
       and (not($pkt) or $frame-el/@length = $frame-len
            and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
-                            [2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
-                             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
+                            [&frame-bytes-differ;]))"/>
   <xsl:variable name="frame-hex" select="string($frame-el[$framed])"/>
   <!-- Bytes in front of the datagram (the cooked header pkt2html adds):
        the file says; without it, a Linux cooked header at the start. -->
