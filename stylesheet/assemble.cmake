@@ -26,6 +26,7 @@ set(page_modules
   bytes filters json_reader multipart_reader part_names   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
   permalink byte_view tree panel search split  # the views and their input
+  outcome_rules outcomes                       # the outcome rules, from rules/outcomes.json, and their lookups
   bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 
@@ -271,6 +272,11 @@ function(bundle_script dir out)
       # In node, dom.js reads dom.json; the page gets the maps themselves.
       set(text "// ---- page/dom.json\nvar module_dom = ${contract_js};\n")
       set(exports_dom ${contract_sections})
+    elseif(name STREQUAL "outcome_rules")
+      # In node, outcome_rules.js reads rules/outcomes.json; the page gets
+      # the rules themselves.
+      set(text "// ---- rules/outcomes.json\nvar module_outcome_rules = { rules: ${outcome_js} };\n")
+      set(exports_outcome_rules rules)
     else()
       bundle_module("${dir}" ${name} "${done}" text)
     endif()
@@ -286,6 +292,81 @@ set(css_file "${SRC_DIR}/page.css")
 
 set(contract_file "${SRC_DIR}/page/dom.json")
 read_contract("${contract_file}")
+
+# The outcome rules (rules/outcomes.json): for the stylesheet a table of
+# elements (outcomes.xsl says which), in outcome_xml; for the script the
+# rules as a JavaScript object literal, in outcome_js: the file's own text
+# less its "about" and its line breaks, so that the script's strings are
+# the file's, escapes and all. Every value must have the form it takes.
+function(read_outcomes file)
+  read_block("${file}" json)
+  set(xml "<outcomes>")
+  string(JSON kinds ERROR_VARIABLE err LENGTH "${json}" ranges)
+  if(err)
+    message(FATAL_ERROR "${file}: ${err}")
+  endif()
+  set(class_form "^(ok|fail|c4xx|c5xx)$")
+  math(EXPR last "${kinds} - 1")
+  foreach(k RANGE ${last})
+    string(JSON kind MEMBER "${json}" ranges ${k})
+    string(JSON n LENGTH "${json}" ranges ${kind})
+    math(EXPR rlast "${n} - 1")
+    foreach(i RANGE ${rlast})
+      string(JSON from ERROR_VARIABLE e1 GET "${json}" ranges ${kind} ${i} from)
+      string(JSON to ERROR_VARIABLE e2 GET "${json}" ranges ${kind} ${i} to)
+      string(JSON class ERROR_VARIABLE e3 GET "${json}" ranges ${kind} ${i} class)
+      if(e1 OR e2 OR e3 OR NOT kind MATCHES "^[a-z][A-Za-z]*$" OR NOT from MATCHES "^[0-9]+$" OR NOT to MATCHES "^[0-9]+$"
+         OR from GREATER to OR NOT class MATCHES "${class_form}")
+        message(FATAL_ERROR "${file}: ranges.${kind}[${i}]: wants whole numbers from <= to and a class of the form ${class_form}")
+      endif()
+      string(APPEND xml "<range of=\"${kind}\" from=\"${from}\" to=\"${to}\" class=\"${class}\"/>")
+    endforeach()
+  endforeach()
+  string(JSON n LENGTH "${json}" ngapPdu)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON value GET "${json}" ngapPdu ${i} value)
+    string(JSON class GET "${json}" ngapPdu ${i} class)
+    if(NOT value MATCHES "^[0-9]+$" OR NOT class MATCHES "${class_form}")
+      message(FATAL_ERROR "${file}: ngapPdu[${i}]: wants a whole number and a class of the form ${class_form}")
+    endif()
+    string(APPEND xml "<pdu value=\"${value}\" class=\"${class}\"/>")
+  endforeach()
+  string(JSON n LENGTH "${json}" failureTitle words)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON class MEMBER "${json}" failureTitle words ${i})
+    string(JSON words GET "${json}" failureTitle words ${class})
+    if(NOT class MATCHES "${class_form}" OR NOT words MATCHES "^[A-Za-z][A-Za-z ]*$")
+      message(FATAL_ERROR "${file}: failureTitle.words.${class}: wants a class of the form ${class_form} and words of letters and spaces")
+    endif()
+    string(APPEND xml "<title class=\"${class}\" words=\"${words}\"/>")
+  endforeach()
+  foreach(part between after)
+    string(JSON text GET "${json}" failureTitle ${part})
+    if(text MATCHES "[<>&\"@]")
+      message(FATAL_ERROR "${file}: failureTitle.${part}: no < > & \" or @")
+    endif()
+    string(APPEND xml "<${part} text=\"${text}\"/>")
+  endforeach()
+  string(JSON n LENGTH "${json}" problemDetails)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON member GET "${json}" problemDetails ${i})
+    if(NOT member MATCHES "^[a-z][A-Za-z]*$")
+      message(FATAL_ERROR "${file}: problemDetails[${i}]: wants a member name")
+    endif()
+    string(APPEND xml "<member name=\"${member}\"/>")
+  endforeach()
+  string(APPEND xml "</outcomes>")
+  set(outcome_xml "${xml}" PARENT_SCOPE)
+  # The file's own text, less "about" (an array of strings, one a line)
+  # and its line breaks and indentation.
+  string(REGEX REPLACE "\n  \"about\": \\[\n(    \"[^\n]*\n)*  \\],\n" "\n" js "${json}")
+  string(REGEX REPLACE "\n *" "" js "${js}")
+  set(outcome_js "${js}" PARENT_SCOPE)
+endfunction()
+read_outcomes("${SRC_DIR}/rules/outcomes.json")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
 bundle_script("${SRC_DIR}/page" js)
@@ -492,6 +573,7 @@ string(REGEX REPLACE "[ ]*<!--([^-]|-[^-])*-->\n?" "" identifiers "${identifiers
 # first match is always the stylesheet's own, never text inside a block
 # already put in.
 splice(IDENTIFIERS "${identifiers}")
+splice(OUTCOMES "${outcome_xml}")
 splice(FIELD_TYPES "${types}")
 # The blocks go in as escaped text rather than in CDATA sections: libxml2
 # reads character data many times faster than a CDATA section, and xsltproc

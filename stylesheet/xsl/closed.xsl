@@ -95,8 +95,8 @@
       <xsl:when test="@hide = 'yes'"/>
       <!-- A node with no value, as the field template writes it. -->
       <xsl:when test="&no-value-test;">
-        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
-        <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
+        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
+        <xsl:variable name="class" select="&http-status-class;"/>
         <xsl:variable name="unresolved" select="&unresolved-index;"/>
         <xsl:variable name="label" select="&no-value-label;"/>
         <xsl:choose>

@@ -112,12 +112,12 @@
   <!-- The extra attributes of the node writer's most frequent kinds of
        node other than a plain field, made once: a protocol, General
        information (no display filter), a node with an empty value. -->
-  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/><x data-s="" class="ok"/><x data-s="" class="c4xx"/><x data-s="" class="c5xx"/></xsl:variable>
+  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/><x data-s="" class="ok"/><x data-s="" class="fail"/><x data-s="" class="c4xx"/><x data-s="" class="c5xx"/></xsl:variable>
   <xsl:variable name="proto-extra" select="exsl:node-set($extras-tree)/x[1]"/>
   <xsl:variable name="geninfo-extra" select="exsl:node-set($extras-tree)/x[2]"/>
   <xsl:variable name="no-show-extra" select="exsl:node-set($extras-tree)/x[3]"/>
-  <!-- An HTTP/2 header line holding a :status of 2xx, 4xx, 5xx (see
-       outcome). -->
+  <!-- An HTTP/2 header line holding a :status that has a class, one
+       for each class (see outcomes.xsl). -->
   <xsl:variable name="status-extras" select="exsl:node-set($extras-tree)/x[position() &gt; 3]"/>
 
   <!-- Expert severities as tshark writes them, and the class each gets

@@ -77,16 +77,16 @@
            are such nodes; they open by their own rule. -->
       <xsl:when test="&no-value-test;">
         <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
-             its status's class: the first digit, 2, 4 or 5. -->
-        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
-        <xsl:variable name="classed" select="$status != '' and contains('245', $status)"/>
+             its status's class (see outcomes.xsl). -->
+        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
+        <xsl:variable name="class" select="&http-status-class;"/>
         <xsl:variable name="unresolved" select="&unresolved-index;"/>
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="label" select="&no-value-label;"/>
-          <xsl:with-param name="extra" select="$no-show-extra[not($classed)] | $status-extras[$classed][string-length(substring-before('245', $status)) + 1]"/>
+          <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>

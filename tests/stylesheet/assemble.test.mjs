@@ -12,6 +12,7 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import * as dom from '../../stylesheet/page/dom.js';
+import { rules as outcomeRules } from '../../stylesheet/page/outcome_rules.js';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = path.join(repo, 'stylesheet');
@@ -55,9 +56,9 @@ function emptyRoot() {
   return { classList: { add() {} }, dataset: {}, attrs, setAttribute: (name, value) => { attrs[name] = value; } };
 }
 
-// The modules bundled as they are: all but dom.js, which reads dom.json in
-// node and whose maps the page gets in its place.
-const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js') && f !== 'dom.js');
+// The modules bundled as they are: all but those that read a JSON file in
+// node, whose data the page gets in their place.
+const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js') && f !== 'dom.js' && f !== 'outcome_rules.js');
 
 test('inlines the style and the bundled modules, and pins both by hash', () => {
   const { status, stderr, xsl, css, script: js } = assemble();
@@ -84,6 +85,12 @@ test('inlines the style and the bundled modules, and pins both by hash', () => {
   const contract = /^var module_dom = (.*);$/m.exec(js);
   assert.ok(contract, 'the contract is in the script');
   assert.deepEqual(JSON.parse(contract[1]), { ...dom });
+  // The outcome rules: the same object as node reads from outcomes.json.
+  const rules = /^var module_outcome_rules = \{ rules: (.*) \};$/m.exec(js);
+  assert.ok(rules, 'the outcome rules are in the script');
+  const { about, ...rulesWithoutAbout } = outcomeRules;
+  assert.ok(about, 'the rules say what they are');
+  assert.deepEqual(JSON.parse(rules[1]), rulesWithoutAbout);
   assert.doesNotMatch(xsl, /@[A-Z_]+@/, 'no placeholder left');
   // The source's named texts are written out in place, without a DTD.
   assert.doesNotMatch(xsl, /<!DOCTYPE|<!ENTITY/);
@@ -155,6 +162,10 @@ describe('refuses what would break the page', () => {
     ['a length that is not a number', (read, write) => write('page/dom.json', read('page/dom.json').replace('"hexDigits": 16', '"hexDigits": "16 + 1"')), /lengths\.framedValuePrefix: wants/],
     ['a stylesheet without a length placeholder', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
     ['a named text the stylesheet never uses', (read, write) => write('xsl/texts.ent', `${read('xsl/texts.ent')}  <!ENTITY spare-text "x">\n`), /texts\.ent: entity spare-text is never used/],
+    // The outcome rules.
+    ['an outcome class the page has no style for', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"class": "c4xx"', '"class": "warn"')), /outcomes\.json: ranges\.httpStatus\[1\]: wants whole numbers from <= to and a class of the form/],
+    ['a range that ends before it starts', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"to": 63', '"to": 0')), /outcomes\.json: ranges\.pfcpCause\[0\]: wants whole numbers from <= to/],
+    ['title words with markup', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"Failed"', '"<b>Failed</b>"')), /outcomes\.json: failureTitle\.words\.fail: wants/],
     // The parts under xsl/ and the list of includes that is the top file.
     ['a text no part defines', (read, write) => write('xsl/tree.xsl', read('xsl/tree.xsl').replace('&common-test;', '&common-test; and &planted-text;')), /the parts use &planted-text; which .*texts\.ent does not define/],
     ['a part that is not included', (read, write) => write('xsl/extra.xsl', read('xsl/outcomes.xsl')), /xsl\/extra\.xsl: not included; add <xsl:include href="xsl\/extra\.xsl"\/>/],
