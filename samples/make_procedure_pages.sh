@@ -9,11 +9,13 @@
 # iface as -i and its port as -p. DIR is made if missing; pages already there
 # are replaced. pkt2html is PKT2HTML_BIN, else build/pkt2html of this tree
 # when built, else the pkt2html on PATH. It renders with the installed
-# stylesheet; --stylesheet FILE (or PKT2HTML_STYLESHEET=FILE) renders with
-# FILE instead, in a private mount namespace that holds FILE at the installed
-# path (unshare -m; as a user other than root, in a user namespace), so the
-# machine's installed stylesheet is neither used nor touched. Like every
-# pkt2html run, each leaves its capture and PDML under /tmp.
+# stylesheet, and like every pkt2html run each leaves its capture and PDML
+# under /tmp. --stylesheet FILE (or PKT2HTML_STYLESHEET=FILE) renders with
+# FILE instead, in a private mount namespace (unshare -m; as a user other
+# than root, in a user namespace) that holds FILE at the installed path and
+# a /tmp of its own, gone when the script ends: the machine's installed
+# stylesheet and /tmp are neither used nor touched (so pkt2html and FILE
+# are taken from outside /tmp).
 # Exit status: 0 all pages written, 1 a run failed, 2 could not run.
 
 set -u
@@ -57,15 +59,22 @@ if [[ -n $stylesheet ]]; then
     [[ -r $stylesheet ]] || { echo "make_procedure_pages: cannot read the stylesheet $stylesheet" >&2; exit 2; }
     stylesheet=$(cd "$(dirname "$stylesheet")" && pwd)/$(basename "$stylesheet")
     # A fresh tmpfs over /usr/local/vux (or the nearest directory above it
-    # that exists) holds the stylesheet at its installed path; the mounts
-    # are private to the namespace and end with it.
+    # that exists) holds the stylesheet at its installed path, and one over
+    # /tmp gives the runs /tmp names of their own, so that no one else's
+    # files there (another user's, a parallel run's) meet them; DIR, which
+    # may lie under /tmp, is bound back in. The mounts are private to the
+    # namespace and end with it.
     setup='set -e; PATH=/usr/sbin:/usr/bin:/sbin:/bin
 top=/usr/local/vux; while [ ! -d "$top" ]; do top=${top%/*}; done
-mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p "${1%/*}"
-cp "$0" "$1"; chmod 0644 "$1"; shift; PATH=$o exec "$@"'
+mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p "${1%/*}" /usr/local/vux/pages
+cp "$0" "$1"; chmod 0644 "$1"
+mount --bind "$2" /usr/local/vux/pages
+mount -t tmpfs -o mode=1777 tmpfs /tmp
+mkdir -p "$2"; mount --bind /usr/local/vux/pages "$2"
+shift 2; PATH=$o exec "$@"'
     namespace=(unshare -m)
     ((EUID == 0)) || namespace+=(-r)
-    o=$PATH exec "${namespace[@]}" /bin/sh -c "$setup" "$stylesheet" "$installed_stylesheet" \
+    o=$PATH exec "${namespace[@]}" /bin/sh -c "$setup" "$stylesheet" "$installed_stylesheet" "$dir" \
         env PKT2HTML_STYLESHEET= PKT2HTML_BIN="$pkt2html" "$0" "$dir"
 fi
 

@@ -232,11 +232,17 @@ def plmn_support_list(plmn, slices):
     w.bit(0)                              # iE-Extensions absent
     w.octets(plmn)
     w.constrained(len(slices), 1, 1024)   # SliceSupportList
+    _slice_items(w, slices)
+    return w.tobytes()
+
+
+def _slice_items(w, slices):
+    """Items of one S-NSSAI each (SliceSupportItem, AllowedNSSAI-Item):
+    the item's extension bit, no iE-Extensions, the S-NSSAI."""
     for sst, sd in slices:
-        w.bit(0)                          # SliceSupportItem extension bit
+        w.bit(0)                          # item extension bit
         w.bit(0)                          # iE-Extensions absent
         _s_nssai(w, sst, sd)
-    return w.tobytes()
 
 
 def served_guami_list(plmn, region, amf_set, pointer):
@@ -272,10 +278,7 @@ def allowed_nssai(slices):
     `slices` holds (sst, sd) pairs, sd None when absent."""
     w = PerWriter()
     w.constrained(len(slices), 1, 8)
-    for sst, sd in slices:
-        w.bit(0)                          # item extension bit
-        w.bit(0)                          # iE-Extensions absent
-        _s_nssai(w, sst, sd)
+    _slice_items(w, slices)
     return w.tobytes()
 
 

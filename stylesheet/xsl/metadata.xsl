@@ -48,7 +48,7 @@
     <xsl:variable name="kept" select="exsl:node-set($capped)/m"/>
     <xsl:variable name="entries" select="$kept[sum($kept/@s) &lt;= $meta-bytes-max
         or sum(preceding-sibling::m/@s) + @s &lt;= $meta-bytes-max]"/>
-    <xsl:variable name="omitted" select="count(exsl:node-set($unique)/m) - count($entries)"/>
+    <xsl:variable name="omitted" select="count($kept) - count($entries)"/>
     <meta name="pkt2html" content="{$meta-version}"/>
     <xsl:for-each select="$entries">
       <meta name="pkt2html.{@k}" content="{@v}"/>
@@ -421,8 +421,8 @@
   <!-- HTTP/2: each stream's ID and headers as "STREAM VALUE"; the
        identifiers its :path and location name (a SUPI or SUCI segment, the
        segment after sm-contexts, ue-authentications or nf-instances); and
-       those a JSON body holds, its member names matched without regard to
-       case. -->
+       those a JSON body holds in its top object or an object in that, the
+       member names matched without regard to case. -->
   <xsl:template name="meta-http2">
     <xsl:variable name="streams" select="$pkt/proto[@name = 'http2']/field[@name = 'http2.stream'][not(@hide = 'yes')]"/>
     <xsl:for-each select="$streams/field[@name = 'http2.streamid']">
@@ -439,17 +439,25 @@
       <xsl:variable name="uri" select="substring-before(concat(@show, '?'), '?')"/>
       <xsl:for-each select="str:tokenize($uri, '/')">
         <xsl:variable name="before" select="string(preceding-sibling::token[1])"/>
+        <!-- A segment may be both: free5GC's authCtxId is the SUCI. -->
         <xsl:call-template name="meta-entry">
           <xsl:with-param name="k" select="concat(substring('supi', 1, 4 * (starts-with(., 'imsi-') or starts-with(., 'nai-'))),
-              substring('suci', 1, 4 * starts-with(., 'suci-')),
-              substring('sm_context_ref', 1, 14 * ($before = 'sm-contexts')),
+              substring('suci', 1, 4 * starts-with(., 'suci-')))"/>
+          <xsl:with-param name="v" select="."/>
+        </xsl:call-template>
+        <xsl:call-template name="meta-entry">
+          <xsl:with-param name="k" select="concat(substring('sm_context_ref', 1, 14 * ($before = 'sm-contexts')),
               substring('auth_ctx_id', 1, 11 * ($before = 'ue-authentications')),
               substring('nf_instance_id', 1, 14 * ($before = 'nf-instances')))"/>
           <xsl:with-param name="v" select="."/>
         </xsl:call-template>
       </xsl:for-each>
     </xsl:for-each>
-    <xsl:for-each select="key('field-by-name', 'json.member')[field[@name = 'json.value.string']]
+    <!-- Members of the body's top object and of the objects in it: the
+         field-by-name index, which an HTTP/2 page's header does not build,
+         would cost more than the rest of the block on a large body. -->
+    <xsl:variable name="top" select="$pkt/proto[@name = 'http2']/proto[@name = 'json']/field[@name = 'json.object']/field[@name = 'json.member']"/>
+    <xsl:for-each select="($top | $top/field[@name = 'json.object']/field[@name = 'json.member'])[field[@name = 'json.value.string']]
         [contains(' supi supiorsuci smcontextref authctxid nfinstanceid ', concat(' ', translate(@show, $meta-upper, $meta-lower), ' '))]">
       <xsl:variable name="member" select="translate(@show, $meta-upper, $meta-lower)"/>
       <xsl:variable name="v" select="string(field[@name = 'json.value.string'][1]/@show)"/>
