@@ -4,6 +4,7 @@
 #include "index/build_index.h"
 
 #include <algorithm>
+#include <numeric>
 #include <charconv>
 #include <map>
 #include <set>
@@ -46,7 +47,7 @@ bool ParseInt(const std::string& s, long long* v) {
 // A group of pages, UE or session, as the lists show it.
 struct Group {
   std::string id;
-  std::string ue;  // sessions: the UE group's id
+  int ue = -1;  // sessions: the UE group's position in `ues`
   std::vector<int> pages;
   std::vector<int> failures;
   KeySet keys;
@@ -104,7 +105,7 @@ void WriteIntArray(JsonWriter& w, const std::vector<int>& values) {
 // first failure, then the rest by their first page.
 std::vector<int> FailuresFirst(const std::vector<Group>& groups) {
   std::vector<int> order(groups.size());
-  for (std::size_t i = 0; i < groups.size(); ++i) order[i] = static_cast<int>(i);
+  std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const Group& x = groups[a];
     const Group& y = groups[b];
@@ -209,7 +210,7 @@ std::string BuildIndexJson(const IndexInput& input) {
     }
     if (session_of[i] >= 0) {
       Group& s = sessions[session_of[i]];
-      s.ue = ue_id(ue_of[i]);
+      s.ue = ue_of[i];
       s.pages.push_back(i);
       if (failed) s.failures.push_back(i);
     }
@@ -377,8 +378,8 @@ std::string BuildIndexJson(const IndexInput& input) {
       w.Key("id"); w.String(grp.id);
       std::string psi = First(grp.keys, "pdu_session_id");
       if (session) {
-        w.Key("ue"); w.String(grp.ue);
-        std::string ue_label = UeLabel(ues[std::stoi(grp.ue.substr(2)) - 1].keys);
+        w.Key("ue"); w.String(ues[grp.ue].id);
+        std::string ue_label = UeLabel(ues[grp.ue].keys);
         w.Key("label"); w.String(ue_label + (psi.empty() ? " session" : " PDU session " + psi));
         w.Key("pdu_session_id"); w.StringOrNull(psi);
       } else {
@@ -389,7 +390,7 @@ std::string BuildIndexJson(const IndexInput& input) {
       if (!session) {
         std::vector<std::string> own;
         for (const Group& s : sessions) {
-          if (s.ue == grp.id) own.push_back(s.id);
+          if (s.ue == g) own.push_back(s.id);
         }
         w.Key("sessions"); w.StringArray(own);
       }

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "index/ngap_side.h"
 
@@ -129,7 +130,7 @@ Lanes BuildLanes(const std::vector<const PageMeta*>& pages, const NamesFile& nam
     }
   }
   std::vector<int> order(seen.size());
-  for (std::size_t i = 0; i < seen.size(); ++i) order[i] = static_cast<int>(i);
+  std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Rank(seen[a]) < Rank(seen[b]); });
   // Several lanes the traffic gives one name (two gNBs) are numbered in
   // ladder order: "gNB 1", "gNB 2".

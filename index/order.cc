@@ -4,6 +4,7 @@
 #include "index/order.h"
 
 #include <algorithm>
+#include <numeric>
 #include <charconv>
 #include <map>
 
@@ -86,7 +87,7 @@ Sequence SequenceOf(const PageMeta& meta) {
 
 std::vector<int> TimeOrder(const std::vector<IndexedPage>& pages) {
   std::vector<int> order(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) order[i] = static_cast<int>(i);
+  std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int x, int y) {
     const IndexedPage& a = pages[x];
     const IndexedPage& b = pages[y];
