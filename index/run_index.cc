@@ -33,8 +33,8 @@ bool ReadSmallFile(const std::string& path, std::string* out, int* err) {
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxNamesFile) {
-    *err = (S_ISREG(st.st_mode)) ? EFBIG : EINVAL;
+  *err = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : st.st_size > kMaxNamesFile ? EFBIG : 0;
+  if (*err != 0) {
     ::close(fd);
     return false;
   }
