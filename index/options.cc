@@ -66,6 +66,8 @@ ParseOutcome ParseOptions(std::span<const std::string_view> args, Options* optio
     *message = dirs > 1 ? "one directory only" : "no directory given";
     return ParseOutcome::kUsageError;
   }
+  // "pages/" names its files "pages/index.json", not "pages//index.json".
+  while (options->dir.size() > 1 && options->dir.back() == '/') options->dir.pop_back();
   return ParseOutcome::kRun;
 }
 

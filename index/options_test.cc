@@ -23,6 +23,8 @@ TEST(OptionsTest, ArgumentVectors) {
       {{"-names=n.txt", "-v", "pages"}, ParseOutcome::kRun, "pages", "n.txt", true, ""},
       {{"--verbose", "--", "-odd-dir"}, ParseOutcome::kRun, "-odd-dir", "", true, ""},
       {{"pages", "--verbose"}, ParseOutcome::kRun, "pages", "", true, ""},
+      {{"pages//"}, ParseOutcome::kRun, "pages", "", false, ""},
+      {{"/"}, ParseOutcome::kRun, "/", "", false, ""},
       {{"--help"}, ParseOutcome::kHelp, "", "", false, ""},
       {{"-h", "pages"}, ParseOutcome::kHelp, "", "", false, ""},
       {{}, ParseOutcome::kUsageError, "", "", false, "no directory given"},

@@ -287,7 +287,10 @@ class CacheTest(unittest.TestCase):
 
     def test_a_page_written_just_before_a_run_is_read_again_next_time(self):
         with TempDir() as d:
-            make_pages(d, 2)  # now: its time may not show a change made in the same tick
+            # Modified no more than a second before the run that reads it (here:
+            # after it, so that a slow machine cannot make it older): a change in
+            # the same clock tick would not show in its times.
+            make_pages(d, 2, mtime=(int(time.time()) + 30) * 10**9)
             self.assertEqual(read_counts(run_index(d, "--verbose")), (2, 0))
             self.assertEqual(read_counts(run_index(d, "--verbose")), (2, 0))
 
