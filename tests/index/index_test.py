@@ -16,6 +16,8 @@ from index_lib import (INDEX, ROOT, copy_pages, index_data_of_page, load_index, 
                        TempDir, write)
 
 HOUR_AGO = (int(time.time()) - 3600) * 10**9
+# Acting as a second user (nobody) needs root.
+needs_root = unittest.skipUnless(os.geteuid() == 0, "needs root to act as another user")
 NOBODY_UID = 65534
 NOGROUP_GID = 65534
 
@@ -90,6 +92,7 @@ class SkippedFilesTest(unittest.TestCase):
             self.assertEqual(index["counts"]["pages"], 2)
             self.assertEqual(index_data_of_page(d), index)
 
+    @needs_root
     def test_files_and_directories_nobody_may_read_are_skipped_as_unreadable(self):
         with TempDir() as d:
             os.chown(d, NOBODY_UID, NOGROUP_GID)
@@ -126,6 +129,7 @@ class SkippedFilesTest(unittest.TestCase):
 
 
 class ErrorExitTest(unittest.TestCase):
+    @needs_root
     def test_a_directory_that_cannot_be_read_gives_one_line_and_status_1(self):
         with TempDir() as d:
             locked = os.path.join(d, "locked")
@@ -142,6 +146,7 @@ class ErrorExitTest(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stdout, result.stderr.decode()),
                                  (1, b"", "pkt2html-index: %s\n" % line), path)
 
+    @needs_root
     def test_an_index_that_cannot_be_written_leaves_the_earlier_one_whole(self):
         with TempDir() as d:
             write(os.path.join(d, "good.html"), GOOD)
@@ -163,6 +168,7 @@ class ErrorExitTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertTrue(result.stdout.startswith(b"usage: pkt2html-index [--names FILE] [--verbose] DIR\n"))
 
+    @needs_root
     def test_entries_planted_by_another_user_are_replaced_never_written_through(self):
         with TempDir() as d:
             os.chown(d, NOBODY_UID, NOGROUP_GID)
@@ -246,6 +252,7 @@ class AtomicReplaceTest(unittest.TestCase):
                     self.assertEqual(temporaries(d), leftovers, sig)
             self.assertIn(-signal.SIGTERM, outcomes)  # some runs were stopped before they finished
 
+    @needs_root
     def test_a_killed_runs_old_temporary_files_are_removed_by_the_next(self):
         with TempDir() as d:
             os.chown(d, NOBODY_UID, NOGROUP_GID)
