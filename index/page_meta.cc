@@ -304,6 +304,7 @@ ReadResult ParseHead(std::string_view head, bool at_end, bool* more) {
       return Skip(SkipReason::kTruncated, "the metadata stops before its end entry");
     }
     std::string key = DecodeReferences(name.substr(kKeyPrefix.size()));
+    if (key.empty()) return Skip(SkipReason::kBadMetadata, "an entry of the metadata has no key");
     std::string value = DecodeReferences(tag.Attribute("content"));
     if (key == "end") {
       long long count = -1;

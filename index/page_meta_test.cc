@@ -97,6 +97,7 @@ TEST(PageMetaTest, SkipsWhatIsNotAPageWithItsReason) {
       {"count not a number", Page(Entry("time", "1") + Entry("iface", "N2") + Entry("end", "2x")), SkipReason::kTruncated},
       {"no end entry", Page(Entry("time", "1") + Entry("iface", "N2")), SkipReason::kTruncated},
       {"no time", Page(Entry("iface", "N2") + Entry("end", "1")), SkipReason::kBadMetadata},
+      {"an entry without a key", Page(Entry("time", "1") + Entry("", "x") + Entry("end", "2")), SkipReason::kBadMetadata},
       {"time not decimal", Page(Entry("time", "12a") + Entry("iface", "N2") + Entry("end", "2")), SkipReason::kBadMetadata},
       {"no iface: a capture pkt2html did not name", Page(Entry("time", "-5") + Entry("end", "1")), SkipReason::kNone},
       {"single quotes", Page(Entry("time", "1") + "<meta name='pkt2html.title' content='a\"b'>\n" + Entry("end", "2")),
