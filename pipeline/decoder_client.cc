@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "process/stop_signals.h"
+#include "routes/route_table.h"
 
 extern char** environ;
 
@@ -171,7 +172,8 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
                                     std::int64_t port, char** env) {
   decoder::Request request;
   request.protocol = protocol;
-  request.port = protocol == "http2" ? static_cast<int>(port) : -1;
+  const Route* route = RouteOfProtocol(protocol);
+  request.port = route != nullptr && route->takes_port ? static_cast<int>(port) : -1;
   request.capture_name = capture_path;
   for (char** entry = env; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);

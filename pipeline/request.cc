@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxPort = 65535;
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port, std::int64_t timestamp) {
   const Route route = RouteFor(interface_type);
-  if (route.protocol == "http2" && (port < 0 || port > kMaxPort)) {
+  if (route.takes_port && (port < 0 || port > kMaxPort)) {
     return Status::Refused("invalid value " + QuoteString(std::to_string(port)) +
                            " for flag -p: not a TCP port (0 to 65535)");
   }
