@@ -5,12 +5,13 @@
 # out. Refuses, with a message naming the file, anything that would break
 # the page once inlined or that the contract does not hold.
 #
-#   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl -P stylesheet/assemble.cmake
+#   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl \
+#         -DROUTE_TEXT=build/generated/routes/route_text.xpath -P stylesheet/assemble.cmake
 #
 # Needs only CMake, so the by-hand build needs nothing else.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(var SRC_DIR OUT)
+foreach(var SRC_DIR OUT ROUTE_TEXT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble.cmake: pass -D${var}=...")
   endif()
@@ -463,6 +464,10 @@ function(splice name value)
   string(SUBSTRING "${xsl}" ${at} -1 tail)
   set(xsl "${head}${value}${tail}" PARENT_SCOPE)
 endfunction()
+# The page's route text, which routes/routes.cmake writes from the route
+# table.
+file(READ "${ROUTE_TEXT}" route_text)
+splice(ROUTE_TEXT "${route_text}")
 splice(SCRIPT_HASH "${script_hash}")
 foreach(name IN LISTS contract_lengths)
   splice("length:${name}" "${contract_lengths_${name}}")

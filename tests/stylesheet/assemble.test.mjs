@@ -12,10 +12,10 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import * as dom from '../../stylesheet/page/dom.js';
+import { assembleSources } from './lib/assemble.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = path.join(repo, 'stylesheet');
-const cmake = process.env.PKT2HTML_CMAKE || 'cmake';
 const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base64')}`;
 
 // Copies the stylesheet sources, lets `edit` change them, assembles.
@@ -27,7 +27,7 @@ function assemble(edit = () => {}) {
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');
     edit(read, write, (f) => fs.rmSync(path.join(dir, f)));
     const out = path.join(dir, 'out.xsl');
-    const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    const r = assembleSources(dir, out);
     const xsl = fs.existsSync(out) ? fs.readFileSync(out, 'latin1') : null;
     return { status: r.status, stderr: r.stderr, xsl, css: read('page.css'), script: xsl && script(xsl) };
   } finally {
