@@ -6,7 +6,8 @@
 # the page once inlined or that the contract does not hold.
 #
 #   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl \
-#         -DROUTE_TEXT=build/generated/routes/route_text.xpath -P stylesheet/assemble.cmake
+#         -DROUTE_TEXT=build/generated/routes/route_text.xpath \
+#         [-DCSS_FILE=build/stylesheet/page.css] -P stylesheet/assemble.cmake
 #
 # Needs only CMake, so the by-hand build needs nothing else.
 cmake_minimum_required(VERSION 3.22)
@@ -26,7 +27,7 @@ set(page_modules
   dom                                          # the DOM contract, from page/dom.json
   bytes filters json_reader multipart_reader part_names   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
-  permalink byte_view tree panel search split  # the views and their input
+  fragment scroll byte_view tree panel search split  # the views and their input
   bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 
@@ -283,7 +284,12 @@ function(bundle_script dir out)
 endfunction()
 
 set(xsl_file "${SRC_DIR}/pdml2html.xsl")
-set(css_file "${SRC_DIR}/page.css")
+# The style as the page gets it (compact_css.cmake's output), or as written.
+if(DEFINED CSS_FILE)
+  set(css_file "${CSS_FILE}")
+else()
+  set(css_file "${SRC_DIR}/page.css")
+endif()
 
 set(contract_file "${SRC_DIR}/page/dom.json")
 read_contract("${contract_file}")
