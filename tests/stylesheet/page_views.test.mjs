@@ -1,27 +1,14 @@
 // The pure functions behind the page's views, imported from their modules
-// (stylesheet/page/) and tested in node: the HTTP status class, the byte
-// view's rows and columns, the permalink's fragment (outside input: the
-// URL's hash), the split's width, and what a search matches.
+// (stylesheet/page/) and tested in node: the byte view's rows and columns,
+// the permalink's fragment (outside input: the URL's hash), the split's
+// width, and what a search matches. (The HTTP status class is an outcome
+// rule, tested with the others in outcome_rules.test.mjs.)
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { statusClass } from '../../stylesheet/page/header.js';
 import { rowOf, columnByte } from '../../stylesheet/page/byte_view.js';
 import { fragmentOf, nodeOfFragment } from '../../stylesheet/page/fragment.js';
 import { clampWidth } from '../../stylesheet/page/split.js';
 import { searchQuery, haystack, matches } from '../../stylesheet/page/search.js';
-
-// [input, class]; `input` as the page has it: a JSON member's value.
-test('HTTP status classes: 100-399 ok, 400-499 c4xx, 500-599 c5xx, anything else none', () => {
-  const cases = [
-    ['100', 'ok'], ['200', 'ok'], ['399', 'ok'],
-    ['400', 'c4xx'], ['404', 'c4xx'], ['499', 'c4xx'],
-    ['500', 'c5xx'], ['503', 'c5xx'], ['599', 'c5xx'],
-    ['99', ''], ['600', ''], ['0', ''], ['-404', ''], ['404.5', ''],
-    ['', ''], ['abc', ''], ['4xx', ''], [null, ''], [undefined, ''],
-    [404, 'c4xx'], [200, 'ok'],
-  ];
-  for (const [input, cls] of cases) assert.equal(statusClass(input), cls, JSON.stringify(input));
-});
 
 describe('byte view geometry', () => {
   test('the row of byte i: the cooked header on rows of its own, then 16 bytes a row', () => {
