@@ -4,6 +4,7 @@
 // expert item's severity carried to its ancestors in the tree.
 import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
+import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -56,11 +57,15 @@ export function linkIdentifiers(model, select) {
 var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
   ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
 var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
-// The class of an HTTP status: 2xx and 3xx ok, 4xx and 5xx their own.
+// The class of an HTTP status, by the rules the stylesheet uses too.
 export function statusClass(v) {
-  var s = +v;
-  if (!(s >= 100 && s < 600) || Math.floor(s) !== s) return "";
-  return s >= 500 ? "c5xx" : s >= 400 ? "c4xx" : "ok";
+  return outcomeClass("httpStatus", v);
+}
+// The values of the scalar members of problem details, by key.
+function scalarValues(m) {
+  var out = {};
+  for (var k in m) if (m[k] && m[k].el.tagName !== "TREE-NODE") out[k] = m[k].json.v;
+  return out;
 }
 // A failed status header's status line gets its class, and so its colours.
 export function markStatusLines(model) {
@@ -126,10 +131,9 @@ export function bodyIdentifiers(model) {
       });
       div.appendChild(dt); div.appendChild(dd);
       rows.push(div);
-      var cls = statusClass(m.status.json.v);
-      if (cls === "c4xx" || cls === "c5xx") {
-        var what = [m.status.json.v, m.title && m.title.json.v, m.cause && m.cause.json.v].filter(Boolean).join(" ");
-        doc.title = "Failure " + what + ": " + doc.title;
+      var cls = statusClass(m.status.json.v), lead = failureTitle(cls, problemValue(scalarValues(m)));
+      if (lead) {
+        doc.title = lead + doc.title;
         div.classList.add(cls);
       }
     }

@@ -1,6 +1,10 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The page shell: the root, the page when no packet passed the display
      filter, and the packet page around the tree (header, toolbar, panel). -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY % texts SYSTEM "texts.ent">
+  %texts;
+]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
     xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common" xmlns:str="http://exslt.org/strings"
@@ -55,7 +59,7 @@
       </xsl:when>
       <xsl:when test="$focus != ''">
         <xsl:for-each select="$pkt/proto[@name=$focus][last()]">
-          <xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+          <xsl:value-of select="&name-label;"/>
         </xsl:for-each>
       </xsl:when>
       <xsl:otherwise>Packet</xsl:otherwise>

@@ -17,7 +17,7 @@ import { css, idOf } from './lib/dom.mjs';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
-  'http2-connection-second'];
+  'http2-connection-second', 'http2-problem-json'];
 const files = {};
 let browser;
 
@@ -76,13 +76,25 @@ describe('identifiers of a body the page decoded', () => {
 });
 
 describe('problem details of a body the page decoded', () => {
+  // The same problem in a body tshark decoded after its HEADERS (the
+  // stylesheet writes the row) and in a DATA frame without them (the
+  // script does): one wording of the failure, and the detail shown.
+  test('one failure wording and the detail, whoever decoded the problem', async () => {
+    for (const name of ['http2-problem-json', 'http2-problem-data-only']) {
+      await withPage(name, async (page) => {
+        assert.match(await page.title(), /^Client error: 404 Not Found USER_NOT_FOUND \u2014 HTTP\/2 /, name);
+        const row = page.locator('.ids > div', { has: page.locator('dt', { hasText: /^ProblemDetails$/ }) });
+        assert.match(await row.locator('dd').textContent(), /(^|, )detail No subscription for imsi-001010000000001(, |$)/, name);
+      });
+    }
+  });
   const cases = [
     { name: 'http2-problem-data-only', cls: 'c4xx', status: '404',
       dd: 'type https://example.org/problem/user-not-found, title Not Found, status 404, detail No subscription for imsi-001010000000001, cause USER_NOT_FOUND',
-      title: /^Failure 404 Not Found USER_NOT_FOUND: HTTP\/2 DATA\[1\]/ },
+      title: /^Client error: 404 Not Found USER_NOT_FOUND \u2014 HTTP\/2 DATA\[1\]/ },
     { name: 'http2-server-error-data-only', cls: 'c5xx', status: '503',
       dd: 'title Service Unavailable, status 503, detail SMF overloaded, retry later, cause NF_CONGESTION',
-      title: /^Failure 503 Service Unavailable NF_CONGESTION: HTTP\/2 DATA\[1\]/ },
+      title: /^Server error: 503 Service Unavailable NF_CONGESTION \u2014 HTTP\/2 DATA\[1\]/ },
   ];
   for (const c of cases) {
     test(`${c.name}: every member, the status class marked, the failure in the title`, () => withPage(c.name, async (page) => {

@@ -133,7 +133,7 @@ describe('failures look like failures', () => {
       await withPage(name, async (page) => { titles[name] = await page.title(); });
     }
     assert.match(titles['pfcp-session-establishment-rule-failure'], /^Failed: Rule creation \/ modification Failure \(73\) \u2014 PFCP /);
-    assert.match(titles['http2-service-unavailable'], /^Server error: 503 \u2014 HTTP\/2 /);
+    assert.match(titles['http2-service-unavailable'], /^Server error: 503 Service Unavailable NF_CONGESTION_RISK \u2014 HTTP\/2 /);
     assert.match(titles['pfcp-session-establishment-response'], /^PFCP Session Establishment Response/);
     assert.match(titles['http2-created'], /^HTTP\/2 HEADERS\[1\] 201 Created/);
   });

@@ -141,7 +141,7 @@ describe('header identifiers', () => {
     ['http2-problem-json', {
       'Status': '404',
       'Content-Type': 'application/problem+json',
-      'ProblemDetails': 'title Not Found, status 404, cause USER_NOT_FOUND',
+      'ProblemDetails': 'title Not Found, status 404, detail No subscription for imsi-001010000000001, cause USER_NOT_FOUND',
     }],
     ['ngap-ng-setup-request', {
       'Procedure': 'id-NGSetup (21)',
