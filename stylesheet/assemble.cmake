@@ -3,9 +3,10 @@
 # stylesheet with the texts they share (parts.cmake), checked against the
 # DOM contract page/dom.json (contract.cmake), its comments left out
 # (comments.cmake); page.css and the page script, the modules under page/
-# bundled (bundle.cmake), read only when they can sit in the page as they
-# are and inlined (blocks.cmake) under their Content-Security-Policy hashes
-# (csp.cmake); the tables and the outcome rules (outcomes.cmake) put in at
+# bundled (bundle.cmake) and minified when the build names a minifier
+# (-DJS_MINIFIER=terser, minify.cmake), read only when they can sit in the
+# page as they are and inlined (blocks.cmake) under their
+# Content-Security-Policy hashes (csp.cmake); the tables and the outcome rules (outcomes.cmake) put in at
 # their placeholders. Refuses, with a message naming the file, anything
 # that would break the page once inlined or that the contract does not hold.
 #
@@ -20,7 +21,7 @@ foreach(var SRC_DIR OUT)
   endif()
 endforeach()
 
-foreach(step csp blocks contract bundle parts comments outcomes)
+foreach(step csp blocks contract bundle minify parts comments outcomes)
   include("${CMAKE_CURRENT_LIST_DIR}/assemble/${step}.cmake")
 endforeach()
 
@@ -48,6 +49,7 @@ read_outcomes("${SRC_DIR}/rules/outcomes.json")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
 bundle_script("${SRC_DIR}/page" js)
+minify_script(js)
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 

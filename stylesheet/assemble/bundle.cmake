@@ -15,12 +15,7 @@
 function(bundle_module dir name done out)
   set(file "${dir}/${name}.js")
   read_block("${file}" src)
-  refuse_end_tag("${file}" "${src}" script)
-  # "<!--" inside a script can change where the HTML parser ends it.
-  string(FIND "${src}" "<!--" at)
-  if(at GREATER_EQUAL 0)
-    message(FATAL_ERROR "${file}: byte ${at} starts \"<!--\", which changes how the page's <script> is parsed")
-  endif()
+  refuse_in_script("${file}" "${src}")
   # Each import or export line in turn, the text before it copied as it
   # is: REGEX MATCH gives the line whole, semicolons and brackets too,
   # where a list of lines would be split at them.
