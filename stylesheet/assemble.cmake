@@ -6,8 +6,9 @@
 # bundled (bundle.cmake) and minified when the build names a minifier
 # (-DJS_MINIFIER=terser, minify.cmake), read only when they can sit in the
 # page as they are and inlined (blocks.cmake) under their
-# Content-Security-Policy hashes (csp.cmake); the tables and the outcome rules (outcomes.cmake) put in at
-# their placeholders. Refuses, with a message naming the file, anything
+# Content-Security-Policy hashes (csp.cmake); the tables and the outcome
+# rules (outcomes.cmake) put in at their placeholders. text.cmake walks a
+# text match by match for the steps that rewrite one. Refuses, with a message naming the file, anything
 # that would break the page once inlined or that the contract does not hold.
 #
 #   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl -P stylesheet/assemble.cmake
