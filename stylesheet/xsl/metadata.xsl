@@ -99,6 +99,15 @@
       <xsl:with-param name="v" select="$summary"/>
     </xsl:call-template>
     <xsl:if test="$pkt">
+      <!-- The page's permalink to its protocol of interest, as the page
+           script writes one: filter name, @, offset from the datagram's
+           first byte (no other node of that name sits there before it). -->
+      <xsl:for-each select="$pkt/proto[@name = $focus][@pos][1]">
+        <xsl:call-template name="meta-entry">
+          <xsl:with-param name="k" select="'anchor'"/>
+          <xsl:with-param name="v" select="concat(@name, '@', @pos - $link-len)"/>
+        </xsl:call-template>
+      </xsl:for-each>
       <xsl:call-template name="meta-messages"/>
       <xsl:call-template name="meta-transport"/>
       <xsl:call-template name="meta-outcome"/>
@@ -457,7 +466,22 @@
          field-by-name index, which an HTTP/2 page's header does not build,
          would cost more than the rest of the block on a large body. -->
     <xsl:variable name="top" select="$pkt/proto[@name = 'http2']/proto[@name = 'json']/field[@name = 'json.object']/field[@name = 'json.member']"/>
-    <xsl:for-each select="($top | $top/field[@name = 'json.object']/field[@name = 'json.member'])[field[@name = 'json.value.string']]
+    <xsl:variable name="members" select="$top | $top/field[@name = 'json.object']/field[@name = 'json.member']"/>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'pdusessionid']/field[@name = 'json.value.number']">
+      <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'pdu_session_id'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'dnn']/field[@name = 'json.value.string']">
+      <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'dnn'"/><xsl:with-param name="v" select="translate(@show, $meta-upper, $meta-lower)"/></xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'snssai']/field[@name = 'json.object']">
+      <xsl:variable name="sst" select="string(field[@name = 'json.member'][@show = 'sst']/field[@name = 'json.value.number']/@show)"/>
+      <xsl:variable name="sd" select="translate(field[@name = 'json.member'][@show = 'sd']/field[@name = 'json.value.string']/@show, 'ABCDEF', 'abcdef')"/>
+      <xsl:call-template name="meta-entry">
+        <xsl:with-param name="k" select="'snssai'"/>
+        <xsl:with-param name="v" select="substring(concat($sst, substring(concat('-', $sd), 1, 7 * (string-length($sd) = 6))), 1, $all * ($sst != ''))"/>
+      </xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[field[@name = 'json.value.string']]
         [contains(' supi supiorsuci smcontextref authctxid nfinstanceid ', concat(' ', translate(@show, $meta-upper, $meta-lower), ' '))]">
       <xsl:variable name="member" select="translate(@show, $meta-upper, $meta-lower)"/>
       <xsl:variable name="v" select="string(field[@name = 'json.value.string'][1]/@show)"/>
