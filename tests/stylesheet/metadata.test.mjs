@@ -146,6 +146,15 @@ describe('metadata entries', () => {
   }
 });
 
+test('identifiers.pdml: hidden fields and a second packet give no entries', () => {
+  // The hand-written fixture's hidden AMF-UE-NGAP-ID 999 and its second
+  // packet's 1234 stay out, as they do from the header.
+  const fx = fixtures().find((f) => f.name === 'identifiers' && !f.version);
+  const { entries } = readBlock(execFileSync('xsltproc', xsltprocArgs(xsl, fx), { encoding: 'utf8' }));
+  assert.deepEqual(entries.filter(([k]) => k.endsWith('_ngap_id') || k === 'pdu_session_id'), [
+    ['ran_ue_ngap_id', '9'], ['amf_ue_ngap_id', '7'], ['pdu_session_id', '5'], ['pdu_session_id', '6']]);
+});
+
 describe('hostile values stay inside their attribute', () => {
   const tail = '"></title><script>alert(1)</script>&amp;\u202e\u00e9\u4e2d';
   test('http2-hostile-metadata: location and body identifiers', () => {
