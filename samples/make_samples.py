@@ -10,13 +10,15 @@ separated, with a header row naming the columns:
   samples/packets.tsv         the bundled samples
   tests/fixtures/hostile.tsv  the tests' own packets: text hostile to HTML,
                               no match, malformed, a body without headers
+  samples/procedures.tsv      whole procedures in arrival order, with two
+                              more columns first: order and time
 
 The output is deterministic: no clock, no randomness, fixed field values,
 so running the script twice gives the same bytes.
 
 Usage:
   python3 samples/make_samples.py [--out-dir DIR]
-      Write both tables to their places in the repository, or into DIR
+      Write the three tables to their places in the repository, or into DIR
       (the check script uses this to confirm the committed files are current).
   python3 samples/make_samples.py --hex NAME
       Print the hex of the catalogued packet NAME, listed in a table or not
@@ -70,7 +72,7 @@ def write_tables(out_dir):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     what = parser.add_mutually_exclusive_group()
-    what.add_argument("--out-dir", help="write both tables into this directory")
+    what.add_argument("--out-dir", help="write the tables into this directory")
     what.add_argument("--hex", metavar="NAME", help="print this packet's hex")
     what.add_argument("--tsv", metavar="NAME", nargs="+", help="print a table of these packets")
     what.add_argument("--list", action="store_true", help="list the catalogue")

@@ -99,6 +99,15 @@
       <xsl:with-param name="v" select="$summary"/>
     </xsl:call-template>
     <xsl:if test="$pkt">
+      <!-- The page's permalink to its protocol of interest, as the page
+           script writes one: filter name, @, offset from the datagram's
+           first byte (no other node of that name sits there before it). -->
+      <xsl:for-each select="$pkt/proto[@name = $focus][@pos][1]">
+        <xsl:call-template name="meta-entry">
+          <xsl:with-param name="k" select="'anchor'"/>
+          <xsl:with-param name="v" select="concat(@name, '@', @pos - $link-len)"/>
+        </xsl:call-template>
+      </xsl:for-each>
       <xsl:call-template name="meta-messages"/>
       <xsl:call-template name="meta-transport"/>
       <xsl:call-template name="meta-outcome"/>
@@ -281,18 +290,22 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- NGAP and PFCP fields come through the index of every field by
+       name, which the header's identifiers build for these pages anyway;
+       as there, hidden ones and those of another packet in the PDML are
+       left out. -->
   <xsl:template name="meta-ngap">
-    <xsl:for-each select="key('field-by-name', 'ngap.RAN_UE_NGAP_ID') | key('field-by-name', 'ngap.rAN_UE_NGAP_ID')">
+    <xsl:for-each select="(key('field-by-name', 'ngap.RAN_UE_NGAP_ID') | key('field-by-name', 'ngap.rAN_UE_NGAP_ID'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'ran_ue_ngap_id'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
     </xsl:for-each>
-    <xsl:for-each select="key('field-by-name', 'ngap.AMF_UE_NGAP_ID') | key('field-by-name', 'ngap.aMF_UE_NGAP_ID')">
+    <xsl:for-each select="(key('field-by-name', 'ngap.AMF_UE_NGAP_ID') | key('field-by-name', 'ngap.aMF_UE_NGAP_ID'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'amf_ue_ngap_id'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
     </xsl:for-each>
     <!-- NAS 5GS mobile identities, by their type: 1 SUCI, 2 5G-GUTI,
          4 5G-S-TMSI. A SUCI of an IMSI gives suci-0-MCC-MNC-ROUTING-
          SCHEME-KEY-MSIN, the MSIN part the scheme output in hex unless the
          scheme is null; a null-scheme one implies the SUPI. -->
-    <xsl:variable name="identities" select="(key('field-by-name', 'nas_5gs.mm.type_id') | key('field-by-name', 'nas-5gs.mm.type_id'))/parent::field"/>
+    <xsl:variable name="identities" select="(key('field-by-name', 'nas_5gs.mm.type_id') | key('field-by-name', 'nas-5gs.mm.type_id'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]/parent::field"/>
     <xsl:for-each select="$identities[field[substring(@name, 8) = '.mm.type_id'][@show = '1']]
         [field[substring(@name, 8) = '.mm.suci.supi_fmt'][@show = '0']]">
       <xsl:variable name="plmn"><xsl:call-template name="meta-plmn"/></xsl:variable>
@@ -336,12 +349,12 @@
         <xsl:with-param name="v"><xsl:call-template name="meta-s-tmsi"/></xsl:with-param>
       </xsl:call-template>
     </xsl:for-each>
-    <xsl:for-each select="key('field-by-name', 'ngap.pDUSessionID') | key('field-by-name', 'nas_5gs.pdu_session_id') | key('field-by-name', 'nas-5gs.pdu_session_id')">
+    <xsl:for-each select="(key('field-by-name', 'ngap.pDUSessionID') | key('field-by-name', 'nas_5gs.pdu_session_id') | key('field-by-name', 'nas-5gs.pdu_session_id'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'pdu_session_id'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
     </xsl:for-each>
     <!-- The user plane's tunnel ends, as the header's identifiers find
          them: the UPF's uplink one (IE 139 or 186), the gNB's downlink. -->
-    <xsl:variable name="tunnels" select="key('field-by-name', 'ngap.gTPTunnel_element')"/>
+    <xsl:variable name="tunnels" select="key('field-by-name', 'ngap.gTPTunnel_element')[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]"/>
     <xsl:call-template name="meta-tunnels">
       <xsl:with-param name="k" select="'ul_teid'"/>
       <xsl:with-param name="tunnels" select="$tunnels[ancestor::field[@name = 'ngap.uL_NGU_UP_TNLInformation' or @name = 'ngap.uLNGU_UP_TNLInformation'
@@ -356,14 +369,14 @@
       <xsl:with-param name="teid-name" select="'ngap.gTP_TEID'"/>
       <xsl:with-param name="addr-names" select="' ngap.TransportLayerAddressIPv4 ngap.TransportLayerAddressIPv6 '"/>
     </xsl:call-template>
-    <xsl:for-each select="key('field-by-name', 'nas_5gs.sm.pdu_addr_inf_ipv4') | key('field-by-name', 'nas-5gs.sm.pdu_addr_inf_ipv4')">
+    <xsl:for-each select="(key('field-by-name', 'nas_5gs.sm.pdu_addr_inf_ipv4') | key('field-by-name', 'nas-5gs.sm.pdu_addr_inf_ipv4'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'ue_ip'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
     </xsl:for-each>
-    <xsl:for-each select="key('field-by-name', 'nas_5gs.cmn.dnn') | key('field-by-name', 'nas-5gs.cmn.dnn') | key('field-by-name', 'ngap.dNN')">
+    <xsl:for-each select="(key('field-by-name', 'nas_5gs.cmn.dnn') | key('field-by-name', 'nas-5gs.cmn.dnn') | key('field-by-name', 'ngap.dNN'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'dnn'"/><xsl:with-param name="v" select="translate(@show, $meta-upper, $meta-lower)"/></xsl:call-template>
     </xsl:for-each>
     <!-- S-NSSAI: NGAP's SST and SD are octet strings, NAS's SST decimal. -->
-    <xsl:for-each select="key('field-by-name', 'ngap.sST') | key('field-by-name', 'nas_5gs.mm.sst') | key('field-by-name', 'nas-5gs.mm.sst')">
+    <xsl:for-each select="(key('field-by-name', 'ngap.sST') | key('field-by-name', 'nas_5gs.mm.sst') | key('field-by-name', 'nas-5gs.mm.sst'))[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]">
       <xsl:variable name="sst">
         <xsl:choose>
           <xsl:when test="@name = 'ngap.sST'">
@@ -393,7 +406,7 @@
     <xsl:for-each select="$pkt/proto[@name = 'pfcp']/field[@name = 'pfcp.seqno']">
       <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'pfcp_seq'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
     </xsl:for-each>
-    <xsl:variable name="ies" select="key('field-by-name', 'pfcp.ie_type')/parent::field"/>
+    <xsl:variable name="ies" select="key('field-by-name', 'pfcp.ie_type')[count(ancestor::packet[1] | $pkt) = 1][not(ancestor-or-self::*[@hide = 'yes'])]/parent::field"/>
     <xsl:for-each select="$ies[field[@name = 'pfcp.ie_type'][@show = '57']]">
       <xsl:variable name="seid"><xsl:call-template name="meta-bytes"><xsl:with-param name="field" select="field[@name = 'pfcp.seid'][1]"/></xsl:call-template></xsl:variable>
       <xsl:for-each select="field[@name = 'pfcp.f_seid.ipv4' or @name = 'pfcp.f_seid.ipv6'][string-length($seid) = 16]">
@@ -457,7 +470,22 @@
          field-by-name index, which an HTTP/2 page's header does not build,
          would cost more than the rest of the block on a large body. -->
     <xsl:variable name="top" select="$pkt/proto[@name = 'http2']/proto[@name = 'json']/field[@name = 'json.object']/field[@name = 'json.member']"/>
-    <xsl:for-each select="($top | $top/field[@name = 'json.object']/field[@name = 'json.member'])[field[@name = 'json.value.string']]
+    <xsl:variable name="members" select="$top | $top/field[@name = 'json.object']/field[@name = 'json.member']"/>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'pdusessionid']/field[@name = 'json.value.number']">
+      <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'pdu_session_id'"/><xsl:with-param name="v" select="@show"/></xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'dnn']/field[@name = 'json.value.string']">
+      <xsl:call-template name="meta-entry"><xsl:with-param name="k" select="'dnn'"/><xsl:with-param name="v" select="translate(@show, $meta-upper, $meta-lower)"/></xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[translate(@show, $meta-upper, $meta-lower) = 'snssai']/field[@name = 'json.object']">
+      <xsl:variable name="sst" select="string(field[@name = 'json.member'][@show = 'sst']/field[@name = 'json.value.number']/@show)"/>
+      <xsl:variable name="sd" select="translate(field[@name = 'json.member'][@show = 'sd']/field[@name = 'json.value.string']/@show, 'ABCDEF', 'abcdef')"/>
+      <xsl:call-template name="meta-entry">
+        <xsl:with-param name="k" select="'snssai'"/>
+        <xsl:with-param name="v" select="substring(concat($sst, substring(concat('-', $sd), 1, 7 * (string-length($sd) = 6))), 1, $all * ($sst != ''))"/>
+      </xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$members[field[@name = 'json.value.string']]
         [contains(' supi supiorsuci smcontextref authctxid nfinstanceid ', concat(' ', translate(@show, $meta-upper, $meta-lower), ' '))]">
       <xsl:variable name="member" select="translate(@show, $meta-upper, $meta-lower)"/>
       <xsl:variable name="v" select="string(field[@name = 'json.value.string'][1]/@show)"/>

@@ -65,76 +65,77 @@ const AMF = '198.51.100.10', GNB1 = '192.0.2.10', GNB2 = '192.0.2.20', SMF = '19
 describe('metadata entries', () => {
   const cases = [
     ['ue1-01-initial-ue-message', [
-      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP InitialUEMessage / NAS Registration request'],
+      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP InitialUEMessage / NAS Registration request'], ['anchor', 'ngap@48'],
       ['msg', 'NGAP InitialUEMessage'], ['msg', 'NAS Registration request'], ['procedure', '15 InitialUEMessage initiatingMessage'],
       ...sctp(GNB1, AMF, '4097'),
       ['ran_ue_ngap_id', '1'], ['suci', 'suci-0-001-01-0000-0-0-0000000011'], ['supi', 'imsi-001010000000011']]],
     ['ue1-16-initial-context-setup-request', [
-      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP InitialContextSetupRequest / NAS Registration accept'],
+      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP InitialContextSetupRequest / NAS Registration accept'], ['anchor', 'ngap@48'],
       ['msg', 'NGAP InitialContextSetupRequest'], ['msg', 'NAS Registration accept'], ['procedure', '14 InitialContextSetup initiatingMessage'],
       ...sctp(AMF, GNB1, '8195'),
       ['ran_ue_ngap_id', '1'], ['amf_ue_ngap_id', '1001'], ['guti', '001-01-ca-3fe-01-c0000011'], ['s_tmsi', '3fe-01-c0000011'],
       ['snssai', '1-010203']]],
     ['ue1-25-pdu-session-resource-setup-request', [
       ['iface', 'N2'], ['proto', 'ngap'],
-      ['title', 'NGAP PDUSessionResourceSetupRequest / NAS DL NAS transport, PDU session establishment accept'],
+      ['title', 'NGAP PDUSessionResourceSetupRequest / NAS DL NAS transport, PDU session establishment accept'], ['anchor', 'ngap@48'],
       ['msg', 'NGAP PDUSessionResourceSetupRequest'], ['msg', 'NAS DL NAS transport'], ['msg', 'NAS PDU session establishment accept'],
       ['procedure', '29 PDUSessionResourceSetup initiatingMessage'], ...sctp(AMF, GNB1, '8196'),
       ['ran_ue_ngap_id', '1'], ['amf_ue_ngap_id', '1001'], ['pdu_session_id', '1'], ['ul_teid', '0x00000111@198.51.100.31'],
       ['ue_ip', '203.0.113.11'], ['dnn', 'internet'], ['snssai', '1-010203']]],
     ['ue2-26-pdu-session-resource-setup-response', [
-      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP PDUSessionResourceSetupResponse'],
+      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP PDUSessionResourceSetupResponse'], ['anchor', 'ngap@48'],
       ['msg', 'NGAP PDUSessionResourceSetupResponse'], ['procedure', '29 PDUSessionResourceSetup successfulOutcome'],
       ...sctp(GNB2, AMF, '12294'), ['outcome', 'ok'],
       ['ran_ue_ngap_id', '1'], ['amf_ue_ngap_id', '1002'], ['pdu_session_id', '5'], ['dl_teid', '0x00000212@192.0.2.20']]],
     ['ue3-06-registration-reject', [
-      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP DownlinkNASTransport / NAS Registration reject'],
+      ['iface', 'N2'], ['proto', 'ngap'], ['title', 'NGAP DownlinkNASTransport / NAS Registration reject'], ['anchor', 'ngap@48'],
       ['msg', 'NGAP DownlinkNASTransport'], ['msg', 'NAS Registration reject'], ['procedure', '4 DownlinkNASTransport initiatingMessage'],
       ...sctp(AMF, GNB1, '8197'), ['outcome', 'fail'], ['cause', 'Illegal UE (3)'],
       ['ran_ue_ngap_id', '2'], ['amf_ue_ngap_id', '1003']]],
     ['ue1-21-pfcp-session-establishment-request', [
-      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Establishment Request (SEID 0x0000000000000000)'],
+      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Establishment Request (SEID 0x0000000000000000)'], ['anchor', 'pfcp@28'],
       ['msg', 'PFCP Session Establishment Request'], ...udp(SMF, UPF),
       ['seid', '0x0000000000000000'], ['pfcp_seq', '2'], ['fseid', '0x0000000000000011@198.51.100.20'],
       ['f_teid', '0x00000111@198.51.100.31'], ['ue_ip', '203.0.113.11']]],
     ['ue1-22-pfcp-session-establishment-response', [
-      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Establishment Response (SEID 0x0000000000000011)'],
+      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Establishment Response (SEID 0x0000000000000011)'], ['anchor', 'pfcp@28'],
       ['msg', 'PFCP Session Establishment Response'], ...udp(UPF, SMF), ['outcome', 'ok'],
       ['seid', '0x0000000000000011'], ['pfcp_seq', '2'], ['fseid', '0x0000000000001011@198.51.100.30'],
       ['f_teid', '0x00000111@198.51.100.31']]],
     ['ue1-28-pfcp-session-modification-request', [
-      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Modification Request (SEID 0x0000000000001011)'],
+      ['iface', 'N4'], ['proto', 'pfcp'], ['title', 'PFCP Session Modification Request (SEID 0x0000000000001011)'], ['anchor', 'pfcp@28'],
       ['msg', 'PFCP Session Modification Request'], ...udp(SMF, UPF),
       ['seid', '0x0000000000001011'], ['pfcp_seq', '3'], ['ohc_teid', '0x00000211@192.0.2.10']]],
     ['ue1-03-udm-generate-auth-data', [
       ['iface', 'SBI'], ['proto', 'http2'],
-      ['title', 'HTTP/2 HEADERS[1] POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000011/security-information/generate-auth-data, DATA[1]'],
+      ['title', 'HTTP/2 HEADERS[1] POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000011/security-information/generate-auth-data, DATA[1]'], ['anchor', 'http2@40'],
       ['msg', 'HTTP/2 HEADERS'], ['msg', 'HTTP/2 DATA'], ...tcp('198.51.100.60', '198.51.100.40', '42002', '29503', '268435457'),
       ['stream', '1'], ['method', '1 POST'], ['authority', '1 198.51.100.40:29503'],
       ['path', '1 /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000011/security-information/generate-auth-data'],
       ['content_type', '1 application/json'], ['suci', 'suci-0-001-01-0000-0-0-0000000011']]],
     ['ue1-04-udm-auth-data', [
-      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[1] 200 OK, DATA[1]'],
+      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[1] 200 OK, DATA[1]'], ['anchor', 'http2@40'],
       ['msg', 'HTTP/2 HEADERS'], ['msg', 'HTTP/2 DATA'], ...tcp('198.51.100.40', '198.51.100.60', '29503', '42002', '536870913'),
       ['outcome', 'ok'], ['stream', '1'], ['status', '1 200'], ['content_type', '1 application/json'],
       ['supi', 'imsi-001010000000011']]],
     ['ue1-05-ausf-authentication-created', [
-      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[1] 201 Created, DATA[1]'],
+      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[1] 201 Created, DATA[1]'], ['anchor', 'http2@40'],
       ['msg', 'HTTP/2 HEADERS'], ['msg', 'HTTP/2 DATA'], ...tcp('198.51.100.60', AMF, '29509', '42001', '536870913'),
       ['outcome', 'ok'], ['stream', '1'], ['status', '1 201'], ['content_type', '1 application/json'],
       ['location', '1 http://198.51.100.60:29509/nausf-auth/v1/ue-authentications/5a0b6c1d-0000-4e2f-8a3b-000000000011'],
       ['auth_ctx_id', '5a0b6c1d-0000-4e2f-8a3b-000000000011']]],
     ['ue2-19-smf-create-sm-context', [
-      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[5] POST /nsmf-pdusession/v1/sm-contexts, DATA[5]'],
+      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[5] POST /nsmf-pdusession/v1/sm-contexts, DATA[5]'], ['anchor', 'http2@40'],
       ['msg', 'HTTP/2 HEADERS'], ['msg', 'HTTP/2 DATA'], ...tcp(AMF, SMF, '42005', '29502', '268436165'),
       ['stream', '5'], ['method', '5 POST'], ['authority', '5 198.51.100.20:29502'], ['path', '5 /nsmf-pdusession/v1/sm-contexts'],
-      ['content_type', '5 application/json'], ['supi', 'imsi-001010000000012']]],
+      ['content_type', '5 application/json'], ['pdu_session_id', '5'], ['dnn', 'internet'], ['snssai', '1-010203'],
+      ['supi', 'imsi-001010000000012']]],
     ['ue3-04-udm-user-not-found', [
-      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[5] 404 Not Found, DATA[5]'],
+      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 HEADERS[5] 404 Not Found, DATA[5]'], ['anchor', 'http2@40'],
       ['msg', 'HTTP/2 HEADERS'], ['msg', 'HTTP/2 DATA'], ...tcp('198.51.100.40', '198.51.100.60', '29503', '42002', '536871613'),
       ['outcome', 'c4xx'], ['cause', '404'], ['stream', '5'], ['status', '5 404'], ['content_type', '5 application/problem+json']]],
     ['http2-sm-context-data-only', [
-      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 DATA[1]'], ['msg', 'HTTP/2 DATA'],
+      ['iface', 'SBI'], ['proto', 'http2'], ['title', 'HTTP/2 DATA[1]'], ['anchor', 'http2@40'], ['msg', 'HTTP/2 DATA'],
       ...tcp(AMF, SMF, '41006', '29502', '268435457'), ['stream', '1']]],
     ['http2-no-match', [['iface', 'SBI'], ['title', 'No packet matched']]],
   ];
@@ -143,6 +144,15 @@ describe('metadata entries', () => {
       assert.deepEqual(page(rowNamed(name)).entries, expected);
     });
   }
+});
+
+test('identifiers.pdml: hidden fields and a second packet give no entries', () => {
+  // The hand-written fixture's hidden AMF-UE-NGAP-ID 999 and its second
+  // packet's 1234 stay out, as they do from the header.
+  const fx = fixtures().find((f) => f.name === 'identifiers' && !f.version);
+  const { entries } = readBlock(execFileSync('xsltproc', xsltprocArgs(xsl, fx), { encoding: 'utf8' }));
+  assert.deepEqual(entries.filter(([k]) => k.endsWith('_ngap_id') || k === 'pdu_session_id'), [
+    ['ran_ue_ngap_id', '9'], ['amf_ue_ngap_id', '7'], ['pdu_session_id', '5'], ['pdu_session_id', '6']]);
 });
 
 describe('hostile values stay inside their attribute', () => {
