@@ -417,30 +417,29 @@ class ProceduresTest(unittest.TestCase):
                 if name not in NODE_PAGES:
                     self.assertEqual(p["ue"], name[:3], name)
             self.assertEqual(index["conflicts"], [])
-            # UE 1's PDU session 1 and UE 2's PDU session 5: their NAS, NGAP and
-            # PFCP pages, joined by the PDU session ID, F-SEIDs and TEIDs.
-            for ue, psi in (("ue1", "1"), ("ue2", "5")):
-                core = [ue + n for n in ("-18-pdu-session-establishment-request",
-                                         "-21-pfcp-session-establishment-request",
-                                         "-22-pfcp-session-establishment-response",
-                                         "-25-pdu-session-resource-setup-request",
-                                         "-26-pdu-session-resource-setup-response",
-                                         "-28-pfcp-session-modification-request",
-                                         "-29-pfcp-session-modification-response")]
-                sessions = {pages[n]["session"] for n in core}
-                self.assertEqual(len(sessions), 1, (ue, sessions))
-                sid = sessions.pop()
-                session = next(s for s in index["sessions"] if s["id"] == sid)
-                self.assertEqual((session["ue"], session["pdu_session_id"]), (ue, psi))
-                # The SM context's pages share one session, by smContextRef.
-                sm = {pages[ue + n]["session"] for n in ("-19-smf-create-sm-context", "-20-smf-sm-context-created",
-                                                          "-27-smf-update-sm-context", "-30-smf-sm-context-updated")}
-                self.assertEqual(len(sm), 1, (ue, sm))
-                self.assertNotIn(None, sm)
-                # Registration is no session's.
-                for n in range(1, 18):
-                    name = next(k for k in pages if k.startswith("%s-%02d-" % (ue, n)))
-                    self.assertIsNone(pages[name]["session"], name)
+            # UE 1's PDU session 1 and UE 2's PDU session 5: from the NAS request
+            # on, NGAP, SBI and PFCP, joined by the PDU session ID, smContextRef,
+            # F-SEIDs, TEIDs and the UE address; registration is no session's.
+            files = [p["file"][:-5] for p in index["pages"]]
+            self.assertEqual([(x["id"], x["ue"], x["pdu_session_id"], [files[i] for i in x["pages"]])
+                              for x in index["sessions"]], [
+                ("s1", "ue1", "1", ["ue1-18-pdu-session-establishment-request", "ue1-19-smf-create-sm-context",
+                                    "ue1-20-smf-sm-context-created", "ue1-21-pfcp-session-establishment-request",
+                                    "ue1-22-pfcp-session-establishment-response", "ue1-23-amf-n1n2-transfer",
+                                    "ue1-24-amf-n1n2-transfer-ok", "ue1-25-pdu-session-resource-setup-request",
+                                    "ue1-26-pdu-session-resource-setup-response", "ue1-27-smf-update-sm-context",
+                                    "ue1-28-pfcp-session-modification-request",
+                                    "ue1-29-pfcp-session-modification-response", "ue1-30-smf-sm-context-updated"]),
+                ("s2", "ue2", "5", ["ue2-18-pdu-session-establishment-request", "ue2-19-smf-create-sm-context",
+                                    "ue2-20-smf-sm-context-created", "ue2-21-pfcp-session-establishment-request",
+                                    "ue2-22-pfcp-session-establishment-response", "ue2-23-amf-n1n2-transfer",
+                                    "ue2-24-amf-n1n2-transfer-ok", "ue2-25-pdu-session-resource-setup-request",
+                                    "ue2-26-pdu-session-resource-setup-response", "ue2-27-smf-update-sm-context",
+                                    "ue2-28-pfcp-session-modification-request",
+                                    "ue2-29-pfcp-session-modification-response", "ue2-30-smf-sm-context-updated"]),
+            ])
+            self.assertEqual([(u["id"], u["sessions"]) for u in index["ues"]], [("ue3", []), ("ue1", ["s1"]),
+                                                                                ("ue2", ["s2"])])
             self.assertEqual([p for p in pages if pages[p]["ue"] == "ue3" and pages[p]["session"]], [])
 
     def test_failures_and_the_last_message_of_each_ue(self):
@@ -465,6 +464,10 @@ class ProceduresTest(unittest.TestCase):
             index = self.indexed(d)
             files = [p["file"][:-5] for p in index["pages"]]
             self.assertEqual(files, arrival_order())
+            # Each page opens at its own permalink: NGAP after the IP, SCTP
+            # common and DATA chunk headers (20 + 12 + 16 bytes).
+            self.assertEqual((index["pages"][0]["file"], index["pages"][0]["anchor"]),
+                             ("gnb1-ng-setup-request.html", "ngap@48"))
             pairs = [(files[i], files[p["pair"]]) for i, p in enumerate(index["pages"]) if p["role"] == "request"
                      and p["pair"] is not None]
             self.assertEqual(pairs, PAIRS)
