@@ -2,6 +2,7 @@
 nobody), fixture pages written here by hand, and the procedure samples'
 pages made once by the real pkt2html with this tree's stylesheet."""
 
+import atexit
 import json
 import os
 import shutil
@@ -86,6 +87,7 @@ def procedure_pages():
         subprocess.run([os.path.join(ROOT, "samples", "make_procedure_pages.sh"), "--stylesheet", STYLESHEET, d],
                        check=True, capture_output=True, timeout=900, env=env)
         _procedure_pages["dir"] = d
+        atexit.register(shutil.rmtree, d, ignore_errors=True)
     return _procedure_pages["dir"]
 
 
