@@ -34,8 +34,12 @@ function start() {
   // Selecting a node: the tree, the panel, the byte view and the permalink
   // follow. opts: noScroll, block (where to scroll it, "center" by
   // default), once (bring it into view without watching it), focus.
+  var main = doc.querySelector(".mn");
   function select(n, opts) {
     if (!selectNode(model, scroller, n, opts || {})) return;
+    // A narrow window shows the side pane as a sheet once there is a
+    // selection to show in it (page.css).
+    if (main) main.classList.add("hs");
     showField(panel, n);
     highlight(view, n);
     setFragment(link, n);
@@ -46,7 +50,6 @@ function start() {
   bindByteClicks(view, select);
   bindPanel(panel);
   bindFragment(link, select);
-  bindSplit(doc);
 
   var tree = model.tree;
   tree.setAttribute("role", "tree");
@@ -65,6 +68,8 @@ function start() {
   undecodedTail(model);
   carryExpert(model);
   buildByteView(view);
+  // After the byte view, whose rows the split's first width fits.
+  bindSplit(doc);
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);
   bodyIdentifiers(model);
