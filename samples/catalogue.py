@@ -135,25 +135,29 @@ def _ngap_ng_setup_request():
 # ---------------------------------------------------------------------------
 
 
-def session_establishment_request(network_instance=b"internet"):
-    """Uplink and downlink PDR and FAR of one IPv4 PDU session."""
-    uplink_pdr = pfcp.grouped(
-        pfcp.IE_CREATE_PDR,
-        pfcp.ie(pfcp.IE_PDR_ID, (1).to_bytes(2, "big")),
-        pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
-        pfcp.grouped(
-            pfcp.IE_PDI,
-            pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
-            # V4: the UPF's N3 address and the uplink TEID.
-            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + (0x00000101).to_bytes(4, "big")
-                    + ip_addr(UPF_N3_IP)),
-            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
-            # V4, S/D clear: the UE address is the source of uplink packets.
-            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(UE_IP)),
-        ),
-        pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
-        pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
-    )
+def session_establishment_request(network_instance=b"internet", second_uplink=False):
+    """Uplink and downlink PDR and FAR of one IPv4 PDU session; with
+    second_uplink, a second uplink PDR (3) for the same UE address, on the
+    uplink FAR."""
+    def uplink(pdr_id):
+        return pfcp.grouped(
+            pfcp.IE_CREATE_PDR,
+            pfcp.ie(pfcp.IE_PDR_ID, (pdr_id).to_bytes(2, "big")),
+            pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
+            pfcp.grouped(
+                pfcp.IE_PDI,
+                pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
+                # V4: the UPF's N3 address and the uplink TEID.
+                pfcp.ie(pfcp.IE_F_TEID, b"\x01" + (0x00000101).to_bytes(4, "big")
+                        + ip_addr(UPF_N3_IP)),
+                pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+                # V4, S/D clear: the UE address is the source of uplink packets.
+                pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(UE_IP)),
+            ),
+            pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
+            pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
+        )
+    uplink_pdr = uplink(1)
     downlink_pdr = pfcp.grouped(
         pfcp.IE_CREATE_PDR,
         pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big")),
@@ -196,6 +200,7 @@ def session_establishment_request(network_instance=b"internet"):
                 + ip_addr(SMF_IP)),                                   # V4
         uplink_pdr,
         downlink_pdr,
+    ] + ([uplink(3)] if second_uplink else []) + [
         uplink_far,
         downlink_far,
         pfcp.ie(pfcp.IE_PDN_TYPE, b"\x01"),                           # IPv4
@@ -209,6 +214,15 @@ def _pfcp_session_establishment_request():
     return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
                 datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(),
                                        ident=0x0201))
+
+
+@_entry("pfcp-session-establishment-request-two-uplinks", SAMPLES)
+def _pfcp_session_establishment_request_two_uplinks():
+    """The establishment request with a second uplink PDR (3) whose PDI
+    carries the same UE IP address as the first, as the source."""
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(second_uplink=True),
+                                       ident=0x0202))
 
 
 # ---------------------------------------------------------------------------
@@ -1019,6 +1033,66 @@ def _ngap_uplink_nas_ciphered():
                                   ngap.protocol_ie_container(ue_associated(nas_pdu)))
     return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport",
                 datagram=ngap_datagram(pdu, ident=0x1001))
+
+
+NAS_MAC = bytes.fromhex("734b75b0")
+
+
+@_entry("ngap-downlink-nas-null-ciphered-registration-accept", SAMPLES)
+def _ngap_downlink_nas_null_ciphered_registration_accept():
+    """The Registration accept of the plain sample, integrity protected and
+    ciphered (security header type 2, SQN 2) under the null ciphering
+    algorithm: the plain message follows the 7-octet security header as it
+    is, which tshark, not told of the null cipher, calls encrypted."""
+    plain = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
+    nas_pdu = nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 2, plain)
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport",
+                datagram=ngap_datagram(pdu, ident=0x1401))
+
+
+@_entry("ngap-downlink-nas-null-ciphered-pdu-session-reject", SAMPLES)
+def _ngap_downlink_nas_null_ciphered_pdu_session_reject():
+    """The PDU session establishment reject of the plain sample in its DL NAS
+    transport, behind a null-ciphered security header (type 2, SQN 3)."""
+    reject = nas.pdu_session_establishment_reject(PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN)
+    plain = nas.dl_nas_transport(nas.CONTAINER_N1_SM, reject, PDU_SESSION_ID)
+    nas_pdu = nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 3, plain)
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N1", port=0, expect=MATCH, message="DownlinkNASTransport",
+                datagram=ngap_datagram(pdu, ident=0x1501))
+
+
+@_entry("ngap-downlink-nas-security-mode-command", SAMPLES)
+def _ngap_downlink_nas_security_mode_command():
+    """The AMF's Security mode command, integrity protected with a new
+    security context (header type 3): it selects 5G-EA0 (null ciphering)
+    and 128-5G-IA2, and replays the UE's capabilities."""
+    plain = nas.security_mode_command(0, 2, 0x01, bytes([0x80, 0x20]))
+    nas_pdu = nas.protected(nas.SECURITY_INTEGRITY, NAS_MAC, 0, plain)
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport, Security mode command",
+                datagram=ngap_datagram(pdu, ident=0x1601))
+
+
+@_entry("ngap-pdu-session-resource-setup-request-slice", SAMPLES)
+def _ngap_pdu_session_resource_setup_request_slice():
+    """PDU session setup on slice SST 222 (0xde), whose uplink tunnel has
+    TEID 100000 (0x000186a0): values whose hex and decimal forms differ."""
+    transfer = ngap.setup_request_transfer(ip_addr(UPF_N3_IP), 100000, QFI, FIVE_QI, ARP_LEVEL)
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_REQ, ngap.CRIT_REJECT,
+         ngap.pdu_session_setup_list_su_req(PDU_SESSION_ID, 222, SLICE_SD, transfer)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_PDU_SESSION_RESOURCE_SETUP, ngap.CRIT_REJECT,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="PDUSessionResourceSetupRequest",
+                datagram=ngap_datagram(pdu, ident=0x1701))
 
 
 @_entry("ngap-trailing-bytes", None)

@@ -4,6 +4,9 @@ catalogue needs them."""
 EPD_5GMM = 0x7E
 EPD_5GSM = 0x2E
 SECURITY_PLAIN = 0x00
+SECURITY_INTEGRITY = 0x03       # integrity protected with a new 5G NAS security context
+SECURITY_CIPHERED = 0x02        # integrity protected and ciphered
+SECURITY_MODE_COMMAND = 0x5D
 REGISTRATION_REQUEST = 0x41
 REGISTRATION_ACCEPT = 0x42
 REGISTRATION_REJECT = 0x44
@@ -89,3 +92,19 @@ def registration_request(mobile_identity):
 def registration_reject(cause):
     """Plain Registration reject with its 5GMM cause."""
     return bytes([EPD_5GMM, SECURITY_PLAIN, REGISTRATION_REJECT, cause])
+
+
+def security_mode_command(ciphering, integrity, ngksi, ue_capability):
+    """Plain Security mode command: the selected NAS security algorithms
+    (ciphering in the high half octet, integrity in the low), the NAS key
+    set identifier beside a spare half octet, and the replayed UE security
+    capabilities (LV)."""
+    return (bytes([EPD_5GMM, SECURITY_PLAIN, SECURITY_MODE_COMMAND, ciphering << 4 | integrity, ngksi])
+            + bytes([len(ue_capability)]) + ue_capability)
+
+
+def protected(header_type, mac, sqn, plain):
+    """A plain message behind a security protected NAS header: the header
+    type, the message authentication code, the sequence number. Under the
+    null ciphering algorithm (5G-EA0) the message stays as it was."""
+    return bytes([EPD_5GMM, header_type]) + mac + bytes([sqn]) + plain

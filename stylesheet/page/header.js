@@ -2,8 +2,9 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
-import { ids, attributes } from "./dom.js";
+import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
+import { plainNas } from "./nas_plain.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -155,8 +156,11 @@ export function bodyIdentifiers(model) {
 }
 
 // A ciphered NAS message (security header type 2 or 4): the header says
-// what it is and that its content cannot be read from this packet, the
-// protection and the sequence number each selecting its field.
+// what it is, the protection and the sequence number each selecting its
+// field. When the bytes after the security header start a plain 5GMM or
+// 5GSM message (the null ciphering algorithm leaves the message as it
+// was), that message is named too, with where it was read from; otherwise
+// its content cannot be read from this packet.
 var SHT = /^nas[-_]5gs\.security_header_type$/, SQN = /^nas[-_]5gs\.seq_no$/;
 export function cipheredNas(model) {
   var doc = model.doc, hd = doc.querySelector(".hd"), nodes = model.nodes;
@@ -177,11 +181,32 @@ export function cipheredNas(model) {
       dd.appendChild(doc.createTextNode(", SQN "));
       dd.appendChild(idLink(doc, showOf(model, sq), sq));
     }
-    dd.appendChild(doc.createTextNode(": content not readable here"));
+    var plain = sq ? plainAfter(model, sq) : null;
+    if (plain) {
+      dd.appendChild(doc.createTextNode(": "));
+      dd.appendChild(idLink(doc, plain.names.join(", "), plain.node));
+      dd.appendChild(doc.createTextNode(", read from the bytes after the security header, which are null-ciphered or ciphered"));
+    } else {
+      dd.appendChild(doc.createTextNode(": content not readable here"));
+    }
     div.appendChild(dt); div.appendChild(dd);
     idList(doc, hd).appendChild(div);
     return;
   }
+}
+
+// The plain message after a security header whose last field is the
+// sequence number sq: its names and the node holding its bytes (tshark's
+// encrypted data), or null.
+function plainAfter(model, sq) {
+  var nodes = model.nodes, start = sq.pos + sq.size, proto = sq.parent;
+  while (proto && !proto.el.classList.contains(classes.protocol)) proto = proto.parent;
+  if (!proto || sq.pos < 0 || !model.framed) return null;
+  var names = plainNas(model.bytes, start, proto.pos + proto.size);
+  if (!names.length) return null;
+  for (var k = sq.idx + 1; k < nodes.length && nodes[k].depth > proto.depth; k++)
+    if (nodes[k].pos === start) return { names: names, node: nodes[k] };
+  return null;
 }
 
 // Bytes an NGAP protocol spans past its PDU, which tshark leaves without

@@ -212,7 +212,11 @@
        value and length ("1 (22 bits)"), "plmn" a PLMN identity's MCC and
        MNC, "hex" a hex show value in its last $digits digits (tshark
        writes a 36-bit NR cell identity in 16 digits, and labels it in 10
-       or 9 depending on its version); otherwise as tshark shows it. -->
+       or 9 depending on its version), "decimal" a one-byte field's bytes
+       as a decimal number (an SST, which configuration files, NAS and the
+       SBI's JSON write so), "0x" the field's bytes as one hex number (a
+       TEID, written as PFCP writes it, so that one copied finds its
+       peer); otherwise as tshark shows it. -->
   <xsl:template name="id-text">
     <xsl:param name="how"/>
     <xsl:param name="digits" select="0"/>
@@ -221,6 +225,13 @@
         <xsl:value-of select="concat('0x', substring(@show, string-length(@show) - $digits + 1))"/>
       </xsl:when>
       <xsl:when test="$how = 'show'"><xsl:value-of select="@show"/></xsl:when>
+      <xsl:when test="$how = 'decimal' and string-length(@value) = 2 and translate(@value, '0123456789abcdef', '') = ''">
+        <xsl:value-of select="16 * string-length(substring-before('0123456789abcdef', substring(@value, 1, 1)))
+            + string-length(substring-before('0123456789abcdef', substring(@value, 2, 1)))"/>
+      </xsl:when>
+      <xsl:when test="$how = '0x' and @value != '' and translate(@value, '0123456789abcdef', '') = ''">
+        <xsl:value-of select="concat('0x', @value)"/>
+      </xsl:when>
       <xsl:when test="$how = 'showname'"><xsl:value-of select="@showname"/></xsl:when>
       <xsl:when test="$how = 'bits' and contains(@showname, 'decimal value ') and contains(@showname, '[bit length ')">
         <xsl:value-of select="concat(substring-before(substring-after(@showname, 'decimal value '), ']'), ' (',
@@ -419,36 +430,59 @@
     </xsl:for-each>
   </xsl:template>
 
-  <!-- PFCP: the IEs of type @ie, the parents of their IE type fields. -->
+  <!-- PFCP: the IEs of type @ie, the parents of their IE type fields.
+       Two that read the same (the UE's address as the source of two
+       PDRs' packets) are listed once. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-set">
     <xsl:param name="found"/>
     <xsl:call-template name="id-row">
       <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field"/>
-      <xsl:with-param name="all" select="true()"/>
+      <xsl:with-param name="same" select="'text'"/>
     </xsl:call-template>
   </xsl:template>
 
-  <!-- A PFCP IE: its own summary after "F-TEID : " when tshark wrote one,
-       else its addresses (with the S/D flag of a UE IP address) or CHOOSE
-       for an F-TEID the UP function is to allocate. -->
+  <!-- A PFCP IE, each part a link to the named field it comes from (tshark
+       names the IE itself not at all, so it offers no filter): the SEID
+       or TEID ("SEID: 0x..."), then its addresses ("IPv4 198.51.100.20";
+       a UE IP address bare, with its S/D flag), or CHOOSE for an F-TEID
+       the UP function is to allocate. An IE of none of these (Node ID,
+       Failed Rule ID) reads as tshark sums it up after "Node ID : ", a
+       link to its last named field with a value. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field">
-      <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
-      <xsl:variable name="addr" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6' or @name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
-      <xsl:variable name="text">
-        <xsl:choose>
-          <xsl:when test="$own != ''"><xsl:value-of select="$own"/></xsl:when>
-          <xsl:otherwise>
-            <xsl:for-each select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid']"><xsl:call-template name="id-value"/><xsl:if test="$addr">, </xsl:if></xsl:for-each>
-            <xsl:for-each select="$addr"><xsl:if test="position() &gt; 1">, </xsl:if><xsl:value-of select="@show"/></xsl:for-each>
-            <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$addr]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
-            <xsl:for-each select="field[@name='pfcp.f_teid_flags.ch'][@show = '1']">CHOOSE<xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">, Choose Id <xsl:value-of select="@show"/></xsl:for-each></xsl:for-each>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:variable>
-      <xsl:call-template name="id-link"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
+      <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid']"/>
+      <xsl:variable name="ue" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6']"/>
+      <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
+      <xsl:variable name="choose" select="field[@name='pfcp.f_teid_flags.ch'][@show = '1' or @show = 'True']"/>
+      <xsl:choose>
+        <xsl:when test="$id or $addr or $choose">
+          <xsl:for-each select="$id">
+            <xsl:value-of select="concat(substring-before(@showname, ': '), ': ')"/>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+          </xsl:for-each>
+          <xsl:for-each select="$addr">
+            <xsl:if test="position() &gt; 1 or $id">, </xsl:if>
+            <xsl:if test="not($ue)"><xsl:value-of select="concat('IPv', substring(@name, string-length(@name) - string-length(substring-after(@name, 'ipv')) + 1, 1), ' ')"/></xsl:if>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+          </xsl:for-each>
+          <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$ue]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
+          <xsl:for-each select="$choose[not($id)]">
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="'CHOOSE'"/></xsl:call-template>
+            <xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">
+              <xsl:text>, Choose Id </xsl:text>
+              <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+            </xsl:for-each>
+          </xsl:for-each>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
+          <xsl:for-each select="(field[@name != '' and @show != ''][not(@name = 'pfcp.ie_type' or @name = 'pfcp.ie_len')] | .)[last()]">
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="$own"/></xsl:call-template>
+          </xsl:for-each>
+        </xsl:otherwise>
+      </xsl:choose>
       <!-- The rule the IE belongs to (@of, named @of-label): the field of
            that name in the nearest grouped IE around it that has one. -->
       <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">

@@ -16,7 +16,8 @@ import { launch, open, byteView } from './lib/browser.mjs';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
-  'http2-connection-second'];
+  'http2-connection-second', 'ngap-downlink-nas-null-ciphered-registration-accept',
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject'];
 const files = {};
 let browser;
 
@@ -112,6 +113,21 @@ describe('ciphered NAS', () => {
       assert.equal((await byteView(page)).hex, bytes, text);
     }
   }));
+  // Under the null cipher the plain message follows the 7-octet security
+  // header: the page names it, says where it read it, and selects those bytes.
+  const nullCiphered = [
+    ['ngap-downlink-nas-null-ciphered-registration-accept', 'SQN 2: Registration accept (0x42)', '7e0042'],
+    ['ngap-downlink-nas-null-ciphered-pdu-session-reject', 'SQN 3: DL NAS transport (0x68), PDU session establishment reject (0xc3)', '7e0068'],
+  ];
+  for (const [name, says, starts] of nullCiphered) {
+    test(`${name}: the message read from the bytes after the security header`, () => withPage(name, async (page) => {
+      const row = page.locator('.ids > div', { has: page.locator('dt', { hasText: /^NAS$/ }) });
+      assert.equal(await row.locator('dd').textContent(),
+        `integrity protected and ciphered, ${says}, read from the bytes after the security header, which are null-ciphered or ciphered`);
+      await row.locator('.il').nth(2).click();
+      assert.ok((await byteView(page)).hex.startsWith(starts), 'the link selects the bytes it was read from');
+    }));
+  }
   test('a plain NAS message gets no such line', () => withPage('ngap-uplink-nas-identity-response', async (page) => {
     assert.equal(await page.locator('.ids dd', { hasText: 'not readable' }).count(), 0);
   }));

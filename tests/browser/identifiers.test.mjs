@@ -10,7 +10,8 @@ const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-
   'ngap-pdu-session-resource-setup-request', 'ngap-pdu-session-resource-setup-response',
   'pfcp-association-setup-request', 'pfcp-session-establishment-request', 'pfcp-session-report-request',
   'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
-  'http2-service-unavailable', 'http2-created'];
+  'http2-service-unavailable', 'http2-created', 'pfcp-session-establishment-request-two-uplinks',
+  'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command'];
 const { withPage } = pageSuite('identifiers', NAMES);
 
 // The selected node: its filter name, "offset length", and whether its
@@ -30,17 +31,27 @@ describe('identifiers where they are', () => {
     ['ngap-ng-setup-request', 'RAN node name', [['ngap.RANNodeName', 'gNB-pkt2html-sample']]],
     ['ngap-ng-setup-request', 'TAC', [['ngap.tAC', '1 (0x000001)']]],
     ['ngap-ng-setup-response', 'AMF name', [['ngap.AMFName', 'amf-pkt2html-sample']]],
-    ['ngap-ng-setup-response', 'S-NSSAI', [['ngap.sST', '01'], ['ngap.sD', '010203'], ['ngap.sST', '02']]],
+    // SST in decimal, as configuration files, NAS and the SBI's JSON write it.
+    ['ngap-ng-setup-response', 'S-NSSAI', [['ngap.sST', '1'], ['ngap.sD', '010203'], ['ngap.sST', '2']]],
+    ['ngap-pdu-session-resource-setup-request-slice', 'S-NSSAI', [['ngap.sST', '222'], ['ngap.sD', '010203']]],
     ['ngap-initial-ue-message', 'TAI', [['ngap.pLMNIdentity', 'MCC 001 MNC 01'], ['ngap.tAC', '1 (0x000001)']]],
     ['ngap-initial-ue-message', 'RRC establishment cause', [['ngap.RRCEstablishmentCause', 'mo-Signalling (3)']]],
-    ['ngap-pdu-session-resource-setup-request', 'UL GTP-U TEID', [['ngap.gTP_TEID', '00000101'], ['ngap.TransportLayerAddressIPv4', '198.51.100.31']]],
-    ['ngap-pdu-session-resource-setup-response', 'DL GTP-U TEID', [['ngap.gTP_TEID', '00000201'], ['ngap.TransportLayerAddressIPv4', '192.0.2.10']]],
+    // TEIDs as PFCP writes them, so that a copied one finds its peer.
+    ['ngap-pdu-session-resource-setup-request', 'UL GTP-U TEID', [['ngap.gTP_TEID', '0x00000101'], ['ngap.TransportLayerAddressIPv4', '198.51.100.31']]],
+    ['ngap-pdu-session-resource-setup-request-slice', 'UL GTP-U TEID', [['ngap.gTP_TEID', '0x000186a0'], ['ngap.TransportLayerAddressIPv4', '198.51.100.31']]],
+    ['ngap-pdu-session-resource-setup-response', 'DL GTP-U TEID', [['ngap.gTP_TEID', '0x00000201'], ['ngap.TransportLayerAddressIPv4', '192.0.2.10']]],
+    ['ngap-downlink-nas-security-mode-command', 'NAS security algorithms', [['nas_5gs.mm.nas_sec_algo_enc', '5G-EA0 (null ciphering algorithm) (0)'], ['nas_5gs.mm.nas_sec_algo_ip', '128-5G-IA2 (2)']]],
     ['pfcp-association-setup-request', 'Recovery Time Stamp', [['pfcp.recovery_time_stamp', 'Oct 14, 2023 05:26:40.000000000 UTC']]],
     ['pfcp-session-report-request', 'Sequence number', [['pfcp.seqno', '4']]],
     ['pfcp-session-report-request', 'Report Type', [['pfcp.report_type.dldr', 'DLDR (Downlink Data Report)']]],
-    // The F-TEID IE itself (a PFCP IE has no filter name), then its PDR.
-    ['pfcp-session-establishment-request', 'F-TEID', [['', 'TEID: 0x00000101, IPv4 198.51.100.31'], ['pfcp.pdr_id', '1']]],
-    ['pfcp-session-establishment-rule-failure', 'Failed Rule ID', [['', 'PDR: 1']]],
+    // A PFCP IE's parts select its named fields (the IE itself has no
+    // filter name), then the F-TEID's PDR.
+    ['pfcp-session-establishment-request', 'F-TEID', [['pfcp.f_teid.teid', '0x00000101'], ['pfcp.f_teid.ipv4_addr', '198.51.100.31'], ['pfcp.pdr_id', '1']]],
+    ['pfcp-session-establishment-request', 'F-SEID', [['pfcp.seid', '0x0000000000000001'], ['pfcp.f_seid.ipv4', '198.51.100.20']]],
+    ['pfcp-session-establishment-request', 'Node ID', [['pfcp.node_id_ipv4', 'IPv4 address: 198.51.100.20']]],
+    // The UE's address as the source of two PDRs' packets, once.
+    ['pfcp-session-establishment-request-two-uplinks', 'UE IP address', [['pfcp.ue_ip_addr_ipv4', '203.0.113.7'], ['pfcp.ue_ip_addr_ipv4', '203.0.113.7']]],
+    ['pfcp-session-establishment-rule-failure', 'Failed Rule ID', [['pfcp.pdr_id', 'PDR: 1']]],
     ['pfcp-session-establishment-rule-failure', 'Error message', [['pfcp.travelping.error_message_str', 'PDR ID 1, unknown Network Instance']]],
   ];
   for (const [name, label, want] of cases) {
@@ -60,6 +71,11 @@ describe('identifiers where they are', () => {
       }
     }));
   }
+
+  test('a value two IEs repeat shows once: the UE address, as the source of both uplink PDRs and as the destination', () => withPage('pfcp-session-establishment-request-two-uplinks', async (page) => {
+    const row = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: /^UE IP address$/ }) });
+    assert.equal(await row.locator('dd').textContent(), '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)');
+  }));
 
   test('a PDR ID inside a Failed Rule ID is the failed rule, not a PDR ID', () => withPage('pfcp-session-establishment-rule-failure', async (page) => {
     assert.deepEqual(await page.locator('.ids dt').allTextContents(),

@@ -149,14 +149,14 @@ describe('header identifiers', () => {
       'RAN node name': 'gNB-pkt2html-sample',
       'PLMN': 'MCC 001 MNC 01',
       'TAC': '1 (0x000001)',
-      'S-NSSAI': 'SST 01 SD 010203',
+      'S-NSSAI': 'SST 1 SD 010203',
     }],
     ['ngap-ng-setup-response', {
       'Procedure': 'id-NGSetup (21)',
       'Message': 'NGSetupResponse (successfulOutcome)',
       'AMF name': 'amf-pkt2html-sample',
       'PLMN': 'MCC 001 MNC 01',
-      'S-NSSAI': 'SST 01 SD 010203, SST 02',
+      'S-NSSAI': 'SST 1 SD 010203, SST 2',
     }],
     // Location: the TAC once, in the TAI (the TAC row is NG Setup's);
     // the 36-bit cell identity in nine hex digits, as tshark 4.4 labels it
@@ -178,8 +178,8 @@ describe('header identifiers', () => {
       'AMF UE NGAP ID': '4097',
       'RAN UE NGAP ID': '23',
       'PDU Session ID': '5',
-      'S-NSSAI': 'SST 01 SD 010203',
-      'UL GTP-U TEID': '00000101 at 198.51.100.31',
+      'S-NSSAI': 'SST 1 SD 010203',
+      'UL GTP-U TEID': '0x00000101 at 198.51.100.31',
     }],
     ['ngap-pdu-session-resource-setup-response', {
       'Procedure': 'id-PDUSessionResourceSetup (29)',
@@ -187,7 +187,7 @@ describe('header identifiers', () => {
       'AMF UE NGAP ID': '4097',
       'RAN UE NGAP ID': '23',
       'PDU Session ID': '5',
-      'DL GTP-U TEID': '00000201 at 192.0.2.10',
+      'DL GTP-U TEID': '0x00000201 at 192.0.2.10',
     }],
     ['http2-post-json', {
       'Request': 'POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000001/security-information/generate-auth-data',
@@ -224,6 +224,21 @@ describe('header identifiers', () => {
     assert.ok(count > 20, `${count} links checked`);
   });
 
+  // A link to tshark's text item (no filter name) could offer no filter;
+  // the PFCP IEs' values select their named child fields instead.
+  test('PFCP header values select named fields: SEID, TEID, addresses, the node and the failed rule', () => {
+    const want = {
+      'pfcp-session-establishment-request': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.seid', 'pfcp.f_seid.ipv4',
+        'pfcp.f_teid.teid', 'pfcp.f_teid.ipv4_addr', 'pfcp.pdr_id', 'pfcp.ue_ip_addr_ipv4', 'pfcp.ue_ip_addr_ipv4',
+        'pfcp.pdr_id', 'pfcp.pdr_id', 'pfcp.far_id', 'pfcp.far_id'],
+      'pfcp-session-establishment-rule-failure': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.cause', 'pfcp.pdr_id',
+        'pfcp.travelping.error_message_str'],
+    };
+    for (const [name, names] of Object.entries(want)) {
+      for (const fx of fixturesNamed(name)) assert.deepEqual(links(page(fx)).map((l) => l.attrs['data-f']), names, fx.id);
+    }
+  });
+
   test('hidden fields and later packets are not listed; packet text stays text', () => {
     const doc = page(fixturesNamed('identifiers')[0]);
     const text = links(doc).map(textOf).join('\n');
@@ -247,7 +262,7 @@ describe('identifier table', () => {
   test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
     const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
     const names = /^[\w.=-]+( [\w.=-]+)*$/;
-    const value = /^(show|showname|bits|plmn|hex)$/;
+    const value = /^(show|showname|bits|plmn|hex|decimal|0x)$/;
     const allowed = {
       row: {
         label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
