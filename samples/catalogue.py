@@ -1128,6 +1128,23 @@ def _http2_sm_context_data_only():
                                         http2.data_frames(body), ident=0x0e01))
 
 
+@_entry("http2-body-keys-data-only", None)
+def _http2_body_keys_data_only():
+    """A body without its HEADERS whose identifiers come in other spellings
+    and depths, as some NFs write them: the SUPI under "Supi", a nested
+    zero PDU session ID beside "PduSessionID" at the top, an empty nested
+    "supi", and two DNNs that differ."""
+    body = http2.json_bytes({
+        "UecmReg": {"pduSessionId": 0, "supi": "", "dnn": "ims"},
+        "Supi": SUPI,
+        "PduSessionID": SUPI + "-5",
+        "Dnn": "internet",
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(AMF_IP, SMF_IP, CLIENT_PORT + 11, SMF_PORT,
+                                        http2.data_frames(body), ident=0x1201))
+
+
 @_entry("http2-server-error-data-only", None)
 def _http2_server_error_data_only():
     """An NF's 503 problem details without the HEADERS frame."""

@@ -49,14 +49,18 @@ export function linkIdentifiers(model, select) {
   })(ils[i]);
 }
 // Identifiers in a JSON body this page decoded (a DATA frame without its
-// HEADERS), each the first member of its key at the shallowest depth: they
-// join the header identifiers and select their member. Problem details
+// HEADERS), by key in any case ("Supi" is a SUPI): the values of its
+// members that are not placeholders (0, an empty string), shallowest
+// first, each once; they join the header identifiers and select their
+// member. Problem details
 // (status with title or cause at the top) get a row of their own with
 // every member, the status marked by class; a failure also goes into the
 // page title.
 var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
   ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
 var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
+// What a zero or empty member stands for: no value.
+var PLACEHOLDER = /^(0|null|)$/;
 // The class of an HTTP status: 2xx and 3xx ok, 4xx and 5xx their own.
 export function statusClass(v) {
   var s = +v;
@@ -128,25 +132,29 @@ export function bodyIdentifiers(model) {
       }
     }
     for (var i = 0; i < nodes.length; i++) {
-      var n = nodes[i], key = keyOf(n);
+      var n = nodes[i], key = keyOf(n).toLowerCase();
       if (!n.json || n.el.classList.contains("dk")) continue;
       for (var b = 0; b < BODY_IDS.length; b++) {
-        if (BODY_IDS[b][1] !== key) continue;
+        if (BODY_IDS[b][1].toLowerCase() !== key) continue;
         // "cause" of problem details is in their row already.
         if (key === "cause" && n.parent === roots[r] && m.status) continue;
-        var prev = found[key];
-        if (prev && prev.depth <= n.depth) continue;
         var t = valueText(nodes, n, i);
-        if (t !== "") found[key] = { depth: n.depth, node: n, text: t };
+        if (!PLACEHOLDER.test(t)) (found[key] = found[key] || []).push({ depth: n.depth, node: n, text: t });
       }
     }
   }
   BODY_IDS.forEach(function (b) {
-    var f = found[b[1]];
+    var f = found[b[1].toLowerCase()];
     if (!f) return;
-    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd"), seen = Object.create(null);
     dt.textContent = b[0];
-    dd.appendChild(idLink(doc, f.text, f.node));
+    // Shallowest first; in document order within a depth (a stable sort).
+    f.sort(function (x, y) { return x.depth - y.depth; }).forEach(function (v) {
+      if (seen[v.text]) return;
+      seen[v.text] = true;
+      if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+      dd.appendChild(idLink(doc, v.text, v.node));
+    });
     div.appendChild(dt); div.appendChild(dd);
     rows.push(div);
   });

@@ -17,7 +17,7 @@ const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
   'http2-connection-second', 'ngap-downlink-nas-null-ciphered-registration-accept',
-  'ngap-downlink-nas-null-ciphered-pdu-session-reject'];
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only'];
 const files = {};
 let browser;
 
@@ -68,6 +68,16 @@ describe('identifiers of a body the page decoded', () => {
       assert.equal(await litText(page), bytes, text);
     }
     assert.doesNotMatch(await page.title(), /failure/i);
+  }));
+
+  test('keys in any case; a zero or empty placeholder is no value; values that differ are all listed, shallowest first', () => withPage('http2-body-keys-data-only', async (page) => {
+    assert.deepEqual(await header(page), [
+      ['SUPI', 'imsi-001010000000001'],
+      ['DNN', 'internet, ims'],
+      ['PDU session ID', 'imsi-001010000000001-5'],
+    ]);
+    await page.locator('.ids .il').filter({ hasText: /^ims$/ }).click();
+    assert.equal(await litText(page), '"dnn":"ims"');
   }));
 
   test('a body without identifiers adds nothing', () => withPage('http2-data-only', async (page) => {
