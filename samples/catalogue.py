@@ -1078,6 +1078,28 @@ def _ngap_downlink_nas_security_mode_command():
                 datagram=ngap_datagram(pdu, ident=0x1601))
 
 
+@_entry("ngap-two-messages", SAMPLES)
+def _ngap_two_messages():
+    """Two DownlinkNASTransports bundled in one SCTP packet, for two UEs,
+    each with a null-ciphered NAS PDU: the Registration accept (SQN 1) and
+    the DL NAS transport of the PDU session reject (SQN 2)."""
+    accept = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
+    reject = nas.dl_nas_transport(nas.CONTAINER_N1_SM, nas.pdu_session_establishment_reject(
+        PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN), PDU_SESSION_ID)
+    pdus = []
+    for amf_id, ran_id, sqn, plain in ((AMF_UE_NGAP_ID, RAN_UE_NGAP_ID, 1, accept),
+                                        (AMF_UE_NGAP_ID + 1, RAN_UE_NGAP_ID + 1, 2, reject)):
+        ies = [
+            (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(amf_id)),
+            (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(ran_id)),
+            (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, sqn, plain))),
+        ]
+        pdus.append(ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                            ngap.protocol_ie_container(ies)))
+    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport, DownlinkNASTransport",
+                datagram=ngap.bundled_datagram(AMF_IP, GNB_IP, pdus, 0x1801, vtag=0x5A17C0DF, tsn=0x0000B010))
+
+
 @_entry("ngap-pdu-session-resource-setup-request-slice", SAMPLES)
 def _ngap_pdu_session_resource_setup_request_slice():
     """PDU session setup on slice SST 222 (0xde), whose uplink tunnel has

@@ -168,7 +168,9 @@ export function bodyIdentifiers(model) {
 // field. When the bytes after the security header start a plain 5GMM or
 // 5GSM message (the null ciphering algorithm leaves the message as it
 // was), that message is named too, with where it was read from; otherwise
-// its content cannot be read from this packet.
+// its content cannot be read from this packet. Each NAS message of the
+// packet gets its row, in the list of the NGAP message that carries it
+// when the stylesheet wrote one a message.
 var SHT = /^nas[-_]5gs\.security_header_type$/, SQN = /^nas[-_]5gs\.seq_no$/;
 export function cipheredNas(model) {
   var doc = model.doc, hd = doc.querySelector(".hd"), nodes = model.nodes;
@@ -198,9 +200,17 @@ export function cipheredNas(model) {
       dd.appendChild(doc.createTextNode(": content not readable here"));
     }
     div.appendChild(dt); div.appendChild(dd);
-    idList(doc, hd).appendChild(div);
-    return;
+    messageList(doc, hd, n).appendChild(div);
   }
+}
+// The identifier list of the outermost protocol around n (an NGAP
+// message, by its place), else the header's first.
+function messageList(doc, hd, n) {
+  var top = null;
+  for (var a = n.parent; a; a = a.parent) if (a.el.classList.contains(classes.protocol)) top = a;
+  var place = top && top.el.getAttribute(attributes.place), lists = hd.querySelectorAll("dl.ids");
+  for (var i = 0; i < lists.length; i++) if (place && lists[i].getAttribute(attributes.place) === place) return lists[i];
+  return idList(doc, hd);
 }
 
 // The plain message after a security header whose last field is the

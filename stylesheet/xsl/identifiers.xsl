@@ -25,17 +25,36 @@
   <xsl:variable name="id-table" select="exsl:node-set($identifier-table)/id:identifiers"/>
 
   <!-- The rows of the first group that applies to this packet, made once
-       for the header and the title. -->
+       for the header and the title. A packet of two NGAP messages or more
+       (SCTP bundles them) has the rows of each message in a list of its
+       own, whose data-p is that message's place (the script adds its NAS
+       rows there): a message's values read apart from the other's. -->
+  <xsl:variable name="ngap-messages" select="$pkt[$focus = 'ngap']/proto[@name = 'ngap'][count(../proto[@name = 'ngap']) &gt; 1]"/>
   <xsl:variable name="identifier-rows">
     <xsl:if test="$pkt">
-      <xsl:apply-templates select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]/id:row" mode="id"/>
+      <xsl:variable name="rows" select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]/id:row"/>
+      <xsl:for-each select="$ngap-messages">
+        <xsl:variable name="scope" select="."/>
+        <xsl:variable name="own">
+          <xsl:apply-templates select="$rows" mode="id"><xsl:with-param name="scope" select="$scope"/></xsl:apply-templates>
+        </xsl:variable>
+        <xsl:if test="string($own) != ''">
+          <dl class="kv ids" aria-label="Identifiers of NGAP message {position()}" data-p="{@pos} {@size}"><xsl:copy-of select="$own"/></dl>
+        </xsl:if>
+      </xsl:for-each>
+      <xsl:if test="not($ngap-messages)">
+        <xsl:apply-templates select="$rows" mode="id"/>
+      </xsl:if>
     </xsl:if>
   </xsl:variable>
 
   <xsl:template name="identifiers">
-    <xsl:if test="string($identifier-rows) != ''">
-      <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$identifier-rows"/></dl>
-    </xsl:if>
+    <xsl:choose>
+      <xsl:when test="$ngap-messages"><xsl:copy-of select="$identifier-rows"/></xsl:when>
+      <xsl:when test="string($identifier-rows) != ''">
+        <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$identifier-rows"/></dl>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 
   <!-- Every spelling of the filter names in $names (space separated),
@@ -75,6 +94,7 @@
        type). -->
   <xsl:key name="field-by-name" match="field" use="@name"/>
   <xsl:template match="id:row" mode="id">
+    <xsl:param name="scope" select="/.."/>
     <xsl:choose>
       <!-- Most rows name fields that every tshark version spells alike:
            their list is written in place, sparing the result tree of
@@ -84,6 +104,7 @@
           or contains(concat(' ', normalize-space(current()/@names), ' '), concat(' ', @name, ' '))])">
         <xsl:call-template name="id-find">
           <xsl:with-param name="list" select="concat(' ', normalize-space(@names), ' ')"/>
+          <xsl:with-param name="scope" select="$scope"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
@@ -92,6 +113,7 @@
         </xsl:variable>
         <xsl:call-template name="id-find">
           <xsl:with-param name="list" select="string($names)"/>
+          <xsl:with-param name="scope" select="$scope"/>
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
@@ -101,6 +123,7 @@
        holds (see spellings). -->
   <xsl:template name="id-find">
     <xsl:param name="list"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:variable name="under" select="string((../@under | @under)[last()])"/>
     <xsl:choose>
@@ -108,6 +131,7 @@
       <xsl:when test="not(@within or @outside or @when)">
         <xsl:for-each select="$pkt">
           <xsl:apply-templates select="$row" mode="id-set">
+            <xsl:with-param name="scope" select="$scope"/>
             <xsl:with-param name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
                 | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
           </xsl:apply-templates>
@@ -131,6 +155,7 @@
             <xsl:variable name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
                 | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
             <xsl:apply-templates select="$row" mode="id-set">
+              <xsl:with-param name="scope" select="$scope"/>
               <xsl:with-param name="found" select="$found
                   [not($row/@within) or ancestor::field[contains($w, concat(' ', @name, ' ')) or field[contains($w, concat(' ', @name, '=', @show, ' '))]]]
                   [not($row/@outside) or not(ancestor::field[contains($o, concat(' ', @name, ' ')) or field[contains($o, concat(' ', @name, '=', @show, ' '))]])]"/>
@@ -146,24 +171,29 @@
        holds. -->
   <xsl:template match="id:row" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:variable name="at" select="$found[not($row/@depth) or count(ancestor::field) - count(ancestor::proto[1]/ancestor::field) = $row/@depth]"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$at[not($row/@take = 'choice')] | $at[$row/@take = 'choice']/field[not(@hide='yes')][1]"/>
     </xsl:call-template>
   </xsl:template>
 
   <!-- One label and its values: $set in document order, less hidden fields
-       and those of other packets, one link each. Unless $all, a value is
+       and those of other packets (and of other messages than $scope, when
+       given), one link each. Unless $all, a value is
        left out when an earlier one has its show value, or, for values made
        of several fields ($same "text"), reads the same. The context node
        is the table row. -->
   <xsl:template name="id-row">
     <xsl:param name="set"/>
+    <xsl:param name="scope" select="/.."/>
     <xsl:param name="all" select="@all = 'yes'"/>
     <xsl:param name="same" select="'show'"/>
     <xsl:variable name="row" select="."/>
-    <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]"/>
+    <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]
+        [not($scope) or count(ancestor::proto[@name = 'ngap'][last()] | $scope) = 1]"/>
     <xsl:if test="$vis">
       <div>
         <dt><xsl:value-of select="@label"/></dt>
@@ -295,8 +325,10 @@
   <!-- NGAP: the message in the PDU's value, with the PDU's kind. -->
   <xsl:template match="id:row[@build = 'ngap-message']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[count(ancestor::field) - count(ancestor::proto[1]/ancestor::field) = $row/@depth]/field[1]"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -315,7 +347,9 @@
        field: 1 a SUCI, 2 a 5G-GUTI. -->
   <xsl:template match="id:row[@build = 'suci']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = '1']/parent::field"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -323,7 +357,9 @@
 
   <xsl:template match="id:row[@build = '5g-guti']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = '2']/parent::field"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -376,7 +412,9 @@
        all="yes". -->
   <xsl:template match="id:row[@build = 'parts']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found"/>
       <xsl:with-param name="same" select="'text'"/>
     </xsl:call-template>
@@ -412,7 +450,9 @@
        spare bits left out. An IE with none set is not listed. -->
   <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field[field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))]]"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -435,7 +475,9 @@
        PDRs' packets) are listed once. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field"/>
       <xsl:with-param name="same" select="'text'"/>
     </xsl:call-template>
@@ -496,7 +538,9 @@
   <!-- HTTP/2: each :method with the :path of its stream, two links. -->
   <xsl:template match="id:row[@build = 'request-line']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>

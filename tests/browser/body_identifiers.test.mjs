@@ -17,7 +17,7 @@ const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
   'http2-connection-second', 'ngap-downlink-nas-null-ciphered-registration-accept',
-  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only'];
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only', 'ngap-two-messages'];
 const files = {};
 let browser;
 
@@ -138,6 +138,24 @@ describe('ciphered NAS', () => {
       assert.ok((await byteView(page)).hex.startsWith(starts), 'the link selects the bytes it was read from');
     }));
   }
+  // SCTP bundles two NGAP messages: each message's values in a list of
+  // its own, its NAS row with them, the second SQN too; the header's
+  // protocols each once, after the capture's own layers.
+  test('two NGAP messages in one packet: the identifiers of each apart, each NAS message in its own', () => withPage('ngap-two-messages', async (page) => {
+    const lists = await page.locator('dl.ids').evaluateAll((ls) => ls.map((l) => [l.getAttribute('aria-label'),
+      [...l.children].map((d) => [d.querySelector('dt').textContent, d.querySelector('dd').textContent])]));
+    const read = ', read from the bytes after the security header, which are null-ciphered or ciphered';
+    assert.deepEqual(lists, [
+      ['Identifiers of NGAP message 1', [['Procedure', 'id-DownlinkNASTransport (4)'], ['Message', 'DownlinkNASTransport (initiatingMessage)'],
+        ['AMF UE NGAP ID', '4097'], ['RAN UE NGAP ID', '23'], ['NAS', `integrity protected and ciphered, SQN 1: Registration accept (0x42)${read}`]]],
+      ['Identifiers of NGAP message 2', [['Procedure', 'id-DownlinkNASTransport (4)'], ['Message', 'DownlinkNASTransport (initiatingMessage)'],
+        ['AMF UE NGAP ID', '4098'], ['RAN UE NGAP ID', '24'],
+        ['NAS', `integrity protected and ciphered, SQN 2: DL NAS transport (0x68), PDU session establishment reject (0xc3)${read}`]]],
+    ]);
+    const kv = await page.locator('dl.kv:not(.ids) > div').evaluateAll((ds) => Object.fromEntries(ds.map((d) => [d.querySelector('dt').textContent, d.querySelector('dd').textContent])));
+    assert.equal(kv.Protocols, 'ip:sctp:ngap:nas-5gs');
+    assert.equal(kv.Length, '164 bytes (180 with the cooked header)');
+  }));
   test('a plain NAS message gets no such line', () => withPage('ngap-uplink-nas-identity-response', async (page) => {
     assert.equal(await page.locator('.ids dd', { hasText: 'not readable' }).count(), 0);
   }));
