@@ -738,6 +738,25 @@ def _http2_created():
                                         http2.request(headers, body), ident=0x1901))
 
 
+# A discovery query of 469 characters: its slices and their data network
+# names, URL-encoded, as an AMF asks the NRF for an SMF.
+LONG_PATH = ("/nnrf-disc/v1/nf-instances?target-nf-type=SMF&requester-nf-type=AMF&service-names=nsmf-pdusession"
+             "&snssais=" + "%2C".join(["%7B%22sst%22%3A" + str(sst) + "%2C%22sd%22%3A%22010203%22%7D" for sst in (1, 2, 3, 4)])
+             + "&dnn=internet&target-plmn-list=%5B%7B%22mcc%22%3A%22001%22%2C%22mnc%22%3A%2201%22%7D%5D"
+             "&preferred-locality=area1&requester-nf-instance-id=" + AMF_INSTANCE)
+
+
+@_entry("http2-long-path", SAMPLES)
+def _http2_long_path():
+    """A GET whose path is longer than the 239 characters tshark keeps of a
+    label: the stream's label, from which the heading comes, is cut; the
+    :path header's value is whole."""
+    headers = http2.json_headers("GET", "%s:%d" % (NRF_IP, NRF_PORT), LONG_PATH, b"", "AMF")
+    return dict(iface="SBI", port=NRF_PORT, expect=MATCH, message="HEADERS[1]: GET " + LONG_PATH,
+                datagram=http2.datagram(AMF_IP, NRF_IP, CLIENT_PORT + 12, NRF_PORT,
+                                        http2.request(headers, b""), ident=0x1a01))
+
+
 @_entry("http2-service-unavailable", SAMPLES)
 def _http2_service_unavailable():
     """The NRF is overloaded: 503 with problem details (cause

@@ -51,6 +51,10 @@
           <xsl:for-each select="field[@name='http2.streamid']">[<xsl:value-of select="@show"/>]</xsl:for-each>
           <xsl:variable name="tail" select="substring-after(substring-after($s, ', Length '), ', ')"/>
           <xsl:if test="$tail != ''"><xsl:value-of select="concat(' ', $tail)"/></xsl:if>
+          <!-- tshark keeps 239 characters of a label and marks no cut: a
+               label that long ends with an ellipsis here (the Request
+               line has the whole path). -->
+          <xsl:if test="string-length(@showname) &gt;= $label-max">&#x2026;</xsl:if>
         </xsl:for-each>
       </xsl:when>
       <xsl:when test="$focus != ''">
@@ -61,6 +65,9 @@
       <xsl:otherwise>Packet</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
+
+  <!-- The longest label tshark writes (ITEM_LABEL_LENGTH less its NUL). -->
+  <xsl:variable name="label-max" select="239"/>
 
   <!-- "Message Type: PFCP Heartbeat Request (1)" gives "PFCP Heartbeat Request". -->
   <xsl:template name="enum-text">

@@ -11,7 +11,7 @@ const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-
   'pfcp-association-setup-request', 'pfcp-session-establishment-request', 'pfcp-session-report-request',
   'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
   'http2-service-unavailable', 'http2-created', 'pfcp-session-establishment-request-two-uplinks',
-  'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command'];
+  'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command', 'http2-long-path'];
 const { withPage } = pageSuite('identifiers', NAMES);
 
 // The selected node: its filter name, "offset length", and whether its
@@ -75,6 +75,21 @@ describe('identifiers where they are', () => {
   test('a value two IEs repeat shows once: the UE address, as the source of both uplink PDRs and as the destination', () => withPage('pfcp-session-establishment-request-two-uplinks', async (page) => {
     const row = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: /^UE IP address$/ }) });
     assert.equal(await row.locator('dd').textContent(), '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)');
+  }));
+
+  // tshark keeps 239 characters of the stream's label, the heading's
+  // source, and marks no cut.
+  test('a path longer than tshark\'s labels: the heading and the title end with an ellipsis, the Request line has it whole', () => withPage('http2-long-path', async (page) => {
+    const h1 = await page.locator('h1').textContent();
+    // The label "Stream: HEADERS, Stream ID: 1, Length 548, GET ..." cut at
+    // 239 characters leaves 196 of the request line.
+    assert.equal(h1, 'HTTP/2 HEADERS[1] GET /nnrf-disc/v1/nf-instances?target-nf-type=SMF&requester-nf-type=AMF&service-names=nsmf-pdusession' +
+      '&snssais=%7B%22sst%22%3A1%2C%22sd%22%3A%22010203%22%7D%2C%7B%22sst%22%3A2%2C%22sd%22%3A%2201020\u2026');
+    assert.ok((await page.title()).startsWith(`${h1} \u2014 `));
+    const request = await page.locator('.ids > div', { has: page.locator('dt', { hasText: /^Request$/ }) }).locator('dd').textContent();
+    assert.ok(request.startsWith('GET /nnrf-disc/v1/nf-instances?target-nf-type=SMF&'), request);
+    assert.ok(request.endsWith('&requester-nf-instance-id=2d7b7e1a-6a0f-4c3e-9a51-0a1b2c3d4e5f'), request);
+    assert.equal(request.length, 'GET '.length + 469);
   }));
 
   test('a PDR ID inside a Failed Rule ID is the failed rule, not a PDR ID', () => withPage('pfcp-session-establishment-rule-failure', async (page) => {
