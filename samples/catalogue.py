@@ -656,6 +656,27 @@ TRAVELPING = 18681
 TP_ERROR_REPORT, TP_ERROR_MESSAGE = 0x8006, 0x8007
 
 
+@_entry("pfcp-session-deletion-response", SAMPLES)
+def _pfcp_session_deletion_response():
+    """The UPF confirms the session's deletion (cause 1) with the final
+    Usage Report of URR 1: sequence number 0, trigger TERMR (termination
+    report), and volumes of 1,500,000 bytes in all, 500,000 up and
+    1,000,000 down."""
+    usage = pfcp.grouped(
+        pfcp.IE_USAGE_REPORT_DELETION,
+        pfcp.ie(pfcp.IE_URR_ID, (1).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_UR_SEQN, (0).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_USAGE_REPORT_TRIGGER, bytes([0x00, 0x10, 0x00])),    # TERMR
+        # TOVOL, ULVOL and DLVOL present.
+        pfcp.ie(pfcp.IE_VOLUME_MEASUREMENT, b"\x07" + (1500000).to_bytes(8, "big")
+                + (500000).to_bytes(8, "big") + (1000000).to_bytes(8, "big")),
+    )
+    ies = [pfcp.ie(pfcp.IE_CAUSE, b"\x01"), usage]
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Deletion Response",
+                datagram=pfcp.datagram(UPF_IP, SMF_IP, pfcp.session_message(pfcp.SESSION_DELETION_RESPONSE, 1, 5, ies),
+                                       ident=0x0701))
+
+
 @_entry("pfcp-session-establishment-rule-failure", SAMPLES)
 def _pfcp_session_establishment_rule_failure():
     """The UPF refuses the session of the request sample (sequence number

@@ -246,7 +246,8 @@
        as a decimal number (an SST, which configuration files, NAS and the
        SBI's JSON write so), "0x" the field's bytes as one hex number (a
        TEID, written as PFCP writes it, so that one copied finds its
-       peer); otherwise as tshark shows it. -->
+       peer), "bit-value" a BIT STRING's decimal value alone; otherwise as
+       tshark shows it. -->
   <xsl:template name="id-text">
     <xsl:param name="how"/>
     <xsl:param name="digits" select="0"/>
@@ -266,6 +267,9 @@
       <xsl:when test="$how = 'bits' and contains(@showname, 'decimal value ') and contains(@showname, '[bit length ')">
         <xsl:value-of select="concat(substring-before(substring-after(@showname, 'decimal value '), ']'), ' (',
             substring-before(substring-after(@showname, '[bit length '), ','), ' bits)')"/>
+      </xsl:when>
+      <xsl:when test="$how = 'bit-value' and contains(@showname, 'decimal value ')">
+        <xsl:value-of select="substring-before(substring-after(@showname, 'decimal value '), ']')"/>
       </xsl:when>
       <xsl:when test="$how = 'plmn' and field[substring(@name, string-length(@name) - 3) = '.mcc']"><xsl:call-template name="plmn-text"/></xsl:when>
       <xsl:otherwise><xsl:call-template name="id-value"/></xsl:otherwise>
@@ -405,6 +409,47 @@
     </xsl:for-each>
   </xsl:template>
 
+  <!-- The SUPI a SUCI of the null scheme holds in clear: "imsi-" with the
+       MCC, the MNC and the MSIN, a link to the MSIN. -->
+  <xsl:template match="id:row[@build = 'suci-supi']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:param name="scope"/>
+    <xsl:variable name="scheme-names">
+      <xsl:call-template name="spellings"><xsl:with-param name="names" select="'nas-5gs.mm.suci.scheme_id nas-5gs.mm.suci.msin'"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="list" select="string($scheme-names)"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
+      <xsl:with-param name="set" select="$found[@show = '1']/parent::field[field[contains($list, concat(' ', @name, ' '))][contains(@name, 'scheme_id')][@show = '0']]
+          /field[contains($list, concat(' ', @name, ' '))][contains(@name, '.msin')][translate(@show, '0123456789', '') = '']"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="id:row[@build = 'suci-supi']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:variable name="mcc"><xsl:for-each select="../field[substring(@name, string-length(@name) - 3) = '.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+      <xsl:variable name="mnc"><xsl:for-each select="../field[substring(@name, string-length(@name) - 3) = '.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text" select="concat('imsi-', substring(concat('00', $mcc), string-length($mcc)), $mnc, @show)"/>
+      </xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- HTTP/2: the service the path names ("/nausf-auth/v1/..."), with the
+       NF that offers it: "AUSF (nausf-auth)". -->
+  <xsl:template match="id:row[@build = 'sbi-service']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:variable name="service" select="substring-before(concat(substring-after(@show, '/'), '/'), '/')"/>
+      <xsl:variable name="nf" select="substring-before(substring($service, 2), '-')"/>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text" select="concat(translate($nf, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), substring(' (', 1, 2 * ($nf != '')),
+            $service, substring(')', 1, $nf != ''))"/>
+      </xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
   <!-- A value made of parts (id:part children of the row): for each part,
        @before and then every field of its names inside the value, each a
        link that reads as the part's @value says. A part with no field is
@@ -461,12 +506,26 @@
   <!-- tshark 4.0 shows a set flag as 1, later versions as True. -->
   <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-one">
     <xsl:param name="field"/>
+    <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field/field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))][contains(@showname, ' = ')]">
       <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
       <xsl:variable name="flag" select="substring-after(@showname, ' = ')"/>
       <xsl:call-template name="id-link">
         <xsl:with-param name="text" select="concat(substring-before($flag, ': '), substring($flag, 1, $all * not(contains($flag, ': '))))"/>
       </xsl:call-template>
+    </xsl:for-each>
+    <xsl:for-each select="$field"><xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template></xsl:for-each>
+  </xsl:template>
+
+  <!-- The rule a PFCP IE (the context node) belongs to, when the row
+       names one (@of, labelled @of-label): the field of that name in the
+       nearest grouped IE around it that has one. -->
+  <xsl:template name="pfcp-rule-of">
+    <xsl:param name="row"/>
+    <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">
+      <xsl:value-of select="concat(' (', $row/@of-label, ' ')"/>
+      <xsl:call-template name="id-link"/>
+      <xsl:text>)</xsl:text>
     </xsl:for-each>
   </xsl:template>
 
@@ -494,9 +553,10 @@
     <xsl:param name="field"/>
     <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field">
-      <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid']"/>
+      <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid' or @name='pfcp.outer_hdr_creation.teid']"/>
       <xsl:variable name="ue" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6']"/>
-      <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
+      <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6'
+          or @name='pfcp.outer_hdr_creation.ipv4' or @name='pfcp.outer_hdr_creation.ipv6']"/>
       <xsl:variable name="choose" select="field[@name='pfcp.f_teid_flags.ch'][@show = '1' or @show = 'True']"/>
       <xsl:choose>
         <xsl:when test="$id or $addr or $choose">
@@ -525,13 +585,7 @@
           </xsl:for-each>
         </xsl:otherwise>
       </xsl:choose>
-      <!-- The rule the IE belongs to (@of, named @of-label): the field of
-           that name in the nearest grouped IE around it that has one. -->
-      <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">
-        <xsl:value-of select="concat(' (', $row/@of-label, ' ')"/>
-        <xsl:call-template name="id-link"/>
-        <xsl:text>)</xsl:text>
-      </xsl:for-each>
+      <xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template>
     </xsl:for-each>
   </xsl:template>
 

@@ -11,7 +11,8 @@ const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-
   'pfcp-association-setup-request', 'pfcp-session-establishment-request', 'pfcp-session-report-request',
   'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
   'http2-service-unavailable', 'http2-created', 'pfcp-session-establishment-request-two-uplinks',
-  'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command', 'http2-long-path'];
+  'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command', 'http2-long-path',
+  'pfcp-session-deletion-response', 'http2-post-json'];
 const { withPage } = pageSuite('identifiers', NAMES);
 
 // The selected node: its filter name, "offset length", and whether its
@@ -52,6 +53,22 @@ describe('identifiers where they are', () => {
     // The UE's address as the source of two PDRs' packets, once.
     ['pfcp-session-establishment-request-two-uplinks', 'UE IP address', [['pfcp.ue_ip_addr_ipv4', '203.0.113.7'], ['pfcp.ue_ip_addr_ipv4', '203.0.113.7']]],
     ['pfcp-session-establishment-rule-failure', 'Failed Rule ID', [['pfcp.pdr_id', 'PDR: 1']]],
+    // What a session's FARs do, and a final usage report.
+    ['pfcp-session-establishment-request', 'Outer Header Creation', [['pfcp.outer_hdr_creation.teid', '0x00000201'], ['pfcp.outer_hdr_creation.ipv4', '192.0.2.10'], ['pfcp.far_id', '2']]],
+    ['pfcp-session-establishment-request', 'Apply Action', [['pfcp.apply_action.forw', 'FORW (Forward)'], ['pfcp.far_id', '1'], ['pfcp.apply_action.forw', 'FORW (Forward)'], ['pfcp.far_id', '2']]],
+    ['pfcp-session-establishment-request', 'Network Instance', [['pfcp.network_instance', 'internet']]],
+    ['pfcp-session-deletion-response', 'URR ID', [['pfcp.urr_id', '1']]],
+    ['pfcp-session-deletion-response', 'Volume', [['pfcp.volume_measurement.tovol', 'Total Volume: 1500000'], ['pfcp.volume_measurement.ulvol', 'Uplink Volume: 500000'], ['pfcp.volume_measurement.dlvol', 'Downlink Volume: 1000000']]],
+    ['ngap-pdu-session-resource-setup-request', 'QoS flow', [['ngap.qosFlowIdentifier', '1'], ['ngap.fiveQI', '9']]],
+    ['ngap-pdu-session-resource-setup-request', 'PDU session type', [['ngap.PDUSessionType', 'ipv4 (0)']]],
+    ['ngap-ng-setup-response', 'GUAMI', [['ngap.pLMNIdentity', 'MCC 001 MNC 01'], ['ngap.aMFRegionID', '1'], ['ngap.aMFSetID', '1'], ['ngap.aMFPointer', '1']]],
+    ['ngap-ng-setup-response', 'Relative AMF capacity', [['ngap.RelativeAMFCapacity', '255']]],
+    ['ngap-initial-ue-message', 'SUPI', [['nas_5gs.mm.suci.msin', 'imsi-001010000000001']]],
+    ['ngap-initial-ue-message', 'Registration type', [['nas_5gs.mm.5gs_reg_type', 'initial registration (1)']]],
+    ['http2-post-json', 'Authority', [['http2.headers.authority', '198.51.100.40:29503']]],
+    ['http2-post-json', 'Service', [['http2.headers.path', 'UDM (nudm-ueau)']]],
+    ['http2-post-json', 'User-Agent', [['http2.headers.user_agent', 'AUSF']]],
+    ['http2-created', 'Location', [['http2.headers.location', 'http://198.51.100.40:29503/nudm-uecm/v1/imsi-001010000000001/registrations/amf-3gpp-access']]],
     ['pfcp-session-establishment-rule-failure', 'Error message', [['pfcp.travelping.error_message_str', 'PDR ID 1, unknown Network Instance']]],
   ];
   for (const [name, label, want] of cases) {

@@ -66,6 +66,10 @@ describe('header identifiers', () => {
       'F-SEID': 'SEID: 0x0000000000000001, IPv4 198.51.100.20',
       'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'UE IP address': '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)',
+      'Source Interface': 'Access (0), Core (1)',
+      'Network Instance': 'internet',
+      'Outer Header Creation': 'TEID: 0x00000201, IPv4 192.0.2.10 (FAR ID 2)',
+      'Apply Action': 'FORW (Forward) (FAR ID 1), FORW (Forward) (FAR ID 2)',
       'PDR ID': '1, 2',
       'FAR ID': '1, 2',
     }],
@@ -76,6 +80,8 @@ describe('header identifiers', () => {
       'RAN UE NGAP ID': '23',
       'NAS message': 'Identity response (0x5c)',
       'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+      // The SUPI a null-scheme SUCI holds in clear.
+      'SUPI': 'imsi-001010000000001',
     }],
     ['ngap-downlink-nas-registration-accept', {
       'Procedure': 'id-DownlinkNASTransport (4)',
@@ -156,6 +162,8 @@ describe('header identifiers', () => {
       'Message': 'NGSetupResponse (successfulOutcome)',
       'AMF name': 'amf-pkt2html-sample',
       'PLMN': 'MCC 001 MNC 01',
+      'GUAMI': 'MCC 001 MNC 01, AMF Region ID 1, AMF Set ID 1, AMF Pointer 1',
+      'Relative AMF capacity': '255',
       'S-NSSAI': 'SST 1 SD 010203, SST 2',
     }],
     // Location: the TAC once, in the TAI (the TAC row is NG Setup's);
@@ -169,7 +177,9 @@ describe('header identifiers', () => {
       'NR-CGI': 'MCC 001 MNC 01, NCI 0x000000010',
       'RRC establishment cause': 'mo-Signalling (3)',
       'NAS message': 'Registration request (0x41)',
+      'Registration type': 'initial registration (1)',
       'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+      'SUPI': 'imsi-001010000000001',
     }],
     // Each tunnel end under its direction, TEID at transport address.
     ['ngap-pdu-session-resource-setup-request', {
@@ -179,6 +189,8 @@ describe('header identifiers', () => {
       'RAN UE NGAP ID': '23',
       'PDU Session ID': '5',
       'S-NSSAI': 'SST 1 SD 010203',
+      'PDU session type': 'ipv4 (0)',
+      'QoS flow': 'QFI 1, 5QI 9',
       'UL GTP-U TEID': '0x00000101 at 198.51.100.31',
     }],
     ['ngap-pdu-session-resource-setup-response', {
@@ -191,10 +203,17 @@ describe('header identifiers', () => {
     }],
     ['http2-post-json', {
       'Request': 'POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000001/security-information/generate-auth-data',
+      // The NF called, the service the path names, the caller's NF type.
+      'Authority': '198.51.100.40:29503',
+      'Service': 'UDM (nudm-ueau)',
+      'User-Agent': 'AUSF',
       'Content-Type': 'application/json',
     }],
     ['http2-hostile-headers', {
       'Request': 'PUT /nudm-uecm/v1/imsi-001010000000001/registrations/amf-3gpp-access?x=</script><script>alert(1)</script>&y=<img src=x onerror=alert(1)>',
+      'Authority': '198.51.100.40:29503',
+      'Service': 'UDM (nudm-uecm)',
+      'User-Agent': 'AMF',
       'Content-Type': 'application/json',
     }],
     ['synthetic', {}],
@@ -230,6 +249,9 @@ describe('header identifiers', () => {
     const want = {
       'pfcp-session-establishment-request': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.seid', 'pfcp.f_seid.ipv4',
         'pfcp.f_teid.teid', 'pfcp.f_teid.ipv4_addr', 'pfcp.pdr_id', 'pfcp.ue_ip_addr_ipv4', 'pfcp.ue_ip_addr_ipv4',
+        'pfcp.source_interface', 'pfcp.source_interface', 'pfcp.network_instance',
+        'pfcp.outer_hdr_creation.teid', 'pfcp.outer_hdr_creation.ipv4', 'pfcp.far_id',
+        'pfcp.apply_action.forw', 'pfcp.far_id', 'pfcp.apply_action.forw', 'pfcp.far_id',
         'pfcp.pdr_id', 'pfcp.pdr_id', 'pfcp.far_id', 'pfcp.far_id'],
       'pfcp-session-establishment-rule-failure': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.cause', 'pfcp.pdr_id',
         'pfcp.travelping.error_message_str'],
@@ -262,7 +284,7 @@ describe('identifier table', () => {
   test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
     const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
     const names = /^[\w.=-]+( [\w.=-]+)*$/;
-    const value = /^(show|showname|bits|plmn|hex|decimal|0x)$/;
+    const value = /^(show|showname|bits|plmn|hex|decimal|0x|bit-value)$/;
     const allowed = {
       row: {
         label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
