@@ -1061,6 +1061,22 @@ def _http2_connection_second():
                                         ident=0x0e02, seq=0x10000001 + first_length))
 
 
+@_entry("http2-path-from-dynamic-table", None)
+def _http2_path_from_dynamic_table():
+    """A later request on a connection that repeats an SDM GET: its :path
+    is dynamic-table index 63, which an earlier packet set, so one packet
+    alone has no path."""
+    block = b"".join([
+        http2.hpack_literal(http2.HPACK_METHOD, "GET"),
+        http2.hpack_indexed(http2.HPACK_SCHEME_HTTP),
+        http2.hpack_literal(http2.HPACK_AUTHORITY, "%s:%d" % (UDM_IP, UDM_PORT)),
+        http2.hpack_indexed(63),
+    ])
+    payload = http2.frame(http2.HEADERS, http2.END_HEADERS | http2.END_STREAM, 5, block)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="HEADERS[5]",
+                datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 13, UDM_PORT, payload, ident=0x0e03))
+
+
 @_entry("ngap-uplink-nas-ciphered", None)
 def _ngap_uplink_nas_ciphered():
     """An UplinkNASTransport whose NAS PDU is integrity protected and

@@ -600,13 +600,28 @@
     </xsl:call-template>
   </xsl:template>
 
+  <!-- A stream whose :path is an entry of HPACK's dynamic table that an
+       earlier packet set has no path here: the line says so, naming the
+       entries it could be, each a link to its header line. -->
   <xsl:template match="id:row[@build = 'request-line']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:for-each select="$field">
       <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
-      <xsl:for-each select="ancestor::field[@name='http2.stream'][1]//field[@name='http2.headers.path'][1]">
+      <xsl:variable name="stream" select="ancestor::field[@name='http2.stream'][1]"/>
+      <xsl:for-each select="$stream//field[@name='http2.headers.path'][1]">
         <xsl:text> </xsl:text>
         <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+      </xsl:for-each>
+      <xsl:for-each select="$stream[not(.//field[@name='http2.headers.path'])]//field[@name = 'http2.header'][field[@name = 'http2.header.name']/@show = '&lt;unknown&gt;']
+          /field[@name = 'http2.header.index'][@show &gt; 61]">
+        <xsl:choose>
+          <xsl:when test="position() = 1">, path in the dynamic table: index </xsl:when>
+          <xsl:otherwise> or </xsl:otherwise>
+        </xsl:choose>
+        <xsl:for-each select="..">
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="field[@name = 'http2.header.index']/@show"/></xsl:call-template>
+        </xsl:for-each>
+        <xsl:if test="position() = last()">, set by an earlier packet</xsl:if>
       </xsl:for-each>
     </xsl:for-each>
   </xsl:template>

@@ -17,7 +17,8 @@ const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
   'http2-connection-second', 'ngap-downlink-nas-null-ciphered-registration-accept',
-  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only', 'ngap-two-messages'];
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only', 'ngap-two-messages',
+  'http2-path-from-dynamic-table'];
 const files = {};
 let browser;
 
@@ -191,5 +192,13 @@ describe('HPACK references one packet cannot resolve', () => {
       'Header: :path: /nudm-sdm/v2/imsi-001010000000001/am-data',
       'Header: dynamic-table entry (index 62) was set by an earlier packet',
     ]);
+    // The path is in this packet: the request line reads as usual.
+    assert.deepEqual(await header(page).then((h) => h.find((r) => r[0] === 'Request')), ['Request', 'GET /nudm-sdm/v2/imsi-001010000000001/am-data']);
+  }));
+  test('a path from the dynamic table: the request line says so and links the header line', () => withPage('http2-path-from-dynamic-table', async (page) => {
+    assert.deepEqual(await header(page).then((h) => h.find((r) => r[0] === 'Request')),
+      ['Request', 'GET, path in the dynamic table: index 63, set by an earlier packet']);
+    await page.locator('.ids .il', { hasText: /^63$/ }).click();
+    assert.equal(await page.locator('#t .sel > tree-label').textContent(), 'Header: dynamic-table entry (index 63) was set by an earlier packet');
   }));
 });
