@@ -56,8 +56,10 @@ export function linkIdentifiers(model, select) {
 // (status with title or cause at the top) get a row of their own with
 // every member, the status marked by class; a failure also goes into the
 // page title.
-var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
-  ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
+var BODY_IDS = [["SUPI", "supi"], ["SUPI or SUCI", "supiOrSuci"], ["UE ID", "ueId"], ["PEI", "pei"], ["GPSI", "gpsi"],
+  ["DNN", "dnn"], ["S-NSSAI", "sNssai"], ["PDU session ID", "pduSessionId"], ["Serving network name", "servingNetworkName"],
+  ["Authentication method", "authenticationMethod"], ["NF type", "nfType"], ["NF status", "nfStatus"],
+  ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
 var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
 // What a zero or empty member stands for: no value.
 var PLACEHOLDER = /^(0|null|)$/;

@@ -649,6 +649,18 @@
     </xsl:for-each>
   </xsl:template>
 
+  <!-- Members of a JSON body tshark decoded whose key is @key, at any
+       depth: their values, each once. A body is no part of a stream; the
+       index of field names finds its members at once (in the packet's
+       document: a global variable's context). -->
+  <xsl:variable name="json-members" select="key('field-by-name', 'json.member')"/>
+  <xsl:template match="id:row[@build = 'json-key']" mode="id">
+    <xsl:variable name="k" select="string(@key)"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="set" select="$json-members[@show = $k]/field[starts-with(@name, 'json.value.')][1]"/>
+    </xsl:call-template>
+  </xsl:template>
+
   <!-- The header identifier table (stylesheet/identifiers.xml), put in by
        the build. -->
   <xsl:variable name="identifier-table">@IDENTIFIERS@</xsl:variable>

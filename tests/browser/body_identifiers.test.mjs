@@ -18,7 +18,7 @@ const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-s
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
   'http2-connection-second', 'ngap-downlink-nas-null-ciphered-registration-accept',
   'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only', 'ngap-two-messages',
-  'http2-path-from-dynamic-table'];
+  'http2-path-from-dynamic-table', 'http2-long-number-array'];
 const files = {};
 let browser;
 
@@ -81,7 +81,13 @@ describe('identifiers of a body the page decoded', () => {
     assert.equal(await litText(page), '"dnn":"ims"');
   }));
 
-  test('a body without identifiers adds nothing', () => withPage('http2-data-only', async (page) => {
+  test('an authentication request\'s serving network name, selecting its member', () => withPage('http2-data-only', async (page) => {
+    assert.deepEqual(await header(page), [['Serving network name', '5G:mnc001.mcc001.3gppnetwork.org']]);
+    await page.locator('.ids .il').click();
+    assert.equal(await litText(page), '"servingNetworkName":"5G:mnc001.mcc001.3gppnetwork.org"');
+  }));
+
+  test('a body without identifiers adds nothing', () => withPage('http2-long-number-array', async (page) => {
     assert.equal(await page.locator('.ids').count(), 0);
   }));
 });

@@ -208,6 +208,8 @@ describe('header identifiers', () => {
       'Service': 'UDM (nudm-ueau)',
       'User-Agent': 'AUSF',
       'Content-Type': 'application/json',
+      // A member of the body tshark decoded, by its key.
+      'Serving network name': '5G:mnc001.mcc001.3gppnetwork.org',
     }],
     ['http2-hostile-headers', {
       'Request': 'PUT /nudm-uecm/v1/imsi-001010000000001/registrations/amf-3gpp-access?x=</script><script>alert(1)</script>&y=<img src=x onerror=alert(1)>',
@@ -289,7 +291,7 @@ describe('identifier table', () => {
       row: {
         label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
         within: names, outside: names, when: /^[\w.-]+$/, is: /^\S+( \S+)*$/,
-        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, build: { test: (b) => builds.has(b) },
+        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, key: /^\w+$/, build: { test: (b) => builds.has(b) },
       },
       part: { names, before: /^[^<>]*$/, value, digits: /^\d+$/ },
     };
