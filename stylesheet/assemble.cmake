@@ -25,7 +25,7 @@ set(page_modules
   dom                                          # the DOM contract, from page/dom.json
   bytes filters json_reader multipart_reader part_names nas_plain   # pure: bytes, filters, the readers of bodies and of NAS
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
-  permalink byte_view tree panel search split  # the views and their input
+  permalink byte_view compact tree panel search split  # the views and their input
   bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 

@@ -7,6 +7,7 @@ import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
 import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
 import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree, layOutSmallTree } from "./tree.js";
+import { compactRoles, bindCompact, leftOut, shownParent } from "./compact.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
@@ -55,6 +56,16 @@ function start() {
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree(model);
+  compactRoles(model);
+  // After a switch of view the selection and the Tab stop stay on rows the
+  // tree shows.
+  bindCompact(model, function () {
+    var n = model.current || model.focused;
+    while (n && leftOut(model, n)) n = shownParent(model, n) || n.parent;
+    if (n && model.current) select(n, { block: "nearest" });
+    else if (n) focusNode(model, n);
+    prepVisible(model, tree);
+  });
   layOutSmallTree(model);
   var disagree = [];
   if (model.framed) {

@@ -247,6 +247,7 @@
         <span class="sp"></span>
         <button type="button" id="expandAll">Expand all</button>
         <button type="button" id="collapseAll">Collapse all</button>
+        <button type="button" id="compactView" aria-pressed="false">Compact view</button>
       </div>
       <section class="tp" aria-label="Packet details">
         <div id="tree" class="t" data-len="{$caplen}" data-link="{$link-len}">
