@@ -357,7 +357,7 @@ describe('content security', () => {
   const tagsUsed = new Set(['html', 'head', 'meta', 'title', 'style', 'body', 'header', 'h1', 'p', 'b', 'dl', 'dt', 'dd',
     'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'tree-node', 'tree-label', 'i', 'code', 'bdi', 'script']);
   const attrNames = new Set(['lang', 'http-equiv', 'content', 'name', 'class', 'id', 'open', 'role', 'type', 'placeholder',
-    'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'disabled']);
+    'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'aria-pressed', 'disabled']);
 
   for (const fx of all) {
     test(`${fx.id}: CSP first in head with current hashes; one inline script and style; nothing external`, () => {
