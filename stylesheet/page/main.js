@@ -5,14 +5,15 @@ import { ids, attributes } from "./dom.js";
 import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.js";
 import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
-import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
+import { createPermalink, setFragment, applyFragment, bindFragment } from "./fragment.js";
+import { createScroller } from "./scroll.js";
 import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree, layOutSmallTree } from "./tree.js";
 import { compactRoles, bindCompact, leftOut, shownParent } from "./compact.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
+import { carryExpert, markStatusLines, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
 import { frameDisagreements, frameBanner } from "./frame_check.js";
 
 function start() {
@@ -78,6 +79,7 @@ function start() {
   decodeBodies(model);
   undecodedTail(model);
   carryExpert(model);
+  markStatusLines(model);
   buildByteView(view);
   // After the byte view, whose rows the split's first width fits.
   bindSplit(doc);

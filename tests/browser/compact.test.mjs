@@ -16,11 +16,11 @@ const { withPage } = suite;
 
 // The rows the tree shows, as [label, aria-level] (levels of rows the
 // script prepared; the others read null).
-const shown = (page) => page.evaluate(() => [...document.querySelectorAll('#t tree-label, #t div[data-f]')]
+const shown = (page) => page.evaluate(() => [...document.querySelectorAll(css('#tree tree-label, #tree div[data-f]'))]
   .filter((l) => l.checkVisibility()).map((l) => [l.textContent, l.getAttribute('aria-level')]));
 const pressed = (page) => page.locator(css('#compactView')).getAttribute('aria-pressed');
 const selected = (page) => page.evaluate(() => {
-  const el = document.querySelector('#t .sel');
+  const el = document.querySelector(css('#tree .sel'));
   return el && { f: el.getAttribute('data-f'), p: el.getAttribute('data-p'), filter: document.getElementById(idOf('selectedFilter')).textContent };
 });
 
@@ -36,7 +36,7 @@ describe('compact tree', () => {
     // criticality and value stay.
     assert.equal(rows.filter((r) => /^(Item \d|ProtocolIE-Field|id: id-|criticality: reject)/.test(r[0])).length, 0, rows.join(' | '));
     assert.deepEqual(rows.filter((r) => /^(value|criticality: .*)$/.test(r[0])).map((r) => r[0]), ['criticality: ignore (1)', 'value']);
-    await page.locator('#t div[data-f="ngap.AMF_UE_NGAP_ID"]').click();
+    await page.locator(css('#tree div[data-f="ngap.AMF_UE_NGAP_ID"]')).click();
     const compact = await selected(page);
     await page.click(css('#compactView'));
     assert.equal(await pressed(page), 'false');
@@ -61,7 +61,7 @@ describe('compact tree', () => {
   }));
 
   test('the keyboard moves through the rows that show: down from protocolIEs to the first IE, left back up', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
-    await page.locator('#t tree-label', { hasText: /^protocolIEs: 3 items$/ }).click();
+    await page.locator(css('#tree tree-label'), { hasText: /^protocolIEs: 3 items$/ }).click();
     await page.keyboard.press('ArrowDown');
     assert.equal((await selected(page)).f, 'ngap.AMF_UE_NGAP_ID');
     await page.keyboard.press('ArrowDown');
@@ -82,12 +82,12 @@ describe('compact tree', () => {
     await page.waitForFunction(() => document.documentElement.dataset.ready, null, { timeout: 15000 });
     assert.equal(await pressed(page), 'true', 'the compact tree again');
     // The first IE's id: its two bytes follow the PDU's value length.
-    const id = await page.locator('#t div[data-f="ngap.id"]').first().getAttribute('data-p');
+    const id = await page.locator(css('#tree div[data-f="ngap.id"]')).first().getAttribute('data-p');
     const at = Number(id.split(" ")[0]);
     const p = await bytePoint(page, at);
     await page.mouse.click(p.x, p.y);
     assert.deepEqual([(await selected(page)).f, await pressed(page)], ['ngap.id', 'false']);
-    assert.ok(await page.locator('#t .sel').evaluate((e) => e.checkVisibility()));
+    assert.ok(await page.locator(css('#tree .sel')).evaluate((e) => e.checkVisibility()));
   }));
 
   test('both views print as they show', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
