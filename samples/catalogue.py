@@ -1094,6 +1094,13 @@ def _ngap_uplink_nas_ciphered():
 NAS_MAC = bytes.fromhex("734b75b0")
 
 
+def downlink_nas(nas_pdu, ident, iface="N2", message="DownlinkNASTransport"):
+    """A DownlinkNASTransport of nas_pdu to the samples' UE."""
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface=iface, port=0, expect=MATCH, message=message, datagram=ngap_datagram(pdu, ident=ident))
+
+
 @_entry("ngap-downlink-nas-null-ciphered-registration-accept", SAMPLES)
 def _ngap_downlink_nas_null_ciphered_registration_accept():
     """The Registration accept of the plain sample, integrity protected and
@@ -1101,11 +1108,7 @@ def _ngap_downlink_nas_null_ciphered_registration_accept():
     algorithm: the plain message follows the 7-octet security header as it
     is, which tshark, not told of the null cipher, calls encrypted."""
     plain = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
-    nas_pdu = nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 2, plain)
-    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
-                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
-    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport",
-                datagram=ngap_datagram(pdu, ident=0x1401))
+    return downlink_nas(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 2, plain), 0x1401)
 
 
 @_entry("ngap-downlink-nas-null-ciphered-pdu-session-reject", SAMPLES)
@@ -1114,11 +1117,7 @@ def _ngap_downlink_nas_null_ciphered_pdu_session_reject():
     transport, behind a null-ciphered security header (type 2, SQN 3)."""
     reject = nas.pdu_session_establishment_reject(PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN)
     plain = nas.dl_nas_transport(nas.CONTAINER_N1_SM, reject, PDU_SESSION_ID)
-    nas_pdu = nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 3, plain)
-    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
-                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
-    return dict(iface="N1", port=0, expect=MATCH, message="DownlinkNASTransport",
-                datagram=ngap_datagram(pdu, ident=0x1501))
+    return downlink_nas(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 3, plain), 0x1501, iface="N1")
 
 
 @_entry("ngap-downlink-nas-security-mode-command", SAMPLES)
@@ -1127,11 +1126,8 @@ def _ngap_downlink_nas_security_mode_command():
     security context (header type 3): it selects 5G-EA0 (null ciphering)
     and 128-5G-IA2, and replays the UE's capabilities."""
     plain = nas.security_mode_command(0, 2, 0x01, bytes([0x80, 0x20]))
-    nas_pdu = nas.protected(nas.SECURITY_INTEGRITY, NAS_MAC, 0, plain)
-    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
-                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
-    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport, Security mode command",
-                datagram=ngap_datagram(pdu, ident=0x1601))
+    return downlink_nas(nas.protected(nas.SECURITY_INTEGRITY, NAS_MAC, 0, plain), 0x1601,
+                        message="DownlinkNASTransport, Security mode command")
 
 
 @_entry("ngap-two-messages", SAMPLES)

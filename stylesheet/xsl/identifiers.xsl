@@ -168,7 +168,8 @@
 
   <!-- A plain row's values: the fields found, at @depth below their
        protocol when the row gives one, or the alternative each CHOICE
-       holds. -->
+       holds; one that shows nothing (a Network Instance of no octets) is
+       none, unless the row reads whole labels. -->
   <xsl:template match="id:row" mode="id-set">
     <xsl:param name="found"/>
     <xsl:param name="scope"/>
@@ -176,7 +177,7 @@
     <xsl:variable name="at" select="$found[not($row/@depth) or count(ancestor::field) - count(ancestor::proto[1]/ancestor::field) = $row/@depth]"/>
     <xsl:call-template name="id-row">
       <xsl:with-param name="scope" select="$scope"/>
-      <xsl:with-param name="set" select="$at[not($row/@take = 'choice')] | $at[$row/@take = 'choice']/field[not(@hide='yes')][1]"/>
+      <xsl:with-param name="set" select="$at[not($row/@take = 'choice')][string(@show) != '' or $row/@value = 'showname'] | $at[$row/@take = 'choice']/field[not(@hide='yes')][1]"/>
     </xsl:call-template>
   </xsl:template>
 

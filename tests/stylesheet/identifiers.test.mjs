@@ -264,6 +264,30 @@ describe('header identifiers', () => {
     }
   });
 
+  // A Network Instance IE of no octets shows nothing: no empty value.
+  test('a field that shows nothing is no value of its row', () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-empty-'));
+    try {
+      const file = path.join(dir, 'p.pdml');
+      fs.writeFileSync(file, `<?xml version="1.0"?>
+<pdml version="0" creator="wireshark/4.0.17" time="(test)" capture_file="p.pcap">
+<packet>
+<proto name="ip" showname="IPv4" size="20" pos="0"><field name="ip.src" showname="Source Address: 10.0.0.1" size="4" pos="12" show="10.0.0.1" value="0a000001"/></proto>
+<proto name="udp" showname="UDP" size="8" pos="20"><field name="udp.srcport" showname="Source Port: 8805" size="2" pos="20" show="8805" value="2265"/></proto>
+<proto name="pfcp" showname="PFCP" size="14" pos="28">
+<field name="pfcp.network_instance" showname="Network Instance: " size="1" pos="30" show="" value="00"/>
+<field name="pfcp.network_instance" showname="Network Instance: internet" size="9" pos="32" show="internet" value="08696e7465726e6574"/>
+</proto>
+</packet>
+</pdml>
+`);
+      const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
+      assert.equal(identifiers(doc)['Network Instance'], 'internet');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   test('hidden fields and later packets are not listed; packet text stays text', () => {
     const doc = page(fixturesNamed('identifiers')[0]);
     const text = links(doc).map(textOf).join('\n');
