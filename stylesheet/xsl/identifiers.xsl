@@ -650,15 +650,15 @@
     </xsl:for-each>
   </xsl:template>
 
-  <!-- Members of a JSON body tshark decoded whose key is @key, at any
-       depth: their values, each once. A body is no part of a stream; the
-       index of field names finds its members at once (in the packet's
-       document: a global variable's context). -->
-  <xsl:variable name="json-members" select="key('field-by-name', 'json.member')"/>
+  <!-- Members of the top object of a JSON body tshark decoded (under the
+       HTTP/2 protocol, no part of a stream) whose key is @key: their
+       values, each once. A path of children, not a walk: a large body has
+       thousands of fields. -->
   <xsl:template match="id:row[@build = 'json-key']" mode="id">
     <xsl:variable name="k" select="string(@key)"/>
     <xsl:call-template name="id-row">
-      <xsl:with-param name="set" select="$json-members[@show = $k]/field[starts-with(@name, 'json.value.')][1]"/>
+      <xsl:with-param name="set" select="$pkt/proto[@name = 'http2']/proto[@name = 'json']/field[@name = 'json.object']/field[@name = 'json.member'][@show = $k]
+          /field[starts-with(@name, 'json.value.')][1]"/>
     </xsl:call-template>
   </xsl:template>
 
