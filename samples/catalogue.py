@@ -1152,6 +1152,18 @@ def _ngap_two_messages():
                 datagram=ngap.bundled_datagram(AMF_IP, GNB_IP, pdus, 0x1801, vtag=0x5A17C0DF, tsn=0x0000B010))
 
 
+@_entry("ngap-uplink-nas-pdu-session-establishment-request", SAMPLES)
+def _ngap_uplink_nas_pdu_session_establishment_request():
+    """The UE asks for PDU session 5 in a UL NAS transport: an initial
+    request on slice SST 1 SD 010203 to the DNN "internet"."""
+    request = nas.pdu_session_establishment_request(PDU_SESSION_ID, PTI)
+    nas_pdu = nas.ul_nas_transport(request, PDU_SESSION_ID, 1, SLICE_SD, b"internet")
+    pdu = ngap.initiating_message(ngap.PROC_UPLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport, UL NAS transport, PDU session establishment request",
+                datagram=ngap_datagram(pdu, ident=0x1901))
+
+
 @_entry("ngap-pdu-session-resource-setup-request-slice", SAMPLES)
 def _ngap_pdu_session_resource_setup_request_slice():
     """PDU session setup on slice SST 222 (0xde), whose uplink tunnel has

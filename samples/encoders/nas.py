@@ -12,6 +12,8 @@ REGISTRATION_ACCEPT = 0x42
 REGISTRATION_REJECT = 0x44
 IDENTITY_RESPONSE = 0x5C
 DL_NAS_TRANSPORT = 0x68
+UL_NAS_TRANSPORT = 0x67
+PDU_SESSION_ESTABLISHMENT_REQUEST = 0xC1
 PDU_SESSION_ESTABLISHMENT_REJECT = 0xC3
 
 TYPE_SUCI = 0x01
@@ -108,3 +110,24 @@ def protected(header_type, mac, sqn, plain):
     type, the message authentication code, the sequence number. Under the
     null ciphering algorithm (5G-EA0) the message stays as it was."""
     return bytes([EPD_5GMM, header_type]) + mac + bytes([sqn]) + plain
+
+
+IEI_REQUEST_TYPE = 0x8          # type 1 IE: the IEI in the high half octet
+INITIAL_REQUEST = 0x1
+IEI_S_NSSAI = 0x22
+IEI_DNN = 0x25
+
+
+def pdu_session_establishment_request(psi, pti):
+    """5GSM PDU session establishment request with its integrity protection
+    maximum data rate (full rate both ways)."""
+    return bytes([EPD_5GSM, psi, pti, PDU_SESSION_ESTABLISHMENT_REQUEST, 0xFF, 0xFF])
+
+
+def ul_nas_transport(container, psi, sst, sd, dnn):
+    """Plain UL NAS transport of an N1 SM container for PDU session psi, an
+    initial request, on slice sst/sd (3 octets), to the DNN (one label)."""
+    return (bytes([EPD_5GMM, SECURITY_PLAIN, UL_NAS_TRANSPORT, CONTAINER_N1_SM])
+            + len(container).to_bytes(2, "big") + container
+            + bytes([IEI_PDU_SESSION_ID, psi, IEI_REQUEST_TYPE << 4 | INITIAL_REQUEST, IEI_S_NSSAI, 4, sst]) + sd
+            + bytes([IEI_DNN, len(dnn) + 1, len(dnn)]) + dnn)

@@ -437,6 +437,31 @@
     </xsl:for-each>
   </xsl:template>
 
+  <!-- NAS: an S-NSSAI as "SST 1 SD 19cde1", from its SST and the SD
+       beside it, each a link; one that reads the same as an earlier one is
+       left out. -->
+  <xsl:template match="id:row[@build = 'nas-s-nssai']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:param name="scope"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
+      <xsl:with-param name="set" select="$found"/>
+      <xsl:with-param name="same" select="'text'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="id:row[@build = 'nas-s-nssai']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:text>SST </xsl:text>
+      <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+      <xsl:for-each select="following-sibling::field[1][contains(@name, 'mm_sd') or substring(@name, string-length(@name) - 2) = '.sd']">
+        <xsl:text> SD </xsl:text>
+        <xsl:call-template name="id-link"><xsl:with-param name="text" select="@value"/></xsl:call-template>
+      </xsl:for-each>
+    </xsl:for-each>
+  </xsl:template>
+
   <!-- HTTP/2: the service the path names ("/nausf-auth/v1/..."), with the
        NF that offers it: "AUSF (nausf-auth)". -->
   <xsl:template match="id:row[@build = 'sbi-service']" mode="id-one">

@@ -13,7 +13,7 @@ const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-
   'pfcp-session-establishment-rule-failure', 'pfcp-session-establishment-response', 'http2-problem-json',
   'http2-service-unavailable', 'http2-created', 'pfcp-session-establishment-request-two-uplinks',
   'ngap-pdu-session-resource-setup-request-slice', 'ngap-downlink-nas-security-mode-command', 'http2-long-path',
-  'pfcp-session-deletion-response', 'http2-post-json'];
+  'pfcp-session-deletion-response', 'http2-post-json', 'ngap-uplink-nas-pdu-session-establishment-request'];
 const { withPage } = pageSuite('identifiers', NAMES);
 
 // The selected node: its filter name, "offset length", and whether its
@@ -66,6 +66,10 @@ describe('identifiers where they are', () => {
     ['ngap-ng-setup-response', 'Relative AMF capacity', [['ngap.RelativeAMFCapacity', '255']]],
     ['ngap-initial-ue-message', 'SUPI', [['nas_5gs.mm.suci.msin', 'imsi-001010000000001']]],
     ['ngap-initial-ue-message', 'Registration type', [['nas_5gs.mm.5gs_reg_type', 'initial registration (1)']]],
+    // What a UE asks for when it establishes a PDU session.
+    ['ngap-uplink-nas-pdu-session-establishment-request', 'DNN', [['nas_5gs.cmn.dnn', 'internet']]],
+    ['ngap-uplink-nas-pdu-session-establishment-request', 'Request type', [['nas_5gs.mm.req_type', 'Initial request (1)']]],
+    ['ngap-uplink-nas-pdu-session-establishment-request', 'NAS S-NSSAI', [['nas_5gs.mm.sst', '1'], ['nas_5gs.mm.mm_sd', '010203']]],
     ['http2-post-json', 'Authority', [['http2.headers.authority', '198.51.100.40:29503']]],
     ['http2-post-json', 'Service', [['http2.headers.path', 'UDM (nudm-ueau)']]],
     ['http2-post-json', 'User-Agent', [['http2.headers.user_agent', 'AUSF']]],

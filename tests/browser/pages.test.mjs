@@ -73,6 +73,7 @@ const summaries = {
   'ngap-downlink-nas-security-mode-command': /^NGAP DownlinkNASTransport \/ NAS Security mode command$/,
   'ngap-two-messages': /^NGAP DownlinkNASTransport, DownlinkNASTransport$/,
   'ngap-pdu-session-resource-setup-request-slice': /^NGAP PDUSessionResourceSetupRequest$/,
+  'ngap-uplink-nas-pdu-session-establishment-request': /^NGAP UplinkNASTransport \/ NAS UL NAS transport, PDU session establishment request$/,
 };
 
 for (const row of rows) {
