@@ -33,8 +33,6 @@ export function compactRoles(model) {
   for (i = 0; i < nodes.length; i++) if (nodes[i].cx) nodes[i].el.classList.add(nodes[i].cx === "fold" ? "fo" : "cx");
 }
 
-// Whether the tree is compact now.
-export function isCompact(model) { return !!model.compact; }
 // The children the tree shows of n (null: the top level), in order: in the
 // compact tree a folded child's own shown children in its place, hidden
 // ones left out.
