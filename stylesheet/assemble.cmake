@@ -3,10 +3,12 @@
 # stylesheet with the texts they share (parts.cmake), checked against the
 # DOM contract page/dom.json (contract.cmake), its comments left out
 # (comments.cmake); page.css and the page script, the modules under page/
-# bundled (bundle.cmake), read only when they can sit in the page as they
-# are and inlined (blocks.cmake) under their Content-Security-Policy hashes
-# (csp.cmake); the tables and the outcome rules (outcomes.cmake) put in at
-# their placeholders. Refuses, with a message naming the file, anything
+# bundled (bundle.cmake) and minified when the build names a minifier
+# (-DJS_MINIFIER=terser, minify.cmake), read only when they can sit in the
+# page as they are and inlined (blocks.cmake) under their
+# Content-Security-Policy hashes (csp.cmake); the tables and the outcome
+# rules (outcomes.cmake) put in at their placeholders. text.cmake walks a
+# text match by match for the steps that rewrite one. Refuses, with a message naming the file, anything
 # that would break the page once inlined or that the contract does not hold.
 #
 #   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl \
@@ -22,7 +24,7 @@ foreach(var SRC_DIR OUT ROUTE_TEXT)
   endif()
 endforeach()
 
-foreach(step csp blocks contract bundle parts comments outcomes)
+foreach(step text csp blocks contract bundle minify parts comments outcomes)
   include("${CMAKE_CURRENT_LIST_DIR}/assemble/${step}.cmake")
 endforeach()
 
@@ -55,6 +57,7 @@ read_outcomes("${SRC_DIR}/rules/outcomes.json")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
 bundle_script("${SRC_DIR}/page" js)
+minify_script(js)
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
@@ -99,7 +102,8 @@ set(rest "${xsl}")
 set(xsl "")
 set(filled "")
 while(TRUE)
-  string(REGEX MATCH "@([A-Za-z_]+(:[A-Za-z]+)?)@" placeholder "${rest}")
+  next_match("@([A-Za-z_]+(:[A-Za-z]+)?)@" rest before placeholder)
+  string(APPEND xsl "${before}")
   if(placeholder STREQUAL "")
     break()
   endif()
@@ -111,14 +115,8 @@ while(TRUE)
     message(FATAL_ERROR "${xsl_file}: ${placeholder} twice")
   endif()
   list(APPEND filled ${key})
-  string(FIND "${rest}" "${placeholder}" at)
-  string(SUBSTRING "${rest}" 0 ${at} before)
-  string(LENGTH "${placeholder}" n)
-  math(EXPR at "${at} + ${n}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-  string(APPEND xsl "${before}${fill_${key}}")
+  string(APPEND xsl "${fill_${key}}")
 endwhile()
-string(APPEND xsl "${rest}")
 get_cmake_property(defined VARIABLES)
 foreach(var IN LISTS defined)
   if(var MATCHES "^fill_(.*)$" AND NOT CMAKE_MATCH_1 IN_LIST filled)

@@ -107,6 +107,7 @@
               content="default-src 'none'; script-src '{$script-hash}'; style-src '{$style-hash}'; base-uri 'none'; form-action 'none'"/>
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
         <meta name="color-scheme" content="light dark"/>
+        <xsl:call-template name="metadata"/>
         <title>
           <xsl:call-template name="failure-title"/>
           <xsl:value-of select="$summary"/>

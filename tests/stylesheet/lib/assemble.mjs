@@ -10,8 +10,9 @@ const cmake = process.env.PKT2HTML_CMAKE || 'cmake';
 export const routeText = process.env.PKT2HTML_ROUTE_TEXT
   || path.join(repo, 'build', 'generated', 'routes', 'route_text.xpath');
 
-// spawnSync's result of assembling `dir` (a copy of stylesheet/) into `out`.
-export function assembleSources(dir, out) {
-  return spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, `-DROUTE_TEXT=${routeText}`,
+// spawnSync's result of assembling `dir` (a copy of stylesheet/) into `out`;
+// `args` are further -D definitions.
+export function assembleSources(dir, out, args = []) {
+  return spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, `-DROUTE_TEXT=${routeText}`, ...args,
     '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
 }
