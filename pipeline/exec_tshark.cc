@@ -4,6 +4,7 @@
 #include "pipeline/commands.h"
 #include "pipeline/decoder_client.h"
 #include "pipeline/route.h"
+#include "pipeline/utf8_repair.h"
 #include "process/subprocess.h"
 #include "util/file_io.h"
 
@@ -31,6 +32,10 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
   const std::string pdml_path = PdmlPath(capture_path);
   const Status dissection = Dissect(capture_path, pdml_path, protocol, port);
   if (!dissection.ok()) return Status::DissectionFailed(dissection);
+  // Between the two lines, whichever wrote the PDML: xsltproc refuses a
+  // whole document for one byte that is not UTF-8. A file that cannot be
+  // repaired is rendered as it is, and xsltproc's failure says the rest.
+  (void)RepairPdmlFile(pdml_path).ok();
 
   const Status rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
   if (!rendering.ok()) {
