@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   ZygoteOptions options;
   options.children = OnlineCpus();
   options.admitted_group = group.value_or(socket->group);
+  options.tshark_path = tshark;
   // One line for the journal: which dissector serves, where, how widely.
   std::fprintf(stderr, "pkt2html-decoder: serving %s with libwireshark %s, up to %d children at once\n",
                socket->path.c_str(), LibraryVersion().c_str(), options.children);

@@ -15,7 +15,7 @@
 namespace pkt2html::decoder {
 
 // The first entry of every request; a decoder refuses any other.
-inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/1";
+inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/2";
 // The largest request datagram either side sends or accepts.
 inline constexpr std::size_t kMaxRequestBytes = 8192;
 // The answers. Anything else, or none, means: fall back to tshark.
@@ -30,6 +30,11 @@ struct Request {
   // name and value, in the caller's order. A child takes these, so that
   // local times read as the caller's tshark would write them.
   std::vector<std::pair<std::string, std::string>> environment;
+  // What the child compares with its own (caller_checks.h): the identity of
+  // the tshark the caller's shell would run, and the digest of the zone
+  // file the caller's C library would load.
+  std::string tshark;
+  std::string zone;
 };
 
 // Whether `name` is an environment variable a request carries.
@@ -41,7 +46,7 @@ std::string EncodeRequest(const Request& request);
 // The request in `datagram`, or nothing when it is not one this decoder
 // serves: another version, an unknown or repeated key, a protocol other than
 // the three, a port that does not go with the protocol, an empty or
-// over-long capture name, a variable that is not carried, a TZ that names a
+// over-long capture name, a missing or over-long tshark or zone, a variable that is not carried, a TZ that names a
 // file outside the system's zone directory (absolute or with ".."), a locale
 // name with a '/' (both would have the decoder open a caller's path).
 std::optional<Request> DecodeRequest(std::string_view datagram);

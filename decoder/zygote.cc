@@ -22,12 +22,14 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "decoder/caller_checks.h"
 #include "decoder/dissect.h"
 #include "decoder/wire_format.h"
 
@@ -192,8 +194,11 @@ FILE* OpenPdml(int pdml_fd) {
   return ::fdopen(pdml_fd, "w");
 }
 
-// The caller's time zone and locale replace the zygote's.
-void TakeCallerEnvironment(const Request& request) {
+// The caller's time zone and locale replace the zygote's. The C library
+// keeps a zone it has loaded while TZ reads the same, so a zone of another
+// value comes first: the caller's zone file is read now, as the caller's
+// tshark would read it. Returns false when that file is not the caller's.
+bool TakeCallerEnvironment(const Request& request) {
   std::vector<std::string> ours;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -201,9 +206,13 @@ void TakeCallerEnvironment(const Request& request) {
     if (IsCarriedVariable(name)) ours.emplace_back(name);
   }
   for (const std::string& name : ours) ::unsetenv(name.c_str());
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  ::unsetenv("TZ");
   for (const auto& [name, value] : request.environment) ::setenv(name.c_str(), value.c_str(), 1);
   ::tzset();
   std::setlocale(LC_ALL, "");
+  return ZoneDigest(std::getenv("TZ")) == request.zone;
 }
 
 [[noreturn]] void ServeOne(int listen_fd, const ZygoteOptions& options, rlim_t address_space) {
@@ -232,7 +241,9 @@ void TakeCallerEnvironment(const Request& request) {
   std::string datagram;
   int capture_fd = -1, pdml_fd = -1;
   if (!ReceiveRequest(conn, &datagram, &capture_fd, &pdml_fd)) _exit(0);
-  const std::optional<Request> request = DecodeRequest(datagram);
+  std::optional<Request> request = DecodeRequest(datagram);
+  // The caller's shell would run another tshark than this library's.
+  if (request && request->tshark != FileIdentity(options.tshark_path)) request.reset();
   const int capture_copy = request ? CopyCapture(capture_fd) : -1;
   ::close(capture_fd);
   FILE* out = capture_copy >= 0 ? OpenPdml(pdml_fd) : nullptr;
@@ -240,7 +251,10 @@ void TakeCallerEnvironment(const Request& request) {
     Reply(conn, kReplyRefused);
     _exit(0);
   }
-  TakeCallerEnvironment(*request);
+  if (!TakeCallerEnvironment(*request)) {
+    Reply(conn, kReplyRefused);
+    _exit(0);
+  }
 
   Dissection dissection;
   dissection.capture_path = "/proc/self/fd/" + std::to_string(capture_copy);

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include "decoder/listen_socket.h"
 
 namespace pkt2html::decoder {
@@ -19,6 +21,9 @@ inline constexpr int kExitLibraryReplaced = 75;
 struct ZygoteOptions {
   int children = 1;  // forked ahead, and the most that serve at once
   gid_t admitted_group = 0;  // besides root and the decoder's own user
+  // The tshark whose version the library matches: a caller whose PATH
+  // finds another is refused, so that it runs its own line.
+  std::string tshark_path = "/usr/bin/tshark";
 };
 
 // Serves on `socket` until SIGTERM or SIGINT (returns 0), or until a child

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "decoder/caller_checks.h"
+#include "pipeline/caller_env.h"
 #include "process/stop_signals.h"
 
 extern char** environ;
@@ -154,6 +156,13 @@ std::string PersonalDissectionSettings(char** env) {
   for (const char* name : {"TZDIR", "LOCPATH", "LD_PRELOAD", "LD_LIBRARY_PATH"}) {
     if (Lookup(env, name) != nullptr) return std::string(name) + " is set";
   }
+  // tshark reads a relative or empty directory from where it runs; an
+  // empty XDG_CONFIG_HOME counts as unset.
+  for (const char* name : {"WIRESHARK_CONFIG_DIR", "HOME", "XDG_CONFIG_HOME"}) {
+    const char* value = Lookup(env, name);
+    const bool unset = value == nullptr || (*value == '\0' && std::strcmp(name, "XDG_CONFIG_HOME") == 0);
+    if (!unset && *value != '/') return std::string(name) + " is not an absolute path";
+  }
   if (const char* dir = Lookup(env, "WIRESHARK_CONFIG_DIR")) {
     return HoldsConfiguration(dir) ? std::string(dir) + " holds configuration" : "";
   }
@@ -182,6 +191,9 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
       request.environment.emplace_back(std::string(name), std::string(text.substr(eq + 1)));
     }
   }
+  const std::string tshark = TsharkOnPath(Lookup(env, "PATH"));
+  request.tshark = tshark.empty() ? "" : decoder::FileIdentity(tshark);
+  request.zone = decoder::ZoneDigest(Lookup(env, "TZ"));
   return request;
 }
 
@@ -196,8 +208,12 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   }
   std::memcpy(address.sun_path, socket_path.data(), socket_path.size());
   if (!PersonalDissectionSettings(environ).empty()) return DecoderOutcome::kNotAsked;
+  if (!LimitsThatCouldBind().empty()) return DecoderOutcome::kNotAsked;
 
-  const std::string datagram = decoder::EncodeRequest(MakeDecoderRequest(capture_path, protocol, port, environ));
+  const decoder::Request request = MakeDecoderRequest(capture_path, protocol, port, environ);
+  // No tshark to run: the line's failure is the answer.
+  if (request.tshark.empty()) return DecoderOutcome::kNotAsked;
+  const std::string datagram = decoder::EncodeRequest(request);
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;
 
   // Non-blocking, so that a decoder with a full backlog refuses at once.

@@ -35,11 +35,14 @@ std::string DecoderSocketPath(char** env);
 //   tables, Lua scripts, profiles), or one it cannot list;
 //   personal plugins (~/.local/lib/wireshark);
 // and when a variable changes what tshark loads or how it reads its files:
-// any other WIRESHARK_* variable, TZDIR, LOCPATH, LD_PRELOAD, LD_LIBRARY_PATH.
+// any other WIRESHARK_* variable, TZDIR, LOCPATH, LD_PRELOAD, LD_LIBRARY_PATH;
+// and when WIRESHARK_CONFIG_DIR, HOME or a non-empty XDG_CONFIG_HOME is not
+// an absolute path (tshark would read it from its working directory).
 std::string PersonalDissectionSettings(char** env);
 
 // The request for one capture, carrying the caller's time-zone and locale
-// variables from `env`.
+// variables from `env`, the identity of the tshark its PATH finds ("" for
+// none) and the digest of the zone file its TZ loads (caller_checks.h).
 decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::string& protocol,
                                     std::int64_t port, char** env);
 
@@ -54,7 +57,8 @@ enum class DecoderOutcome {
 // passes, opened read-only) into `pdml_path` (an empty regular file this run
 // made, passed opened for writing; neither is followed if a link). Waits at
 // most kDecoderReplyTimeoutMs for the answer, and returns early when a stop
-// signal arrives.
+// signal arrives. Asks nothing when the caller has personal settings, limits
+// that could bind the lines (caller_env.h), or no tshark on its PATH.
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
                                          const std::string& pdml_path,
                                          const std::string& protocol, std::int64_t port);

@@ -4,7 +4,10 @@ the project's tables, and a misbehaving stand-in decoder.
 
 A run "through the decoder" has a tshark that fails with status 3 first on
 PATH, so a run the decoder did not serve shows as "tshark failed with exit
-status 3"; a run "through tshark" has no decoder socket at all.
+status 3"; the test decoders are started with that tshark as their own
+(--tshark: it reports the real one's version), since a decoder serves only
+callers whose PATH finds its tshark. A run "through tshark" has no decoder
+socket at all.
 
 pkt2html runs in a private mount namespace with this tree's stylesheet
 (PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl) at the
@@ -30,7 +33,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
-FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3-but-version")
 STYLESHEET = os.environ.get("PKT2HTML_STYLESHEET", os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl"))
 INSTALLED_STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
@@ -105,8 +108,9 @@ class Workdir:
         os.mkdir(self.home)
         self.failing_bin = os.path.join(self.path, "bin")
         os.mkdir(self.failing_bin)
-        shutil.copy(FAILING_TSHARK, os.path.join(self.failing_bin, "tshark"))
-        os.chmod(os.path.join(self.failing_bin, "tshark"), 0o755)
+        self.failing_tshark = os.path.join(self.failing_bin, "tshark")
+        shutil.copy(FAILING_TSHARK, self.failing_tshark)
+        os.chmod(self.failing_tshark, 0o755)
 
     def file(self, name):
         return os.path.join(self.path, name)
@@ -127,7 +131,9 @@ def _sandbox_prefix():
               'mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p %s; '
               'cp "$0" %s; chmod 0644 %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
                                                                   INSTALLED_STYLESHEET)
-    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script, STYLESHEET]
+    # By its full name: a run may have a PATH without it.
+    unshare = shutil.which("unshare", path=SYSTEM_PATH) or "unshare"
+    return [unshare, "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script, STYLESHEET]
 
 
 @functools.lru_cache(maxsize=None)
@@ -154,9 +160,10 @@ def sandboxed(argv):
 
 
 def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
-                 home=None, timeout=RUN_TIMEOUT):
+                 home=None, timeout=RUN_TIMEOUT, prefix=()):
     """One conversion; socket_path "" means no decoder. `env` adds to (or,
-    with None values, removes from) a small clean environment."""
+    with None values, removes from) a small clean environment. `prefix`
+    runs pkt2html (prlimit, unshare: absolute paths, as PATH may be odd)."""
     environment = {"PATH": path, "HOME": home or "/nonexistent",
                    "PKT2HTML_DECODER_SOCKET": socket_path}
     for key, value in (env or {}).items():
@@ -164,8 +171,8 @@ def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, 
             environment.pop(key, None)
         else:
             environment[key] = value
-    argv = [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
-            "-f", page]
+    argv = list(prefix) + [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d",
+                           row["hex"], "-f", page]
     if user is not None:
         argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
         environment = None
@@ -198,6 +205,8 @@ class Decoder:
     def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None):
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
+        if "--tshark" not in args:
+            args = ("--tshark", workdir.failing_tshark, *args)
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
@@ -344,10 +353,29 @@ def send_request(socket_path, datagram, fds, timeout=10):
             return b""
 
 
-def request_datagram(protocol, capture_name, port=None, env=()):
-    parts = [b"pkt2html-decoder/1", b"protocol=" + protocol.encode()]
+def file_identity(path):
+    st = os.stat(path)
+    return "%d:%d" % (st.st_dev, st.st_ino)
+
+
+def zone_digest(path="/etc/localtime"):
+    """The request's zone entry for a caller without TZ: FNV-1a (64 bits)
+    of the zone file, as 16 hex digits."""
+    value = 0xcbf29ce484222325
+    with open(path, "rb") as f:
+        for byte in f.read():
+            value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
+def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark"):
+    """A request as pkt2html sends it, from a caller whose PATH finds
+    `tshark` and who has no TZ."""
+    parts = [b"pkt2html-decoder/2", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
+    parts.append(b"tshark=" + file_identity(tshark).encode())
+    parts.append(b"zone=" + zone_digest().encode())
     parts += [("env.%s=%s" % kv).encode() for kv in env]
     return b"\0".join(parts) + b"\0"

@@ -306,13 +306,120 @@ class FallbackTest(DecoderTestCase):
         self.assertTrue(same)
 
 
+PRLIMIT = shutil.which("prlimit") or "/usr/bin/prlimit"
+UNSHARE = shutil.which("unshare") or "/usr/bin/unshare"
+
+
+class CallerTest(DecoderTestCase):
+    """Callers whose own tshark line could come out otherwise than the
+    decoder's decode: each takes the line (a failing tshark shows it), and
+    with the real tshark the result is the line's."""
+
+    ROW = "ngap-ng-setup-request"
+
+    def run_as_caller(self, path=None, env=None, prefix=()):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return run_pkt2html(row, stamp, self.work.file("caller.html"), self.decoder.socket_path,
+                            path=path or self.work.failing_bin + ":" + SYSTEM_PATH,
+                            home=self.work.home, env=env, prefix=prefix)
+
+    def assert_took_the_line(self, result, name, line=TSHARK_FAILED):
+        self.assertEqual((result.returncode, result.stdout), (1, line),
+                         "%s was served by the decoder" % name)
+
+    def test_resource_limits_take_the_line(self):
+        # (ulimit flag, prlimit's option): each binds tshark and xsltproc
+        # but not a decoder child.
+        cases = [
+            ("-f", "--fsize=100000000"),
+            ("-v", "--as=100000000000"),
+            ("-d", "--data=100000000000"),
+            ("-t", "--cpu=1000"),
+            ("-n", "--nofile=512"),
+            ("-s", "--stack=4194304"),
+        ]
+        for flag, option in cases:
+            with self.subTest(ulimit=flag):
+                self.assert_took_the_line(self.run_as_caller(prefix=[PRLIMIT, option]), "ulimit " + flag)
+        # Limits at or above the usual defaults leave the decoder serving.
+        served = self.run_as_caller(prefix=[PRLIMIT, "--nofile=1024", "--stack=8388608"])
+        self.assert_served(served, row_named(self.ROW))
+
+    def test_file_size_limit_gives_the_lines_result(self):
+        # A limit that cuts the PDML: exit status 153 (SIGXFSZ) either way.
+        row = row_named(self.ROW)
+        limit = [PRLIMIT, "--fsize=4096"]
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        page = self.work.file("fsize.html")
+        served = run_pkt2html(row, stamp, page, self.decoder.socket_path, home=self.work.home, prefix=limit)
+        line = run_pkt2html(row, stamp, page, "", home=self.work.home, prefix=limit)
+        self.assertEqual((served.returncode, served.stdout), (1, b"tshark failed with exit status 153\n"))
+        self.assertEqual((served.returncode, served.stdout), (line.returncode, line.stdout))
+
+    def test_configuration_read_from_the_working_directory(self):
+        for name, env in [("HOME empty", {"HOME": ""}),
+                          ("HOME relative", {"HOME": "home"}),
+                          ("WIRESHARK_CONFIG_DIR empty", {"WIRESHARK_CONFIG_DIR": ""}),
+                          ("WIRESHARK_CONFIG_DIR relative", {"WIRESHARK_CONFIG_DIR": "ws"}),
+                          ("XDG_CONFIG_HOME relative", {"XDG_CONFIG_HOME": "xdg"})]:
+            with self.subTest(name):
+                self.assert_took_the_line(self.run_as_caller(env=env), name)
+
+    def test_the_tshark_the_callers_shell_would_run(self):
+        other = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(other, "tshark"))
+        os.chmod(os.path.join(other, "tshark"), 0o755)
+        not_executable = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(not_executable, "tshark"))
+        os.chmod(os.path.join(not_executable, "tshark"), 0o644)
+        linked = os.path.join(self.work.path, "linked-bin")
+        os.symlink(self.work.failing_bin, linked)
+        # pkt2html finds sh on PATH too.
+        only_sh = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink("/bin/sh", os.path.join(only_sh, "sh"))
+        # Another tshark first on PATH is run by the line.
+        self.assert_took_the_line(self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + only_sh),
+                                  "another tshark")
+        # No tshark at all: the shell's "not found".
+        self.assert_took_the_line(self.run_as_caller(path=only_sh), "no tshark",
+                                  b"tshark failed with exit status 127\n")
+        # As sh searches: a file it may not execute is passed over, and the
+        # decoder's own tshark by another name of its directory is its own.
+        row = row_named(self.ROW)
+        self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
+        self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
+
+    @unittest.skipUnless(IS_ROOT, "needs root to mount over the zone files")
+    def test_zone_files_of_another_mount_namespace(self):
+        tokyo = "/usr/share/zoneinfo/Asia/Tokyo"
+        for name, target, env in [("its own /etc/localtime and no TZ", "/etc/localtime", None),
+                                  ("its own Europe/Paris", "/usr/share/zoneinfo/Europe/Paris",
+                                   {"TZ": "Europe/Paris"})]:
+            with self.subTest(name):
+                own_zone = [UNSHARE, "-m", "/bin/sh", "-c",
+                            'mount --bind %s %s && exec "$@"' % (tokyo, target), "sh"]
+                self.assert_took_the_line(self.run_as_caller(env=env, prefix=own_zone), name)
+                row = row_named(self.ROW)
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                served = run_pkt2html(row, stamp, self.work.file("zone.html"), self.decoder.socket_path,
+                                      home=self.work.home, env=env, prefix=own_zone)
+                self.assertEqual(served.returncode, 0)
+                pdml, _ = run_files(row["iface"], stamp)
+                self.assertIn(b"JST", pdml)
+
+
 class DecoderProcessTest(unittest.TestCase):
     """The decoder's own behaviour: socket, children, limits, requests."""
 
     @classmethod
     def setUpClass(cls):
         cls.work = Workdir()
-        cls.decoder = Decoder(cls.work).wait_ready()
+        # Hand-made requests name the installed tshark as the caller's.
+        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark")).wait_ready()
 
     @classmethod
     def tearDownClass(cls):
@@ -372,7 +479,7 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/1", b"/2"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/2", b"/1"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
