@@ -587,6 +587,36 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
 
 
+    def test_socket_directory_others_may_change(self):
+        # (directory mode, owner, whether the decoder serves there)
+        cases = [
+            (0o777, 0, False),
+            (0o775, 0, False),
+            (0o1777, 0, True),
+            (0o755, NOBODY.pw_uid if IS_ROOT else None, False),
+            (0o755, 0, True),
+        ]
+        for mode, owner, serves in cases:
+            if owner is None:
+                continue
+            with self.subTest(mode=oct(mode), owner=owner):
+                top = tempfile.mkdtemp(dir=self.work.path)
+                run = os.path.join(top, "run")
+                os.mkdir(run)
+                os.chmod(run, mode)
+                if IS_ROOT:
+                    os.chown(run, owner, -1)
+                decoder = self.start(socket_dir=top)
+                if serves:
+                    decoder.wait_ready()
+                    st = os.lstat(decoder.socket_path)
+                    self.assertEqual(stat.S_IMODE(st.st_mode), 0o660)
+                else:
+                    self.assertEqual(decoder.process.wait(timeout=60), 1)
+                    self.assertIn("may be changed by others", decoder.log())
+                    self.assertFalse(os.path.exists(decoder.socket_path))
+                decoder.stop()
+
     def activated(self, *args):
         """The decoder as systemd starts it: the listening socket in
         descriptor 3 (LISTEN_FDS=1)."""
