@@ -26,12 +26,14 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decoder/caller_checks.h"
 #include "decoder/dissect.h"
 #include "decoder/wire_format.h"
+#include "pcapfile/pcap_file.h"
 
 extern char** environ;
 
@@ -149,7 +151,8 @@ bool ReceiveRequest(int conn, std::string* datagram, int* capture_fd, int* pdml_
 }
 
 // A private copy of the capture, so that the child opens nothing of the
-// caller's by name, whatever the file's permissions.
+// caller's by name, whatever the file's permissions; -1 when it is not the
+// one-record pcap file pkt2html writes.
 int CopyCapture(int capture_fd) {
   struct stat st;
   if (::fstat(capture_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCaptureBytes) {
@@ -177,6 +180,15 @@ int CopyCapture(int capture_fd) {
       done += w;
     }
     offset += n;
+  }
+  // libwireshark reads any capture format it knows (pcapng, compressed
+  // files...): a child reads only what pkt2html writes.
+  std::uint8_t head[40];
+  const ssize_t got = ::pread(copy, head, sizeof head, 0);
+  if (got < 0 || !IsOneRecordPcap(std::span<const std::uint8_t>(head, static_cast<std::size_t>(got)),
+                                  static_cast<std::uint64_t>(offset))) {
+    ::close(copy);
+    return -1;
   }
   return copy;
 }

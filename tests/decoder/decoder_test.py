@@ -11,6 +11,7 @@ its own on private sockets.
 """
 
 import grp
+import gzip
 import os
 import pwd
 import re
@@ -484,7 +485,17 @@ class DecoderProcessTest(unittest.TestCase):
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
             ("a directory as capture", request_datagram("pfcp", cap), "dir", b"refused"),
+            # libwireshark reads these; pkt2html never writes them.
+            ("a gzip-compressed capture", request_datagram("pfcp", cap), "gzip", b"refused"),
+            ("a pcapng capture", request_datagram("pfcp", cap), "pcapng", b"refused"),
+            ("two records", request_datagram("pfcp", cap), "two", b"refused"),
         ]
+        other = self.work.file("other-format.pcap")
+        with open(cap, "rb") as f:
+            pcap = f.read()
+        formats = {"gzip": gzip.compress(pcap), "two": pcap + pcap[24:]}
+        subprocess.run(["editcap", "-F", "pcapng", cap, other], check=True)
+        formats["pcapng"] = read(other)
         for name, datagram, fds, expected in cases:
             with self.subTest(name):
                 with open(cap, "rb") as capture, open(out, "wb") as pdml:
@@ -493,6 +504,11 @@ class DecoderProcessTest(unittest.TestCase):
                         passed = [capture.fileno(), ro]
                     elif fds == "dir":
                         ro = os.open(self.work.path, os.O_RDONLY)
+                        passed = [ro, pdml.fileno()]
+                    elif fds in formats:
+                        with open(other, "wb") as f:
+                            f.write(formats[fds])
+                        ro = os.open(other, os.O_RDONLY)
                         passed = [ro, pdml.fileno()]
                     else:
                         ro = None
