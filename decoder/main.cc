@@ -21,6 +21,7 @@
 
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
+#include "decoder/receive.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
@@ -70,12 +71,7 @@ void IsolateFromPersonalConfiguration() {
 // zygote may fork only once it is down to one thread.
 bool WaitUntilSingleThreaded() {
   for (int i = 0; i < 200; ++i) {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-      while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
-      ::closedir(dir);
-    }
-    if (count == 1) return true;
+    if (ThreadCount() == 1) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -95,24 +91,7 @@ void RefuseAll(const ListenSocket& socket, const std::string& why) {
     // the connection, and the answer would be lost.
     const timeval timeout{1, 0};
     ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char datagram[kMaxRequestBytes];
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-    iovec iov{datagram, sizeof datagram};
-    msghdr message{};
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(conn, &message, MSG_CMSG_CLOEXEC) > 0) {
-      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-        for (std::size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
-          int fd;
-          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-          ::close(fd);
-        }
-      }
-    }
+    CloseAll(ReceiveRequestDatagram(conn).fds);
     (void)::send(conn, kReplyRefused.data(), kReplyRefused.size(), MSG_NOSIGNAL);
     ::close(conn);
   }

@@ -28,10 +28,12 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder/caller_checks.h"
 #include "decoder/dissect.h"
+#include "decoder/receive.h"
 #include "decoder/wire_format.h"
 #include "pcapfile/pcap_file.h"
 
@@ -61,16 +63,6 @@ long NowMs() {
   return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-int ThreadCount() {
-  DIR* dir = ::opendir("/proc/self/task");
-  if (dir == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  ::closedir(dir);
-  return count;
-}
 
 // The zygote's address-space size in bytes, from /proc/self/status.
 rlim_t AddressSpaceBytes() {
@@ -116,37 +108,14 @@ void Reply(int conn, std::string_view text) {
 bool ReceiveRequest(int conn, std::string* datagram, int* capture_fd, int* pdml_fd) {
   const timeval timeout{kReceiveTimeoutSeconds, 0};
   ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::vector<char> buffer(kMaxRequestBytes + 1);
-  iovec iov{buffer.data(), buffer.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-  msghdr message{};
-  message.msg_iov = &iov;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n;
-  do {
-    n = ::recvmsg(conn, &message, MSG_CMSG_CLOEXEC);
-  } while (n < 0 && errno == EINTR);
-  std::vector<int> fds;
-  if (n > 0) {
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-      const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      for (std::size_t i = 0; i < count; ++i) {
-        int fd;
-        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-        fds.push_back(fd);
-      }
-    }
-  }
-  if (n <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 || fds.size() != 2) {
-    for (const int fd : fds) ::close(fd);
+  Received received = ReceiveRequestDatagram(conn);
+  if (!received.ok || received.fds.size() != 2) {
+    CloseAll(received.fds);
     return false;
   }
-  datagram->assign(buffer.data(), static_cast<std::size_t>(n));
-  *capture_fd = fds[0];
-  *pdml_fd = fds[1];
+  *datagram = std::move(received.datagram);
+  *capture_fd = received.fds[0];
+  *pdml_fd = received.fds[1];
   return true;
 }
 
@@ -303,6 +272,17 @@ void DescribeExit(pid_t pid, int status) {
 }
 
 }  // namespace
+
+int ThreadCount() {
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
 
 int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
   sigset_t handled;

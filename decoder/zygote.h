@@ -26,6 +26,10 @@ struct ZygoteOptions {
   std::string tshark_path = "/usr/bin/tshark";
 };
 
+// The threads of this process, from /proc/self/task; -1 when unknown.
+// fork() copies only the calling thread, so the zygote forks at 1 only.
+int ThreadCount();
+
 // Serves on `socket` until SIGTERM or SIGINT (returns 0), or until a child
 // reports libwireshark replaced (returns kExitLibraryReplaced), or on a
 // failure the zygote cannot serve through (returns 1, having said why on
