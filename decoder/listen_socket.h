@@ -11,8 +11,6 @@
 
 namespace pkt2html::decoder {
 
-inline constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
-
 struct ListenSocket {
   int fd = -1;
   bool activated = false;  // passed by systemd; the decoder does not remove it

@@ -22,6 +22,7 @@
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
 #include "decoder/receive.h"
+#include "decoder/socket_path.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
@@ -30,12 +31,17 @@ namespace {
 
 using namespace pkt2html::decoder;
 
-constexpr const char* kUsage =
-    "usage: pkt2html-decoder [--group NAME] [--tshark PATH]\n"
-    "  Dissects captures for pkt2html on " "/run/pkt2html/decoder.sock until SIGTERM or SIGINT.\n"
-    "  --group NAME   members of this group may use the decoder (besides root);\n"
-    "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
-    "  --tshark PATH  the tshark whose version libwireshark must match (default /usr/bin/tshark)\n";
+std::string Usage() {
+  return std::string(
+             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+             "  --group NAME   members of this group may use the decoder (besides root);\n"
+             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+             "  --socket PATH  where to listen when systemd passes no socket (default ") +
+         kDefaultSocketPath + ")\n";
+}
 
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
 
@@ -111,14 +117,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--tshark" && has_value) {
       tshark = argv[++i];
     } else if (arg == "--socket" && has_value) {
-      // Not in the usage: the tests run decoders of their own beside any
-      // installed one.
       socket_path = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else {
-      std::fputs(kUsage, stderr);
+      std::fputs(Usage().c_str(), stderr);
       return 2;
     }
   }

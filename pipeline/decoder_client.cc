@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "decoder/caller_checks.h"
+#include "decoder/socket_path.h"
 #include "pipeline/caller_env.h"
 #include "process/stop_signals.h"
 
@@ -25,8 +26,6 @@ extern char** environ;
 
 namespace pkt2html {
 namespace {
-
-constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
 
 // Closes a descriptor when it goes out of scope.
 class ScopedFd {
@@ -144,7 +143,7 @@ std::string AwaitReply(int sock) {
 
 std::string DecoderSocketPath(char** env) {
   if (const char* path = Lookup(env, "PKT2HTML_DECODER_SOCKET")) return path;
-  return kDefaultSocketPath;
+  return decoder::kDefaultSocketPath;
 }
 
 std::string PersonalDissectionSettings(char** env) {

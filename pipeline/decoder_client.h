@@ -20,7 +20,7 @@ inline constexpr int kDecoderReplyTimeoutMs = 5000;
 
 // The decoder's socket: PKT2HTML_DECODER_SOCKET when set (empty: use no
 // decoder; tests and benchmarks point it at a decoder of their own), else
-// /run/pkt2html/decoder.sock.
+// decoder::kDefaultSocketPath (/run/pkt2html/decoder.sock).
 // `env` is an environment as `environ` holds it.
 std::string DecoderSocketPath(char** env);
 

@@ -603,6 +603,27 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
 
 
+    def test_usage_and_manual_page_name_every_flag(self):
+        usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
+        self.assertEqual((usage.returncode, usage.stderr), (0, b""))
+        self.assertEqual(usage.stdout.decode(), (
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+            "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+            "  --group NAME   members of this group may use the decoder (besides root);\n"
+            "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+            "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+            "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+            "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"))
+        manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                   "pkt2html-decoder.8")
+        with open(manual_path) as f:
+            manual = f.read()
+        for flag in ("group", "tshark", "socket"):
+            self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
+            self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
+        unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
+        self.assertEqual((unknown.returncode, unknown.stdout, unknown.stderr), (2, b"", usage.stdout))
+
     def test_socket_directory_others_may_change(self):
         # (directory mode, owner, whether the decoder serves there)
         cases = [
