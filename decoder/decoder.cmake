@@ -23,6 +23,7 @@ if(PKT2HTML_HAVE_DECODER)
   add_library(pkt2html_decoder_core STATIC
     decoder/dissect.cc
     decoder/listen_socket.cc
+    decoder/log.cc
     decoder/receive.cc
     decoder/version_check.cc
     decoder/zygote.cc

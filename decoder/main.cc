@@ -21,6 +21,7 @@
 
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
+#include "decoder/log.h"
 #include "decoder/receive.h"
 #include "decoder/socket_path.h"
 #include "decoder/version_check.h"
@@ -46,7 +47,7 @@ std::string Usage() {
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "pkt2html-decoder: %s\n", text.c_str());
+  Say(text);
   return 1;
 }
 
@@ -86,7 +87,7 @@ bool WaitUntilSingleThreaded() {
 // Answers every connection with "refused" until SIGTERM or SIGINT ends the
 // process.
 void RefuseAll(const ListenSocket& socket, const std::string& why) {
-  std::fprintf(stderr, "pkt2html-decoder: %s; refusing every request\n", why.c_str());
+  Say(why + "; refusing every request");
   for (;;) {
     const int conn = ::accept4(socket.fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (conn < 0) {
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  MakeLoggingNonBlocking();
   std::optional<gid_t> group;
   if (group_name) {
     const struct group* entry = ::getgrnam(group_name->c_str());
@@ -164,8 +166,8 @@ int main(int argc, char** argv) {
   options.admitted_group = group.value_or(socket->group);
   options.tshark_path = tshark;
   // One line for the journal: which dissector serves, where, how widely.
-  std::fprintf(stderr, "pkt2html-decoder: serving %s with libwireshark %s, up to %d children at once\n",
-               socket->path.c_str(), LibraryVersion().c_str(), options.children);
+  Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +
+      std::to_string(options.children) + " children at once");
   const int status = RunZygote(*socket, options);
   if (!socket->activated) RemoveListenSocket(*socket);
   return status;

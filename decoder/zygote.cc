@@ -33,6 +33,7 @@
 
 #include "decoder/caller_checks.h"
 #include "decoder/dissect.h"
+#include "decoder/log.h"
 #include "decoder/receive.h"
 #include "decoder/wire_format.h"
 #include "pcapfile/pcap_file.h"
@@ -54,8 +55,6 @@ constexpr off_t kMaxCaptureBytes = off_t{64} << 20;
 constexpr int kReceiveTimeoutSeconds = 2;
 // A child that fails before serving is replaced no sooner than this.
 constexpr long kRespawnDelayMs = 200;
-
-void Say(const std::string& text) { std::fprintf(stderr, "pkt2html-decoder: %s\n", text.c_str()); }
 
 long NowMs() {
   timespec ts;

@@ -10,6 +10,7 @@ path for each pkt2html run (decoder_lib). Each test class starts decoders of
 its own on private sockets.
 """
 
+import fcntl
 import grp
 import gzip
 import os
@@ -32,6 +33,7 @@ from decoder_lib import (  # noqa: E402
     sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
 
 IS_ROOT = os.geteuid() == 0
+F_SETPIPE_SZ = 1031
 
 
 def read(path):
@@ -602,6 +604,51 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertIsNone(first.process.poll())
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
 
+
+    def test_a_full_log_pipe_does_not_stop_serving(self):
+        # Nobody reads the decoder's standard error, a pipe of one page:
+        # each killed child costs the zygote a line, and a zygote that
+        # waited to write it would fork no more children.
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+        self.addCleanup(os.close, read_end)
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        proc = subprocess.Popen([DECODER_BIN, *args], stdout=subprocess.DEVNULL, stderr=write_end,
+                                env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
+        os.close(write_end)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        decoder = Decoder.__new__(Decoder)
+        decoder.process, decoder.socket_path, decoder.log_path = proc, args[1], os.devnull
+        count = len(os.sched_getaffinity(0))
+        for _ in range(12):
+            children = decoder.wait_children(count, timeout=10)
+            for pid in children:
+                os.kill(pid, signal.SIGKILL)
+            self.assertTrue(wait_gone(children))
+        decoder.wait_children(count, timeout=10)
+        row = row_named("pfcp-session-establishment-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        result = run_pkt2html(row, stamp, self.work.file("full-log.html"), decoder.socket_path,
+                              path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        # Once read again, the log says how much it lost.
+        os.set_blocking(read_end, False)
+        log = b""
+        try:
+            while True:
+                log += os.read(read_end, 65536)
+        except BlockingIOError:
+            pass
+        os.kill(decoder.wait_children(count)[0], signal.SIGKILL)
+        deadline = time.monotonic() + 10
+        while b"lines dropped" not in log and time.monotonic() < deadline:
+            time.sleep(0.05)
+            try:
+                log += os.read(read_end, 65536)
+            except BlockingIOError:
+                pass
+        self.assertRegex(log, rb"pkt2html-decoder: \d+ lines dropped\n")
 
     def test_usage_and_manual_page_name_every_flag(self):
         usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
