@@ -48,7 +48,13 @@ namespace {
 // that a child stopped by these is seen as failed, not as slow.
 constexpr unsigned kChildWallSeconds = 4;
 constexpr rlim_t kChildCpuSeconds = 2;
-constexpr rlim_t kMaxPdmlBytes = rlim_t{1} << 30;
+constexpr rlim_t kMaxCopyBytes = rlim_t{1} << 30;
+// What one capture byte may become in PDML: a field of a few hundred bytes
+// for each byte, at the deepest indentation the library's tree allows, is
+// far beyond any real packet; a decode that would write more is cut off
+// (SIGXFSZ) and the caller runs the line.
+constexpr rlim_t kPdmlBytesPerCaptureByte = 1024;
+constexpr rlim_t kMinPdmlBytes = rlim_t{1} << 20;
 // Address space a child may add to the zygote's.
 constexpr rlim_t kChildExtraAddressSpace = rlim_t{1} << 30;
 constexpr off_t kMaxCaptureBytes = off_t{64} << 20;
@@ -195,6 +201,30 @@ bool TakeCallerEnvironment(const Request& request) {
   return ZoneDigest(std::getenv("TZ")) == request.zone;
 }
 
+// The connection a child serves, for its SIGIO handler.
+int g_connection = -1;
+
+void ExitIfHungUp(int) {
+  pollfd pfd{g_connection, POLLRDHUP, 0};
+  if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) _exit(0);
+}
+
+// A caller that has hung up waits for no answer: the child stops at once
+// rather than decode for nobody. The socket signals each change (SIGIO);
+// only a hang-up ends the child. One that came before the signal was set
+// up is seen by the first check.
+void StopOnHangUp(int conn) {
+  g_connection = conn;
+  struct sigaction action {};
+  action.sa_handler = ExitIfHungUp;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGIO, &action, nullptr);
+  ::fcntl(conn, F_SETOWN, ::getpid());
+  ::fcntl(conn, F_SETFL, ::fcntl(conn, F_GETFL) | O_ASYNC);
+  ExitIfHungUp(0);
+}
+
 [[noreturn]] void ServeOne(int listen_fd, const ZygoteOptions& options, rlim_t address_space) {
   if (address_space != 0) SetLimit(RLIMIT_AS, address_space + kChildExtraAddressSpace);
   int conn;
@@ -209,7 +239,8 @@ bool TakeCallerEnvironment(const Request& request) {
   ::getrusage(RUSAGE_SELF, &usage);
   SetLimit(RLIMIT_CPU, static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            kChildCpuSeconds);
-  SetLimit(RLIMIT_FSIZE, kMaxPdmlBytes);
+  SetLimit(RLIMIT_FSIZE, kMaxCopyBytes);
+  StopOnHangUp(conn);
 
   // A caller who may not ask gets no answer at all, and falls back.
   if (!PeerAdmitted(conn, options.admitted_group)) _exit(0);
@@ -226,6 +257,10 @@ bool TakeCallerEnvironment(const Request& request) {
   if (request && request->tshark != FileIdentity(options.tshark_path)) request.reset();
   const int capture_copy = request ? CopyCapture(capture_fd) : -1;
   ::close(capture_fd);
+  struct stat copied;
+  if (capture_copy >= 0 && ::fstat(capture_copy, &copied) == 0) {
+    SetLimit(RLIMIT_FSIZE, std::max(kMinPdmlBytes, kPdmlBytesPerCaptureByte * static_cast<rlim_t>(copied.st_size)));
+  }
   FILE* out = capture_copy >= 0 ? OpenPdml(pdml_fd) : nullptr;
   if (out == nullptr) {
     Reply(conn, kReplyRefused);

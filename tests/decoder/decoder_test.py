@@ -10,6 +10,7 @@ path for each pkt2html run (decoder_lib). Each test class starts decoders of
 its own on private sockets.
 """
 
+import array
 import fcntl
 import grp
 import gzip
@@ -30,7 +31,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
     DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
+    pid_alive, sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows,
+    wait_gone)
 
 IS_ROOT = os.geteuid() == 0
 F_SETPIPE_SZ = 1031
@@ -520,6 +522,31 @@ class DecoderProcessTest(unittest.TestCase):
                         os.close(ro)
                 self.assertEqual(answer, expected)
                 self.assertEqual(read(out), b"")
+
+    def test_a_request_whose_caller_hung_up_is_not_decoded(self):
+        # The children are stopped while the request arrives and its caller
+        # hangs up; the child that takes it afterwards writes nothing.
+        row, cap, _ = self.capture_and_pdml()
+        out = self.work.file("hung-up.pdml")
+        children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
+        for pid in children:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            conn.connect(self.decoder.socket_path)
+            with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                conn.sendmsg([request_datagram("pfcp", cap)],
+                             [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [capture.fileno(), pdml.fileno()]))])
+            conn.close()
+        finally:
+            for pid in children:
+                os.kill(pid, signal.SIGCONT)
+        deadline = time.monotonic() + 10
+        while all(pid_alive(p) for p in children) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertFalse(all(pid_alive(p) for p in children), "no child took the connection")
+        time.sleep(0.5)
+        self.assertEqual(read(out), b"")
 
     def test_a_killed_child_leaves_the_zygote_serving(self):
         children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
