@@ -15,11 +15,14 @@
 namespace pkt2html::decoder {
 
 // The first entry of every request; a decoder refuses any other.
-inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/2";
+inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/3";
 // The largest request datagram either side sends or accepts.
 inline constexpr std::size_t kMaxRequestBytes = 8192;
 // The answers. Anything else, or none, means: fall back to tshark.
 inline constexpr std::string_view kReplyDone = "done";
+// Sent as soon as a child has the request, before it decodes: the caller
+// can tell a stalled decoder from a slow decode.
+inline constexpr std::string_view kReplyAccepted = "accepted";
 inline constexpr std::string_view kReplyRefused = "refused";
 
 struct Request {

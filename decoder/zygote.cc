@@ -25,13 +25,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "decoder/caller_checks.h"
+#include "decoder/caller_share.h"
 #include "decoder/dissect.h"
 #include "decoder/log.h"
 #include "decoder/receive.h"
@@ -58,7 +59,14 @@ constexpr rlim_t kMinPdmlBytes = rlim_t{1} << 20;
 // Address space a child may add to the zygote's.
 constexpr rlim_t kChildExtraAddressSpace = rlim_t{1} << 30;
 constexpr off_t kMaxCaptureBytes = off_t{64} << 20;
-constexpr int kReceiveTimeoutSeconds = 2;
+// pkt2html sends its request as soon as it has connected: a connection
+// whose request is not there at once is given this long, and counts
+// against its caller's share of the children meanwhile: at most one such
+// connection a process, and a quarter of the children (one at least) a
+// user.
+constexpr int kRequestWaitMs = 250;
+constexpr int kWaitingPerProcess = 1;
+constexpr int kReceiveTimeoutSeconds = 1;
 // A child that fails before serving is replaced no sooner than this.
 constexpr long kRespawnDelayMs = 200;
 
@@ -89,10 +97,8 @@ bool SetLimit(int resource, rlim_t value) {
 
 // Root, the decoder's own user, and members of the admitted group (as
 // primary or supplementary group when they connected) may ask.
-bool PeerAdmitted(int conn, gid_t admitted_group) {
-  ucred cred{};
-  socklen_t length = sizeof cred;
-  if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+bool PeerAdmitted(int conn, const ucred& cred, gid_t admitted_group) {
+  socklen_t length;
   if (cred.uid == 0 || cred.uid == ::geteuid() || cred.gid == admitted_group) return true;
   std::vector<gid_t> groups(NGROUPS_MAX);
   length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
@@ -108,9 +114,31 @@ void Reply(int conn, std::string_view text) {
   (void)::send(conn, text.data(), text.size(), MSG_NOSIGNAL);
 }
 
+// Whether a datagram (or the caller's hang-up) is there within `ms`.
+bool ReadableWithin(int conn, int ms) {
+  const long deadline = NowMs() + ms;
+  for (;;) {
+    pollfd pfd{conn, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(std::max(0L, deadline - NowMs())));
+    if (ready >= 0 || errno != EINTR) return ready > 0;
+  }
+}
+
 // One request datagram and exactly two descriptors (capture, PDML). Extra or
-// missing descriptors, a cut datagram or cut control data refuse it.
-bool ReceiveRequest(int conn, std::string* datagram, int* capture_fd, int* pdml_fd) {
+// missing descriptors, a cut datagram or cut control data refuse it, and so
+// does a request that does not come in time: at once, when the caller
+// already holds its share of the children waiting, else within
+// kRequestWaitMs.
+bool ReceiveRequest(int conn, const ucred& peer, CallerShare* share, int slot, int per_user,
+                    std::string* datagram, int* capture_fd, int* pdml_fd) {
+  if (!ReadableWithin(conn, 0)) {
+    if (share != nullptr && !share->StartWaiting(slot, peer.uid, peer.pid, per_user, kWaitingPerProcess)) {
+      return false;
+    }
+    const bool came = ReadableWithin(conn, kRequestWaitMs);
+    if (share != nullptr) share->Clear(slot);
+    if (!came) return false;
+  }
   const timeval timeout{kReceiveTimeoutSeconds, 0};
   ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   Received received = ReceiveRequestDatagram(conn);
@@ -225,7 +253,8 @@ void StopOnHangUp(int conn) {
   ExitIfHungUp(0);
 }
 
-[[noreturn]] void ServeOne(int listen_fd, const ZygoteOptions& options, rlim_t address_space) {
+[[noreturn]] void ServeOne(int listen_fd, const ZygoteOptions& options, rlim_t address_space,
+                           CallerShare* share, int slot) {
   if (address_space != 0) SetLimit(RLIMIT_AS, address_space + kChildExtraAddressSpace);
   int conn;
   do {
@@ -243,7 +272,12 @@ void StopOnHangUp(int conn) {
   StopOnHangUp(conn);
 
   // A caller who may not ask gets no answer at all, and falls back.
-  if (!PeerAdmitted(conn, options.admitted_group)) _exit(0);
+  ucred peer{};
+  socklen_t peer_length = sizeof peer;
+  if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &peer_length) != 0 ||
+      !PeerAdmitted(conn, peer, options.admitted_group)) {
+    _exit(0);
+  }
   if (LibraryReplaced()) {
     Reply(conn, kReplyRefused);
     _exit(kExitLibraryReplaced);
@@ -251,7 +285,12 @@ void StopOnHangUp(int conn) {
 
   std::string datagram;
   int capture_fd = -1, pdml_fd = -1;
-  if (!ReceiveRequest(conn, &datagram, &capture_fd, &pdml_fd)) _exit(0);
+  if (!ReceiveRequest(conn, peer, share, slot, std::max(1, options.children / 4), &datagram,
+                      &capture_fd, &pdml_fd)) {
+    _exit(0);
+  }
+  // The caller now knows the decoder is alive, and waits for the decode.
+  Reply(conn, kReplyAccepted);
   std::optional<Request> request = DecodeRequest(datagram);
   // The caller's shell would run another tshark than this library's.
   if (request && request->tshark != FileIdentity(options.tshark_path)) request.reset();
@@ -287,7 +326,8 @@ void StopOnHangUp(int conn) {
 }
 
 [[noreturn]] void ChildMain(int listen_fd, int signal_fd, pid_t zygote,
-                            const ZygoteOptions& options, rlim_t address_space) {
+                            const ZygoteOptions& options, rlim_t address_space, CallerShare* share,
+                            int slot) {
   // The child dies with the zygote, even if the zygote is killed outright.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != zygote) _exit(0);
@@ -296,7 +336,7 @@ void StopOnHangUp(int conn) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ServeOne(listen_fd, options, address_space);
+  ServeOne(listen_fd, options, address_space, share, slot);
 }
 
 void DescribeExit(pid_t pid, int status) {
@@ -332,7 +372,16 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
   const pid_t zygote = ::getpid();
   const rlim_t address_space = AddressSpaceBytes();
 
-  std::set<pid_t> children;
+  // Each child has a slot in the share, from its fork until it is reaped.
+  CallerShare* share = CallerShare::Create(options.children);
+  std::map<pid_t, int> children;
+  const auto free_slot = [&children, &options] {
+    for (int slot = 0;; ++slot) {
+      bool taken = false;
+      for (const auto& entry : children) taken |= entry.second == slot;
+      if (!taken || slot >= options.children) return slot;
+    }
+  };
   long next_fork_ms = 0;
   int result = -1;
   while (result < 0) {
@@ -344,14 +393,15 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
         result = 1;
         break;
       }
+      const int slot = free_slot();
       const pid_t pid = ::fork();
-      if (pid == 0) ChildMain(socket.fd, signal_fd, zygote, options, address_space);
+      if (pid == 0) ChildMain(socket.fd, signal_fd, zygote, options, address_space, share, slot);
       if (pid < 0) {
         Say(std::string("fork: ") + std::strerror(errno));
         next_fork_ms = NowMs() + kRespawnDelayMs;
         break;
       }
-      children.insert(pid);
+      children.emplace(pid, slot);
     }
     if (result >= 0) break;
 
@@ -370,7 +420,10 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
     int status;
     pid_t pid;
     while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-      children.erase(pid);
+      if (const auto found = children.find(pid); found != children.end()) {
+        if (share != nullptr) share->Clear(found->second);
+        children.erase(found);
+      }
       DescribeExit(pid, status);
       if (WIFEXITED(status) && WEXITSTATUS(status) == kExitLibraryReplaced) {
         Say("libwireshark was replaced on disk; stopping so that the new version is started");
@@ -381,8 +434,8 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
     }
   }
 
-  for (const pid_t pid : children) ::kill(pid, SIGKILL);
-  for (const pid_t pid : children) {
+  for (const auto& [pid, slot] : children) ::kill(pid, SIGKILL);
+  for (const auto& [pid, slot] : children) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }

@@ -121,9 +121,9 @@ bool SendRequest(int sock, const std::string& datagram, int capture_fd, int pdml
   return n == static_cast<ssize_t>(datagram.size());
 }
 
-// The decoder's answer within the time left, or "" on none.
-std::string AwaitReply(int sock) {
-  const long deadline = NowMs() + kDecoderReplyTimeoutMs;
+// The decoder's next answer within `timeout_ms`, or "" on none.
+std::string AwaitReply(int sock, int timeout_ms) {
+  const long deadline = NowMs() + timeout_ms;
   for (;;) {
     pollfd fds[2] = {{sock, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
     const long left = deadline - NowMs();
@@ -225,8 +225,11 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   const ScopedFd pdml(OpenOwnFile(pdml_path, O_WRONLY));
   if (capture.get() < 0 || pdml.get() < 0) return DecoderOutcome::kNotAsked;
   if (!SendRequest(sock.get(), datagram, capture.get(), pdml.get())) return DecoderOutcome::kFailed;
-  return AwaitReply(sock.get()) == decoder::kReplyDone ? DecoderOutcome::kDecoded
-                                                       : DecoderOutcome::kFailed;
+  // A decoder that does not take the request at once is stalled: the line
+  // runs rather than wait out a decode that will not come.
+  std::string reply = AwaitReply(sock.get(), kDecoderAcceptTimeoutMs);
+  if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs);
+  return reply == decoder::kReplyDone ? DecoderOutcome::kDecoded : DecoderOutcome::kFailed;
 }
 
 }  // namespace pkt2html

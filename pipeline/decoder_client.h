@@ -14,8 +14,10 @@
 
 namespace pkt2html {
 
-// How long pkt2html waits for the decoder's answer; longer than a decoder
-// child may take (decoder/zygote.cc), so a stopped child reads as failed.
+// How long pkt2html waits for a decoder child to take its request, and then
+// for its answer; the second is longer than a decoder child may take
+// (decoder/zygote.cc), so a stopped child reads as failed.
+inline constexpr int kDecoderAcceptTimeoutMs = 500;
 inline constexpr int kDecoderReplyTimeoutMs = 5000;
 
 // The decoder's socket: PKT2HTML_DECODER_SOCKET when set (empty: use no
@@ -56,7 +58,8 @@ enum class DecoderOutcome {
 // Asks the decoder to write the PDML of `capture_path` (whose descriptor it
 // passes, opened read-only) into `pdml_path` (an empty regular file this run
 // made, passed opened for writing; neither is followed if a link). Waits at
-// most kDecoderReplyTimeoutMs for the answer, and returns early when a stop
+// most kDecoderAcceptTimeoutMs for a child to take the request and then
+// kDecoderReplyTimeoutMs for the answer, and returns early when a stop
 // signal arrives. Asks nothing when the caller has personal settings, limits
 // that could bind the lines (caller_env.h), or no tshark on its PATH.
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,

@@ -290,7 +290,10 @@ class StandInDecoder:
       "refused"  answers "refused" (as a child that failed);
       "nonsense" answers something no decoder says;
       "silent"   never answers, and once `release` is set writes `late`
-                 into the PDML file (then sets `written`)."""
+                 into the PDML file (then sets `written`), as a stalled
+                 decoder whose child took the request late;
+      "accepted" answers "accepted", as a child that took the request,
+                 and then does as "silent", as a child stopped mid-decode."""
 
     def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>"):
         self.path, self.mode, self.garbage, self.late = path, mode, garbage, late
@@ -322,7 +325,9 @@ class StandInDecoder:
                     conn.send(b"refused")
                 elif self.mode == "nonsense":
                     conn.send(b"done, probably")
-                elif self.mode == "silent":
+                elif self.mode in ("silent", "accepted"):
+                    if self.mode == "accepted":
+                        conn.send(b"accepted")
                     self.release.wait(60)
                     if len(fds) == 2:
                         os.write(fds[1], self.late)
@@ -337,8 +342,8 @@ class StandInDecoder:
 
 
 def send_request(socket_path, datagram, fds, timeout=10):
-    """Sends one request datagram with `fds`; the answer, or b"" when the
-    decoder hung up without one."""
+    """Sends one request datagram with `fds`; the answer after the child's
+    "accepted", or b"" when the decoder hung up without one."""
     conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     conn.settimeout(timeout)
     with conn:
@@ -348,7 +353,10 @@ def send_request(socket_path, datagram, fds, timeout=10):
         else:
             conn.send(datagram)
         try:
-            return conn.recv(64)
+            answer = conn.recv(64)
+            if answer == b"accepted":
+                answer = conn.recv(64)
+            return answer
         except ConnectionResetError:
             return b""
 
@@ -371,7 +379,7 @@ def zone_digest(path="/etc/localtime"):
 def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark"):
     """A request as pkt2html sends it, from a caller whose PATH finds
     `tshark` and who has no TZ."""
-    parts = [b"pkt2html-decoder/2", b"protocol=" + protocol.encode()]
+    parts = [b"pkt2html-decoder/3", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())

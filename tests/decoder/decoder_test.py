@@ -212,29 +212,35 @@ class FallbackTest(DecoderTestCase):
     def test_decoder_times_out_and_writes_late(self):
         # The stand-in keeps the PDML file's descriptor and writes into it
         # after pkt2html gave up on it and finished with the tshark line.
-        path = self.work.file("run-silent/decoder.sock")
-        stand_in = StandInDecoder(path, "silent")
-        try:
-            row = row_named(self.ROW)
-            stamp = unique_timestamp()
-            page = self.work.file("timeout.html")
-            started = time.monotonic()
-            result = run_pkt2html(row, stamp, page, path, home=self.work.home)
-            self.addCleanup(remove_run_files, row["iface"], stamp)
-            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-            self.assertGreater(time.monotonic() - started, 4.5)
-            stand_in.release.set()
-            self.assertTrue(stand_in.written.wait(10))
-            pdml, _ = run_files(row["iface"], stamp)
-            page_bytes = read(page)
-            self.through_tshark(row, stamp, page)
-            plain_pdml, _ = run_files(row["iface"], stamp)
-            self.assertNotIn(b"<late/>", pdml)
-            self.assertNotIn(b"<garbage/>", pdml)
-            self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
-            self.assertEqual(page_bytes, read(page))
-        finally:
-            stand_in.close()
+        # One that never takes the request is given half a second; one
+        # whose child took it, the time a decode may take.
+        for mode, waited in (("silent", (0, 2)), ("accepted", (4.5, 30))):
+            with self.subTest(mode):
+                path = self.work.file("run-%s/decoder.sock" % mode)
+                stand_in = StandInDecoder(path, mode)
+                try:
+                    row = row_named(self.ROW)
+                    stamp = unique_timestamp()
+                    page = self.work.file("timeout.html")
+                    started = time.monotonic()
+                    result = run_pkt2html(row, stamp, page, path, home=self.work.home)
+                    elapsed = time.monotonic() - started
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                    self.assertGreater(elapsed, waited[0])
+                    self.assertLess(elapsed, waited[1])
+                    stand_in.release.set()
+                    self.assertTrue(stand_in.written.wait(10))
+                    pdml, _ = run_files(row["iface"], stamp)
+                    page_bytes = read(page)
+                    self.through_tshark(row, stamp, page)
+                    plain_pdml, _ = run_files(row["iface"], stamp)
+                    self.assertNotIn(b"<late/>", pdml)
+                    self.assertNotIn(b"<garbage/>", pdml)
+                    self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
+                    self.assertEqual(page_bytes, read(page))
+                finally:
+                    stand_in.close()
 
     def test_stop_signal_while_waiting_for_the_decoder(self):
         path = self.work.file("run-signal/decoder.sock")
@@ -484,7 +490,7 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/2", b"/1"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/3", b"/2"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
