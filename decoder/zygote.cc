@@ -256,41 +256,45 @@ void StopOnHangUp(int conn) {
 [[noreturn]] void ServeOne(int listen_fd, const ZygoteOptions& options, rlim_t address_space,
                            CallerShare* share, int slot) {
   if (address_space != 0) SetLimit(RLIMIT_AS, address_space + kChildExtraAddressSpace);
+  SetLimit(RLIMIT_FSIZE, kMaxCopyBytes);
+  // A connection this child will not serve (a caller who may not ask, one
+  // whose request does not come, one over its share) is closed without an
+  // answer, and the child takes the next: nothing of it has touched the
+  // child, and refusing costs no fork.
   int conn;
-  do {
-    conn = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-  } while (conn < 0 && errno == EINTR);
-  if (conn < 0) _exit(1);
+  ucred peer{};
+  std::string datagram;
+  int capture_fd = -1, pdml_fd = -1;
+  for (;;) {
+    do {
+      conn = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (conn < 0 && (errno == EINTR || errno == ECONNABORTED));
+    if (conn < 0) _exit(1);
+    socklen_t peer_length = sizeof peer;
+    if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &peer_length) == 0 &&
+        PeerAdmitted(conn, peer, options.admitted_group)) {
+      if (LibraryReplaced()) {
+        Reply(conn, kReplyRefused);
+        _exit(kExitLibraryReplaced);
+      }
+      if (ReceiveRequest(conn, peer, share, slot, std::max(1, options.children / 4), &datagram,
+                         &capture_fd, &pdml_fd)) {
+        break;
+      }
+    }
+    ::close(conn);
+  }
   ::close(listen_fd);
+  StopOnHangUp(conn);
+  // The caller now knows the decoder is alive, and waits for the decode.
+  Reply(conn, kReplyAccepted);
 
   ::alarm(kChildWallSeconds);
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   SetLimit(RLIMIT_CPU, static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            kChildCpuSeconds);
-  SetLimit(RLIMIT_FSIZE, kMaxCopyBytes);
-  StopOnHangUp(conn);
 
-  // A caller who may not ask gets no answer at all, and falls back.
-  ucred peer{};
-  socklen_t peer_length = sizeof peer;
-  if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &peer_length) != 0 ||
-      !PeerAdmitted(conn, peer, options.admitted_group)) {
-    _exit(0);
-  }
-  if (LibraryReplaced()) {
-    Reply(conn, kReplyRefused);
-    _exit(kExitLibraryReplaced);
-  }
-
-  std::string datagram;
-  int capture_fd = -1, pdml_fd = -1;
-  if (!ReceiveRequest(conn, peer, share, slot, std::max(1, options.children / 4), &datagram,
-                      &capture_fd, &pdml_fd)) {
-    _exit(0);
-  }
-  // The caller now knows the decoder is alive, and waits for the decode.
-  Reply(conn, kReplyAccepted);
   std::optional<Request> request = DecodeRequest(datagram);
   // The caller's shell would run another tshark than this library's.
   if (request && request->tshark != FileIdentity(options.tshark_path)) request.reset();

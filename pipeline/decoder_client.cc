@@ -20,6 +20,7 @@
 #include "decoder/caller_checks.h"
 #include "decoder/socket_path.h"
 #include "pipeline/caller_env.h"
+#include "pipeline/stall_marker.h"
 #include "process/stop_signals.h"
 
 extern char** environ;
@@ -121,16 +122,20 @@ bool SendRequest(int sock, const std::string& datagram, int capture_fd, int pdml
   return n == static_cast<ssize_t>(datagram.size());
 }
 
-// The decoder's next answer within `timeout_ms`, or "" on none.
-std::string AwaitReply(int sock, int timeout_ms) {
+// The decoder's next answer within `timeout_ms`, or "" on none; sets
+// `timed_out` when the time ran out.
+std::string AwaitReply(int sock, int timeout_ms, bool* timed_out) {
   const long deadline = NowMs() + timeout_ms;
+  *timed_out = false;
   for (;;) {
     pollfd fds[2] = {{sock, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
     const long left = deadline - NowMs();
+    *timed_out = left <= 0;
     if (left <= 0) return "";
     const int ready = ::poll(fds, StopSignalFd() >= 0 ? 2 : 1, static_cast<int>(left));
     if (StopSignal() != 0) return "";
     if (ready < 0 && errno == EINTR) continue;
+    *timed_out = ready == 0;
     if (ready <= 0) return "";
     char reply[64];
     const ssize_t n = ::recv(sock, reply, sizeof reply, MSG_DONTWAIT);
@@ -208,6 +213,7 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   std::memcpy(address.sun_path, socket_path.data(), socket_path.size());
   if (!PersonalDissectionSettings(environ).empty()) return DecoderOutcome::kNotAsked;
   if (!LimitsThatCouldBind().empty()) return DecoderOutcome::kNotAsked;
+  if (RecentlyStalled(socket_path)) return DecoderOutcome::kNotAsked;
 
   const decoder::Request request = MakeDecoderRequest(capture_path, protocol, port, environ);
   // No tshark to run: the line's failure is the answer.
@@ -227,8 +233,10 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   if (!SendRequest(sock.get(), datagram, capture.get(), pdml.get())) return DecoderOutcome::kFailed;
   // A decoder that does not take the request at once is stalled: the line
   // runs rather than wait out a decode that will not come.
-  std::string reply = AwaitReply(sock.get(), kDecoderAcceptTimeoutMs);
-  if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs);
+  bool timed_out;
+  std::string reply = AwaitReply(sock.get(), kDecoderAcceptTimeoutMs, &timed_out);
+  if (timed_out) NoteStall(socket_path);
+  if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out);
   return reply == decoder::kReplyDone ? DecoderOutcome::kDecoded : DecoderOutcome::kFailed;
 }
 

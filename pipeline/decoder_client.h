@@ -61,7 +61,9 @@ enum class DecoderOutcome {
 // most kDecoderAcceptTimeoutMs for a child to take the request and then
 // kDecoderReplyTimeoutMs for the answer, and returns early when a stop
 // signal arrives. Asks nothing when the caller has personal settings, limits
-// that could bind the lines (caller_env.h), or no tshark on its PATH.
+// that could bind the lines (caller_env.h), or no tshark on its PATH, or
+// when this user found the decoder stalled moments ago (stall_marker.h);
+// notes a stall when no child takes the request in time.
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
                                          const std::string& pdml_path,
                                          const std::string& protocol, std::int64_t port);

@@ -11,6 +11,7 @@ its own on private sockets.
 """
 
 import array
+import concurrent.futures
 import fcntl
 import grp
 import gzip
@@ -24,6 +25,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -421,6 +423,124 @@ class CallerTest(DecoderTestCase):
                 self.assertEqual(served.returncode, 0)
                 pdml, _ = run_files(row["iface"], stamp)
                 self.assertIn(b"JST", pdml)
+
+
+class ServingTest(unittest.TestCase):
+    """Serving under a caller that holds connections idle, and a stopped
+    zygote: the decoder keeps serving others, or the runs take the line
+    quickly."""
+
+    def setUp(self):
+        self.work = Workdir()
+        self.addCleanup(self.work.remove)
+
+    def start(self, *args):
+        decoder = Decoder(self.work, args).wait_ready()
+        self.addCleanup(decoder.stop)
+        return decoder
+
+    def conversions_per_second(self, decoder, rows, workers=4):
+        """Runs each row through the decoder (a failing tshark first on
+        PATH), `workers` at a time; every run must be served."""
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+
+        def one(i):
+            row = rows[i % len(rows)]
+            stamp = unique_timestamp() + "%02d" % i
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            return run_pkt2html(row, stamp, self.work.file("rate-%d.html" % i), decoder.socket_path,
+                                path=path, home=self.work.home)
+        started = time.monotonic()
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            results = list(pool.map(one, range(len(rows) * 4)))
+        elapsed = time.monotonic() - started
+        for result in results:
+            self.assertEqual((result.returncode, result.stdout), (0, b""), "a run was not served")
+        return len(results) / elapsed
+
+    def test_idle_connections_do_not_starve_other_callers(self):
+        decoder = self.start()
+        rows = [row_named(n) for n in ("ngap-ng-setup-request", "pfcp-session-establishment-request",
+                                       "http2-post-json", "ngap-initial-ue-message")]
+        # 60 connections that never send a request, each opened again as
+        # soon as the decoder closes it.
+        stop = threading.Event()
+
+        def hold():
+            held = []
+            while not stop.is_set():
+                for conn in list(held):
+                    try:
+                        if conn.recv(64, socket.MSG_DONTWAIT) == b"":
+                            held.remove(conn)
+                            conn.close()
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        held.remove(conn)
+                        conn.close()
+                while len(held) < 60 and not stop.is_set():
+                    conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                    conn.setblocking(False)
+                    try:
+                        conn.connect(decoder.socket_path)
+                    except OSError:
+                        conn.close()
+                        break
+                    held.append(conn)
+                stop.wait(0.05)
+            for conn in held:
+                conn.close()
+
+        def with_idle_connections():
+            stop.clear()
+            holder = threading.Thread(target=hold, daemon=True)
+            holder.start()
+            try:
+                time.sleep(0.5)
+                return self.conversions_per_second(decoder, rows)
+            finally:
+                stop.set()
+                holder.join(10)
+        # Interleaved, so that the machine's other load falls on both alike.
+        quiet = busy = 0
+        for _ in range(2):
+            quiet += self.conversions_per_second(decoder, rows)
+            busy += with_idle_connections()
+        print("ServingTest: %.1f conversions a second with 60 idle connections, %.1f without"
+              % (busy / 2, quiet / 2))
+        self.assertGreaterEqual(busy, quiet / 2, "%.1f conversions a second with idle connections, %.1f without"
+                                % (busy / 2, quiet / 2))
+
+    def test_stopped_zygote_costs_same_name_runs_little(self):
+        # The children forked ahead serve until they are used up; after
+        # that nobody takes a request. Twelve runs with one -t, which take
+        # the name lock in turn, must each find the line quickly.
+        decoder = self.start("--tshark", "/usr/bin/tshark")
+        row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        line_page = self.work.file("line.html")
+        self.assertEqual(run_pkt2html(row, stamp, line_page, "", home=self.work.home).returncode, 0)
+        cap = capture_path(row["iface"], stamp)
+        os.kill(decoder.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, decoder.process.pid, signal.SIGCONT)
+        for _ in decoder.children():
+            with open(cap, "rb") as capture, open(self.work.file("used.pdml"), "wb") as pdml:
+                self.assertEqual(send_request(decoder.socket_path, request_datagram("ngap", cap),
+                                              [capture.fileno(), pdml.fileno()]), b"done")
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"]]
+        env = {"PATH": SYSTEM_PATH, "HOME": self.work.home, "PKT2HTML_DECODER_SOCKET": decoder.socket_path}
+        pages = [self.work.file("stalled-%d.html" % i) for i in range(12)]
+        started = time.monotonic()
+        procs = [subprocess.Popen(sandboxed(argv + ["-f", page]), env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE) for page in pages]
+        results = [proc.communicate(timeout=120) + (proc.returncode,) for proc in procs]
+        elapsed = time.monotonic() - started
+        self.assertEqual(results, [(b"", b"", 0)] * 12)
+        self.assertLess(elapsed, 20, "12 runs against a stopped zygote took %.1f s" % elapsed)
+        for page in pages:
+            self.assertEqual(read(page), read(line_page))
 
 
 class DecoderProcessTest(unittest.TestCase):
