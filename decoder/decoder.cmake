@@ -25,6 +25,7 @@ if(PKT2HTML_HAVE_DECODER)
     decoder/dissect.cc
     decoder/listen_socket.cc
     decoder/log.cc
+    decoder/privileges.cc
     decoder/receive.cc
     decoder/version_check.cc
     decoder/zygote.cc

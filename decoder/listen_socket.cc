@@ -82,11 +82,13 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
 
   const std::string dir = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
   struct stat st;
+  bool made = false;
   if (::lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(dir.c_str(), 0755) != 0 || ::lstat(dir.c_str(), &st) != 0) {
       *error = Reason("mkdir", dir);
       return std::nullopt;
     }
+    made = true;
   }
   if (!S_ISDIR(st.st_mode)) {
     *error = dir + " is not a directory";
@@ -147,6 +149,7 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
   socket.group = st.st_gid;
   socket.device = st.st_dev;
   socket.inode = st.st_ino;
+  if (made) socket.made_directory = dir;
   return socket;
 }
 

@@ -18,6 +18,7 @@ struct ListenSocket {
   gid_t group = 0;         // the group the socket file belongs to
   dev_t device = 0;        // the socket file, to remove only our own
   ino_t inode = 0;
+  std::string made_directory;  // the directory MakeListenSocket made, if it did
 };
 
 // The socket systemd passed in descriptor 3 (LISTEN_PID is this process and

@@ -22,6 +22,7 @@
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
 #include "decoder/log.h"
+#include "decoder/privileges.h"
 #include "decoder/receive.h"
 #include "decoder/socket_path.h"
 #include "decoder/version_check.h"
@@ -34,14 +35,16 @@ using namespace pkt2html::decoder;
 
 std::string Usage() {
   return std::string(
-             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
              "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
              "  --group NAME   members of this group may use the decoder (besides root);\n"
              "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
              "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
              "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
              "  --socket PATH  where to listen when systemd passes no socket (default ") +
-         kDefaultSocketPath + ")\n";
+         kDefaultSocketPath + ")\n" +
+         "  --user NAME    started as root, serve as this user, with no capabilities (default " +
+         kDefaultUser + ")\n";
 }
 
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
   std::string socket_path = kDefaultSocketPath;
   std::string tshark = "/usr/bin/tshark";
   std::optional<std::string> group_name;
+  std::string user_name = kDefaultUser;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
       tshark = argv[++i];
     } else if (arg == "--socket" && has_value) {
       socket_path = argv[++i];
+    } else if (arg == "--user" && has_value) {
+      user_name = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(Usage().c_str(), stdout);
       return 0;
@@ -135,11 +141,17 @@ int main(int argc, char** argv) {
     if (entry == nullptr) return Fail("no group " + *group_name);
     group = entry->gr_gid;
   }
+  std::string error;
+  const uid_t started_as = ::geteuid();
+  std::optional<User> user;
+  if (::geteuid() == 0) {
+    user = FindUser(user_name, &error);
+    if (!user) return Fail(error);
+  }
 
   IsolateFromPersonalConfiguration();
   std::setlocale(LC_ALL, "");
 
-  std::string error;
   std::optional<ListenSocket> socket = TakeActivatedSocket(&error);
   if (!socket && !error.empty()) return Fail(error);
 
@@ -160,11 +172,21 @@ int main(int argc, char** argv) {
 
   if (!socket) socket = MakeListenSocket(socket_path, group, &error);
   if (!socket) return Fail(error);
+  // The decoder's user removes the socket when it stops: a directory made
+  // for it is that user's.
+  if (user && !socket->made_directory.empty()) {
+    (void)::lchown(socket->made_directory.c_str(), user->uid, user->gid);
+  }
+  if (!DropPrivileges(user, &error)) {
+    if (!socket->activated) RemoveListenSocket(*socket);
+    return Fail(error);
+  }
 
   ZygoteOptions options;
   options.children = OnlineCpus();
   options.admitted_group = group.value_or(socket->group);
   options.tshark_path = tshark;
+  options.own_user = started_as;
   // One line for the journal: which dissector serves, where, how widely.
   Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +
       std::to_string(options.children) + " children at once");

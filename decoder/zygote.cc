@@ -95,11 +95,11 @@ bool SetLimit(int resource, rlim_t value) {
   return ::setrlimit(resource, &limit) == 0;
 }
 
-// Root, the decoder's own user, and members of the admitted group (as
+// Root, the user who started the decoder, and members of the admitted group (as
 // primary or supplementary group when they connected) may ask.
-bool PeerAdmitted(int conn, const ucred& cred, gid_t admitted_group) {
+bool PeerAdmitted(int conn, const ucred& cred, uid_t own_user, gid_t admitted_group) {
   socklen_t length;
-  if (cred.uid == 0 || cred.uid == ::geteuid() || cred.gid == admitted_group) return true;
+  if (cred.uid == 0 || cred.uid == own_user || cred.gid == admitted_group) return true;
   std::vector<gid_t> groups(NGROUPS_MAX);
   length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
   if (::getsockopt(conn, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &length) != 0) return false;
@@ -272,7 +272,7 @@ void StopOnHangUp(int conn) {
     if (conn < 0) _exit(1);
     socklen_t peer_length = sizeof peer;
     if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &peer_length) == 0 &&
-        PeerAdmitted(conn, peer, options.admitted_group)) {
+        PeerAdmitted(conn, peer, options.own_user, options.admitted_group)) {
       if (LibraryReplaced()) {
         Reply(conn, kReplyRefused);
         _exit(kExitLibraryReplaced);

@@ -21,6 +21,9 @@ inline constexpr int kExitLibraryReplaced = 75;
 struct ZygoteOptions {
   int children = 1;  // forked ahead, and the most that serve at once
   gid_t admitted_group = 0;  // besides root and the decoder's own user
+  // The user who started the decoder: a decoder started as root that
+  // serves as another user does not admit that user's callers.
+  uid_t own_user = 0;
   // The tshark whose version the library matches: a caller whose PATH
   // finds another is refused, so that it runs its own line.
   std::string tshark_path = "/usr/bin/tshark";

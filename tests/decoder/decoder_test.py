@@ -803,22 +803,54 @@ class DecoderLifeTest(unittest.TestCase):
                 pass
         self.assertRegex(log, rb"pkt2html-decoder: \d+ lines dropped\n")
 
+    @unittest.skipUnless(IS_ROOT, "needs root")
+    def test_started_as_root_serves_as_another_user(self):
+        def status(pid):
+            with open("/proc/%d/status" % pid) as f:
+                return dict(line.split(":\t", 1) for line in f.read().splitlines() if ":\t" in line)
+        nobody = "%d\t%d\t%d\t%d" % ((NOBODY.pw_uid,) * 4)
+        nogroup = "%d\t%d\t%d\t%d" % ((NOBODY.pw_gid,) * 4)
+        for args in ((), ("--user", "nobody")):
+            with self.subTest(args=args):
+                decoder = self.start(*args).wait_ready()
+                for pid in [decoder.process.pid] + decoder.wait_children(len(os.sched_getaffinity(0)))[:1]:
+                    st = status(pid)
+                    self.assertEqual((st["Uid"], st["Gid"], st["Groups"].strip()), (nobody, nogroup, ""))
+                    self.assertEqual([st[c] for c in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb")],
+                                     ["0000000000000000"] * 5)
+                    self.assertEqual(st["NoNewPrivs"], "1")
+                row = row_named("pfcp-session-establishment-request")
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                result = run_pkt2html(row, stamp, self.work.file("as-nobody.html"), decoder.socket_path,
+                                      path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+                self.assertEqual((result.returncode, result.stdout), (0, b""))
+                self.assertEqual(decoder.stop(), 0)
+                self.assertFalse(os.path.exists(decoder.socket_path))
+                shutil.rmtree(os.path.dirname(decoder.socket_path))
+        for user, said in (("root", "will not serve as root, a root user"), ("no-such-user", "no user no-such-user")):
+            with self.subTest(user=user):
+                decoder = self.start("--user", user)
+                self.assertEqual(decoder.process.wait(timeout=60), 1)
+                self.assertIn(said, decoder.log())
+
     def test_usage_and_manual_page_name_every_flag(self):
         usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
         self.assertEqual((usage.returncode, usage.stderr), (0, b""))
         self.assertEqual(usage.stdout.decode(), (
-            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
             "  --group NAME   members of this group may use the decoder (besides root);\n"
             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
-            "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"))
+            "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"
+            "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"))
         manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                                    "pkt2html-decoder.8")
         with open(manual_path) as f:
             manual = f.read()
-        for flag in ("group", "tshark", "socket"):
+        for flag in ("group", "tshark", "socket", "user"):
             self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
             self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
         unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
@@ -959,6 +991,8 @@ class UnprivilegedTest(DecoderTestCase):
         decoder = Decoder(self.work, (), user=(NOBODY.pw_uid, NOGROUP, []), socket_dir=socket_dir)
         try:
             decoder.wait_ready()
+            with open("/proc/%d/status" % decoder.process.pid) as f:
+                self.assertIn("NoNewPrivs:\t1\n", f.read())
             self.assertEqual(self.nobody_run(NOGROUP, [], decoder.socket_path).stdout, b"")
             row = row_named("pfcp-session-establishment-request")
             stamp = unique_timestamp()
