@@ -22,6 +22,7 @@ message(STATUS "pkt2html-decoder: ${PKT2HTML_HAVE_DECODER}")
 if(PKT2HTML_HAVE_DECODER)
   add_library(pkt2html_decoder_core STATIC
     decoder/caller_share.cc
+    decoder/config_watch.cc
     decoder/dissect.cc
     decoder/listen_socket.cc
     decoder/log.cc

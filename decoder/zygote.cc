@@ -33,6 +33,7 @@
 
 #include "decoder/caller_checks.h"
 #include "decoder/caller_share.h"
+#include "decoder/config_watch.h"
 #include "decoder/dissect.h"
 #include "decoder/log.h"
 #include "decoder/receive.h"
@@ -229,6 +230,9 @@ bool TakeCallerEnvironment(const Request& request) {
   return ZoneDigest(std::getenv("TZ")) == request.zone;
 }
 
+// Wireshark's global configuration, watched since the zygote started.
+int g_configuration_watch = -1;
+
 // The connection a child serves, for its SIGIO handler.
 int g_connection = -1;
 
@@ -296,6 +300,8 @@ void StopOnHangUp(int conn) {
                            kChildCpuSeconds);
 
   std::optional<Request> request = DecodeRequest(datagram);
+  // tshark would read configuration this child's state does not hold.
+  if (Changed(g_configuration_watch)) request.reset();
   // The caller's shell would run another tshark than this library's.
   if (request && request->tshark != FileIdentity(options.tshark_path)) request.reset();
   const int capture_copy = request ? CopyCapture(capture_fd) : -1;
@@ -375,6 +381,12 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
   }
   const pid_t zygote = ::getpid();
   const rlim_t address_space = AddressSpaceBytes();
+  std::string watch_error;
+  g_configuration_watch = WatchDirectories(GlobalConfigurationDirectories(), &watch_error);
+  if (g_configuration_watch < 0) {
+    Say(watch_error);
+    return 1;
+  }
 
   // Each child has a slot in the share, from its fork until it is reaped.
   CallerShare* share = CallerShare::Create(options.children);
@@ -409,13 +421,17 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
     }
     if (result >= 0) break;
 
-    pollfd pfd{signal_fd, POLLIN, 0};
+    pollfd pfds[2] = {{signal_fd, POLLIN, 0}, {g_configuration_watch, POLLIN, 0}};
     const bool waiting_to_fork = static_cast<int>(children.size()) < options.children;
     const int timeout = waiting_to_fork ? static_cast<int>(std::max(0L, next_fork_ms - NowMs())) : -1;
-    if (::poll(&pfd, 1, timeout) < 0 && errno != EINTR) {
+    if (::poll(pfds, 2, timeout) < 0 && errno != EINTR) {
       Say(std::string("poll: ") + std::strerror(errno));
       result = 1;
       break;
+    }
+    if (Changed(g_configuration_watch)) {
+      Say("Wireshark's global configuration changed; stopping so that a decoder that reads it is started");
+      result = kExitLibraryReplaced;
     }
     signalfd_siginfo info;
     while (::read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -444,6 +460,7 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
     }
   }
   ::close(signal_fd);
+  ::close(g_configuration_watch);
   return result;
 }
 

@@ -15,7 +15,8 @@ namespace pkt2html::decoder {
 
 // Exit status of a child that found libwireshark replaced on disk since the
 // zygote started; the zygote then stops serving and exits with it, so that
-// the service manager starts a decoder of the new version.
+// the service manager starts a decoder of the new version. The zygote also
+// exits with it when Wireshark's global configuration changed.
 inline constexpr int kExitLibraryReplaced = 75;
 
 struct ZygoteOptions {
@@ -34,7 +35,9 @@ struct ZygoteOptions {
 int ThreadCount();
 
 // Serves on `socket` until SIGTERM or SIGINT (returns 0), or until a child
-// reports libwireshark replaced (returns kExitLibraryReplaced), or on a
+// reports libwireshark replaced or anything changes in Wireshark's global
+// configuration directories (returns kExitLibraryReplaced; a child refuses
+// a request that comes after such a change), or on a
 // failure the zygote cannot serve through (returns 1, having said why on
 // standard error). Kills and reaps its children before returning.
 int RunZygote(const ListenSocket& socket, const ZygoteOptions& options);

@@ -834,6 +834,38 @@ class DecoderLifeTest(unittest.TestCase):
                 self.assertEqual(decoder.process.wait(timeout=60), 1)
                 self.assertIn(said, decoder.log())
 
+    @unittest.skipUnless(IS_ROOT and os.path.isdir("/etc/wireshark"), "needs root and /etc/wireshark")
+    def test_global_configuration_changed_after_start(self):
+        # The decoder runs in a mount namespace of its own over a copy of
+        # /etc/wireshark (where the data directory's init.lua links to):
+        # once the copy changes, its requests go to the line and it stops.
+        copy = self.work.file("etc-wireshark")
+        shutil.copytree("/etc/wireshark", copy)
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        log_path = self.work.file("watched.log")
+        with open(log_path, "wb") as log:
+            proc = subprocess.Popen([UNSHARE, "-m", "/bin/sh", "-c", 'mount --bind "$0" /etc/wireshark && exec "$@"',
+                                     copy, DECODER_BIN, *args], stdout=log, stderr=subprocess.STDOUT,
+                                    env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        decoder = Decoder.__new__(Decoder)
+        decoder.process, decoder.socket_path, decoder.log_path = proc, args[1], log_path
+        decoder.wait_ready()
+        row = row_named("pfcp-session-establishment-request")
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+
+        def run():
+            stamp = unique_timestamp()
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            return run_pkt2html(row, stamp, self.work.file("watched.html"), decoder.socket_path,
+                                path=path, home=self.work.home)
+        self.assertEqual(run().stdout, b"")
+        with open(os.path.join(copy, "init.lua"), "a") as f:
+            f.write("-- changed by an administrator\n")
+        self.assertEqual(run().stdout, TSHARK_FAILED)
+        self.assertEqual(proc.wait(timeout=20), 75)
+        self.assertIn("global configuration changed", decoder.log())
+
     def test_usage_and_manual_page_name_every_flag(self):
         usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
         self.assertEqual((usage.returncode, usage.stderr), (0, b""))
