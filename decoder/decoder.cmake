@@ -28,6 +28,7 @@ if(PKT2HTML_HAVE_DECODER)
     decoder/log.cc
     decoder/privileges.cc
     decoder/receive.cc
+    decoder/seccomp.cc
     decoder/version_check.cc
     decoder/zygote.cc
   )

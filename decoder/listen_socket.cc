@@ -71,7 +71,7 @@ std::optional<ListenSocket> TakeActivatedSocket(std::string* error) {
 }
 
 std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optional<gid_t> group,
-                                             std::string* error) {
+                                             std::optional<uid_t> serving_user, std::string* error) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -96,10 +96,10 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
   }
   // Someone else who may rename entries there could swap the socket for
   // something of theirs once it is bound.
-  if ((st.st_uid != 0 && st.st_uid != ::geteuid()) ||
+  if ((st.st_uid != 0 && st.st_uid != ::geteuid() && st.st_uid != serving_user) ||
       ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
-    *error = dir + " may be changed by others; the socket's directory must be root's or ours, "
-                   "and not writable by others unless sticky";
+    *error = dir + " may be changed by others; the socket's directory must be root's, ours or "
+                   "our serving user's, and not writable by others unless sticky";
     return std::nullopt;
   }
   if (::lstat(path.c_str(), &st) == 0) {

@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
 
-  if (!socket) socket = MakeListenSocket(socket_path, group, &error);
+  if (!socket) {
+    socket = MakeListenSocket(socket_path, group,
+                              user ? std::optional<uid_t>(user->uid) : std::nullopt, &error);
+  }
   if (!socket) return Fail(error);
   // The decoder's user removes the socket when it stops: a directory made
   // for it is that user's.

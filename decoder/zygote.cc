@@ -37,6 +37,7 @@
 #include "decoder/dissect.h"
 #include "decoder/log.h"
 #include "decoder/receive.h"
+#include "decoder/seccomp.h"
 #include "decoder/wire_format.h"
 #include "pcapfile/pcap_file.h"
 
@@ -68,6 +69,9 @@ constexpr off_t kMaxCaptureBytes = off_t{64} << 20;
 constexpr int kRequestWaitMs = 250;
 constexpr int kWaitingPerProcess = 1;
 constexpr int kReceiveTimeoutSeconds = 1;
+// Exit status of a child that could not install its system-call filter:
+// the zygote then stops, rather than serve unfiltered.
+constexpr int kExitNoFilter = 76;
 // A child that fails before serving is replaced no sooner than this.
 constexpr long kRespawnDelayMs = 200;
 
@@ -346,6 +350,11 @@ void StopOnHangUp(int conn) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::string error;
+  if (!InstallChildFilter(&error)) {
+    Say(error);
+    _exit(kExitNoFilter);
+  }
   ServeOne(listen_fd, options, address_space, share, slot);
 }
 
@@ -445,7 +454,10 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
         children.erase(found);
       }
       DescribeExit(pid, status);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == kExitLibraryReplaced) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoFilter) {
+        Say("the children cannot filter their system calls; stopping");
+        result = 1;
+      } else if (WIFEXITED(status) && WEXITSTATUS(status) == kExitLibraryReplaced) {
         Say("libwireshark was replaced on disk; stopping so that the new version is started");
         result = kExitLibraryReplaced;
       } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -583,6 +583,11 @@ class DecoderProcessTest(unittest.TestCase):
                 break
             time.sleep(0.02)
         self.assertRegex(limits, limited)
+        # Each child filters its system calls (decoder/seccomp.h).
+        with open("/proc/%d/status" % children[0]) as f:
+            status = f.read()
+        self.assertIn("Seccomp:\t2\n", status)
+        self.assertIn("NoNewPrivs:\t1\n", status)
 
     def test_decodes_the_descriptor_not_the_name(self):
         # The capture's name is only shown; the decoder reads what the
@@ -894,7 +899,10 @@ class DecoderLifeTest(unittest.TestCase):
             (0o777, 0, False),
             (0o775, 0, False),
             (0o1777, 0, True),
-            (0o755, NOBODY.pw_uid if IS_ROOT else None, False),
+            (0o755, pwd.getpwnam("daemon").pw_uid if IS_ROOT else None, False),
+            # The user the decoder serves as, to whom it gives a directory
+            # it made: found again at the next start.
+            (0o755, NOBODY.pw_uid if IS_ROOT else None, True),
             (0o755, 0, True),
         ]
         for mode, owner, serves in cases:
