@@ -40,6 +40,7 @@
 #include "decoder/seccomp.h"
 #include "decoder/wire_format.h"
 #include "pcapfile/pcap_file.h"
+#include "util/clock.h"
 
 extern char** environ;
 
@@ -74,12 +75,6 @@ constexpr int kReceiveTimeoutSeconds = 1;
 constexpr int kExitNoFilter = 76;
 // A child that fails before serving is replaced no sooner than this.
 constexpr long kRespawnDelayMs = 200;
-
-long NowMs() {
-  timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
 
 
 // The zygote's address-space size in bytes, from /proc/self/status.
