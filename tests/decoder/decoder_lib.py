@@ -206,6 +206,14 @@ def run_files(iface, timestamp):
 class Decoder:
     """pkt2html-decoder on a private socket, stopped with SIGTERM."""
 
+    @classmethod
+    def adopt(cls, process, socket_path, log_path):
+        """A decoder a test started its own way (in a mount namespace of
+        its own, with standard error a pipe)."""
+        decoder = cls.__new__(cls)
+        decoder.process, decoder.socket_path, decoder.log_path = process, socket_path, log_path
+        return decoder
+
     def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None):
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
@@ -268,6 +276,36 @@ class Decoder:
                 self.process.kill()
                 self.process.wait()
         return self.process.returncode
+
+
+def hold_idle_connections(socket_path, stop, count=60):
+    """Keeps `count` connections to `socket_path` open that send nothing,
+    opening each again as soon as the decoder closes it, until `stop` (a
+    threading.Event) is set."""
+    held = []
+    while not stop.is_set():
+        for conn in list(held):
+            try:
+                if conn.recv(64, socket.MSG_DONTWAIT) == b"":
+                    held.remove(conn)
+                    conn.close()
+            except BlockingIOError:
+                pass
+            except OSError:
+                held.remove(conn)
+                conn.close()
+        while len(held) < count and not stop.is_set():
+            conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            conn.setblocking(False)
+            try:
+                conn.connect(socket_path)
+            except OSError:
+                conn.close()
+                break
+            held.append(conn)
+        stop.wait(0.05)
+    for conn in held:
+        conn.close()
 
 
 def pid_alive(pid):

@@ -32,6 +32,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
     DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    hold_idle_connections,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
     pid_alive, sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows,
     wait_gone)
@@ -466,35 +467,9 @@ class ServingTest(unittest.TestCase):
         # soon as the decoder closes it.
         stop = threading.Event()
 
-        def hold():
-            held = []
-            while not stop.is_set():
-                for conn in list(held):
-                    try:
-                        if conn.recv(64, socket.MSG_DONTWAIT) == b"":
-                            held.remove(conn)
-                            conn.close()
-                    except BlockingIOError:
-                        pass
-                    except OSError:
-                        held.remove(conn)
-                        conn.close()
-                while len(held) < 60 and not stop.is_set():
-                    conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-                    conn.setblocking(False)
-                    try:
-                        conn.connect(decoder.socket_path)
-                    except OSError:
-                        conn.close()
-                        break
-                    held.append(conn)
-                stop.wait(0.05)
-            for conn in held:
-                conn.close()
-
         def with_idle_connections():
             stop.clear()
-            holder = threading.Thread(target=hold, daemon=True)
+            holder = threading.Thread(target=hold_idle_connections, args=(decoder.socket_path, stop), daemon=True)
             holder.start()
             try:
                 time.sleep(0.5)
@@ -709,6 +684,14 @@ class DecoderLifeTest(unittest.TestCase):
         self.addCleanup(decoder.stop)
         return decoder
 
+    def run_through(self, decoder, page):
+        """A run that only `decoder` can make succeed."""
+        row = row_named("pfcp-session-establishment-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return run_pkt2html(row, stamp, self.work.file(page), decoder.socket_path,
+                            path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+
     def test_sigterm_removes_the_socket_and_the_children(self):
         decoder = self.start().wait_ready()
         children = decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -775,8 +758,7 @@ class DecoderLifeTest(unittest.TestCase):
                                 env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         os.close(write_end)
         self.addCleanup(lambda: (proc.kill(), proc.wait()))
-        decoder = Decoder.__new__(Decoder)
-        decoder.process, decoder.socket_path, decoder.log_path = proc, args[1], os.devnull
+        decoder = Decoder.adopt(proc, args[1], os.devnull)
         count = len(os.sched_getaffinity(0))
         for _ in range(12):
             children = decoder.wait_children(count, timeout=10)
@@ -784,11 +766,7 @@ class DecoderLifeTest(unittest.TestCase):
                 os.kill(pid, signal.SIGKILL)
             self.assertTrue(wait_gone(children))
         decoder.wait_children(count, timeout=10)
-        row = row_named("pfcp-session-establishment-request")
-        stamp = unique_timestamp()
-        self.addCleanup(remove_run_files, row["iface"], stamp)
-        result = run_pkt2html(row, stamp, self.work.file("full-log.html"), decoder.socket_path,
-                              path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+        result = self.run_through(decoder, "full-log.html")
         self.assertEqual((result.returncode, result.stdout), (0, b""))
         # Once read again, the log says how much it lost.
         os.set_blocking(read_end, False)
@@ -824,11 +802,7 @@ class DecoderLifeTest(unittest.TestCase):
                     self.assertEqual([st[c] for c in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb")],
                                      ["0000000000000000"] * 5)
                     self.assertEqual(st["NoNewPrivs"], "1")
-                row = row_named("pfcp-session-establishment-request")
-                stamp = unique_timestamp()
-                self.addCleanup(remove_run_files, row["iface"], stamp)
-                result = run_pkt2html(row, stamp, self.work.file("as-nobody.html"), decoder.socket_path,
-                                      path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+                result = self.run_through(decoder, "as-nobody.html")
                 self.assertEqual((result.returncode, result.stdout), (0, b""))
                 self.assertEqual(decoder.stop(), 0)
                 self.assertFalse(os.path.exists(decoder.socket_path))
@@ -853,21 +827,12 @@ class DecoderLifeTest(unittest.TestCase):
                                      copy, DECODER_BIN, *args], stdout=log, stderr=subprocess.STDOUT,
                                     env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         self.addCleanup(lambda: (proc.kill(), proc.wait()))
-        decoder = Decoder.__new__(Decoder)
-        decoder.process, decoder.socket_path, decoder.log_path = proc, args[1], log_path
+        decoder = Decoder.adopt(proc, args[1], log_path)
         decoder.wait_ready()
-        row = row_named("pfcp-session-establishment-request")
-        path = self.work.failing_bin + ":" + SYSTEM_PATH
-
-        def run():
-            stamp = unique_timestamp()
-            self.addCleanup(remove_run_files, row["iface"], stamp)
-            return run_pkt2html(row, stamp, self.work.file("watched.html"), decoder.socket_path,
-                                path=path, home=self.work.home)
-        self.assertEqual(run().stdout, b"")
+        self.assertEqual(self.run_through(decoder, "watched.html").stdout, b"")
         with open(os.path.join(copy, "init.lua"), "a") as f:
             f.write("-- changed by an administrator\n")
-        self.assertEqual(run().stdout, TSHARK_FAILED)
+        self.assertEqual(self.run_through(decoder, "watched.html").stdout, TSHARK_FAILED)
         self.assertEqual(proc.wait(timeout=20), 75)
         self.assertIn("global configuration changed", decoder.log())
 

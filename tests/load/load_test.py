@@ -42,7 +42,6 @@ import random
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -50,6 +49,8 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "decoder"))
+import decoder_lib  # noqa: E402
 
 # Text each bundled packet's page must show: the message's own name.
 MARKERS = {
@@ -202,31 +203,8 @@ class PrivateDecoder:
             self.process.terminate()
             self.process.wait(timeout=30)
 
-    def hold_idle_connections(self, count=60):
-        held = []
-        while not self.stop.is_set():
-            for conn in list(held):
-                try:
-                    if conn.recv(64, socket.MSG_DONTWAIT) == b"":
-                        held.remove(conn)
-                        conn.close()
-                except BlockingIOError:
-                    pass
-                except OSError:
-                    held.remove(conn)
-                    conn.close()
-            while len(held) < count and not self.stop.is_set():
-                conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-                conn.setblocking(False)
-                try:
-                    conn.connect(self.socket_path)
-                except OSError:
-                    conn.close()
-                    break
-                held.append(conn)
-            self.stop.wait(0.05)
-        for conn in held:
-            conn.close()
+    def hold_idle_connections(self):
+        decoder_lib.hold_idle_connections(self.socket_path, self.stop)
 
     def kill_children(self):
         while not self.stop.wait(0.3):
