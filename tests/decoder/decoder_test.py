@@ -31,7 +31,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
-    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, as_user, capture_path,
     hold_idle_connections,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
     pid_alive, sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows,
@@ -989,6 +989,43 @@ class UnprivilegedTest(DecoderTestCase):
             self.assertEqual(self.nobody_run(NOGROUP, []).stdout, b"")
         finally:
             os.chmod(self.decoder.socket_path, 0o660)
+
+    @unittest.skipUnless(shutil.which("mkfs.ext4", path="/usr/sbin:/sbin:" + SYSTEM_PATH) and os.path.exists("/dev/loop-control"),
+                         "needs mkfs.ext4 and loop devices")
+    def test_full_disk_gives_the_lines_result(self):
+        # nobody's /tmp (in a mount namespace of its own) is an ext4 file
+        # system with half its blocks reserved for root, full for nobody
+        # but for room for the capture and frame files. A decoder started
+        # by root must not write the PDML with root's reserved blocks.
+        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--group", "nogroup"),
+                          socket_name="full.sock").wait_ready()
+        self.addCleanup(decoder.stop)
+        os.chmod(os.path.dirname(decoder.socket_path), 0o755)
+        image = self.work.file("tmp.img")
+        subprocess.run(["truncate", "-s", "4M", image], check=True)
+        subprocess.run(["/usr/sbin/mkfs.ext4", "-q", "-F", "-b", "1024", "-m", "50", "-O", "^has_journal", image],
+                       check=True)
+        row = row_named("ngap-ng-setup-request")
+        argv = [PKT2HTML, "-t", "7", "-i", row["iface"], "-p", "0", "-d", row["hex"], "-f", "/dev/null"]
+        nobody = " ".join(as_user((NOBODY.pw_uid, NOGROUP, [])))
+        # The decoder's socket is under the real /tmp: /mnt shows it.
+        script = ('set -e; mount --bind "$(dirname "$1")" /mnt; mount -o loop "$0" /tmp; chmod 1777 /tmp; '
+                  '%s sh -c "head -c 8192 /dev/zero > /tmp/spacer; dd if=/dev/zero of=/tmp/fill bs=1024 2>/dev/null || true; rm /tmp/spacer"; '
+                  'set +e; for socket in /mnt/"$(basename "$1")" ""; do '
+                  '%s env -i PATH=%s HOME=/nonexistent PKT2HTML_DECODER_SOCKET="$socket" %s; echo "exit $?"; '
+                  'rm -f /tmp/ng7.pcap /tmp/ng7.pcap.pdml /tmp/ng7.pcap.frame.xml; done'
+                  % (nobody, nobody, SYSTEM_PATH, " ".join("'%s'" % a for a in argv)))
+        result = subprocess.run(sandboxed([UNSHARE, "-m", "/bin/sh", "-c", script, image, decoder.socket_path]),
+                                capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The two runs, each its line and its exit status, the same.
+        runs = result.stdout.decode().strip().split("\n")
+        self.assertEqual(len(runs) % 2, 0, runs)
+        half = len(runs) // 2
+        self.assertEqual(runs[:half], runs[half:], runs)
+        self.assertNotEqual(runs[half - 1], "exit 0", "the line succeeded: the disk was not full")
+        # The decoder was asked, and its child ran out of room as nobody does.
+        self.assertIn("request failed: write pdml: No space left on device", decoder.log())
 
     def test_decoder_running_as_nobody(self):
         socket_dir = tempfile.mkdtemp(dir=self.work.path)
