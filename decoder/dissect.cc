@@ -393,7 +393,9 @@ bool LibraryReplaced() {
 
 std::string LibraryVersion() { return epan_get_version(); }
 
-std::vector<std::string> GlobalConfigurationDirectories() { return {get_datafile_dir(), get_plugins_dir()}; }
+std::vector<std::string> GlobalConfigurationDirectories() {
+  return {get_datafile_dir(), get_plugins_dir()};
+}
 
 bool WritePdml(const Dissection& dissection, FILE* out, std::string* error) {
   if (dissection.http2_port >= 0 && !DecodePortAsHttp2(dissection.http2_port, error)) return false;

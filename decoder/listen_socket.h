@@ -27,13 +27,13 @@ struct ListenSocket {
 // nothing and sets `error`.
 std::optional<ListenSocket> TakeActivatedSocket(std::string* error);
 
-// Makes the socket's directory (0755, when missing; an existing one must be
-// a real directory, not a link, owned by root, us or `serving_user` (the
-// user a decoder started as root becomes, to whom it gives a directory it
-// made), and writable by no one else unless sticky), removes a stale socket at `path` (only a socket: any
-// other kind of entry is an error), binds a SOCK_SEQPACKET socket there
-// that is 0660 from birth, gives it group `group` (without following a
-// link), and listens. On failure returns nothing and sets `error`.
+// Makes the socket's directory (0755, when missing; an existing one must be a
+// real directory, not a link, owned by root, us or `serving_user` (the user a
+// decoder started as root becomes, to whom it gives a directory it made), and
+// writable by no one else unless sticky), removes a stale socket at `path`
+// (only a socket: any other kind of entry is an error), binds a SOCK_SEQPACKET
+// socket there that is 0660 from birth, gives it group `group` (without
+// following a link), and listens. On failure returns nothing and sets `error`.
 // A socket at `path` that a live decoder answers on is an error too.
 std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optional<gid_t> group,
                                              std::optional<uid_t> serving_user, std::string* error);

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   std::string error;
   const uid_t started_as = ::geteuid();
   std::optional<User> user;
-  if (::geteuid() == 0) {
+  if (started_as == 0) {
     user = FindUser(user_name, &error);
     if (!user) return Fail(error);
   }

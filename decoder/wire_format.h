@@ -46,12 +46,13 @@ bool IsCarriedVariable(std::string_view name);
 // The request's datagram.
 std::string EncodeRequest(const Request& request);
 
-// The request in `datagram`, or nothing when it is not one this decoder
-// serves: another version, an unknown or repeated key, a protocol other than
-// the three, a port that does not go with the protocol, an empty or
-// over-long capture name, a missing or over-long tshark or zone, a variable that is not carried, a TZ that names a
-// file outside the system's zone directory (absolute or with ".."), a locale
-// name with a '/' (both would have the decoder open a caller's path).
+// The request in `datagram`, or nothing when it is not one this decoder serves:
+// another version, an unknown or repeated key, a protocol other than the three,
+// a port that does not go with the protocol, an empty or over-long capture
+// name, a missing or over-long tshark or zone, a variable that is not carried,
+// a TZ that names a file outside the system's zone directory (absolute or with
+// ".."), a locale name with a '/' (both would have the decoder open a caller's
+// path).
 std::optional<Request> DecodeRequest(std::string_view datagram);
 
 }  // namespace pkt2html::decoder

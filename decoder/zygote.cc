@@ -95,13 +95,12 @@ bool SetLimit(int resource, rlim_t value) {
   return ::setrlimit(resource, &limit) == 0;
 }
 
-// Root, the user who started the decoder, and members of the admitted group (as
-// primary or supplementary group when they connected) may ask.
+// Root, the user who started the decoder, and members of the admitted group
+// (as primary or supplementary group when they connected) may ask.
 bool PeerAdmitted(int conn, const ucred& cred, uid_t own_user, gid_t admitted_group) {
-  socklen_t length;
   if (cred.uid == 0 || cred.uid == own_user || cred.gid == admitted_group) return true;
   std::vector<gid_t> groups(NGROUPS_MAX);
-  length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+  socklen_t length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
   if (::getsockopt(conn, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &length) != 0) return false;
   groups.resize(length / sizeof(gid_t));
   for (const gid_t group : groups) {
@@ -132,7 +131,8 @@ bool ReadableWithin(int conn, int ms) {
 bool ReceiveRequest(int conn, const ucred& peer, CallerShare* share, int slot, int per_user,
                     std::string* datagram, int* capture_fd, int* pdml_fd) {
   if (!ReadableWithin(conn, 0)) {
-    if (share != nullptr && !share->StartWaiting(slot, peer.uid, peer.pid, per_user, kWaitingPerProcess)) {
+    if (share != nullptr &&
+        !share->StartWaiting(slot, peer.uid, peer.pid, per_user, kWaitingPerProcess)) {
       return false;
     }
     const bool came = ReadableWithin(conn, kRequestWaitMs);
@@ -307,7 +307,8 @@ void StopOnHangUp(int conn) {
   ::close(capture_fd);
   struct stat copied;
   if (capture_copy >= 0 && ::fstat(capture_copy, &copied) == 0) {
-    SetLimit(RLIMIT_FSIZE, std::max(kMinPdmlBytes, kPdmlBytesPerCaptureByte * static_cast<rlim_t>(copied.st_size)));
+    const rlim_t budget = kPdmlBytesPerCaptureByte * static_cast<rlim_t>(copied.st_size);
+    SetLimit(RLIMIT_FSIZE, std::max(kMinPdmlBytes, budget));
   }
   FILE* out = capture_copy >= 0 ? OpenPdml(pdml_fd) : nullptr;
   if (out == nullptr) {
