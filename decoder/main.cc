@@ -21,9 +21,11 @@
 
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
+#include "decoder/render.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
+#include "pipeline/stylesheet_path.h"
 
 namespace {
 
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
 
   if (!socket) socket = MakeListenSocket(socket_path, group, &error);
   if (!socket) return Fail(error);
+  StartRendering(std::string(pkt2html::kStylesheetPath));
 
   ZygoteOptions options;
   options.children = OnlineCpus();

@@ -29,6 +29,9 @@
 #include <vector>
 
 #include "decoder/dissect.h"
+#include "decoder/messages.h"
+#include "decoder/render.h"
+#include "decoder/serve_page.h"
 #include "decoder/wire_format.h"
 
 extern char** environ;
@@ -110,37 +113,8 @@ void Reply(int conn, std::string_view text) {
 // One request datagram and exactly two descriptors (capture, PDML). Extra or
 // missing descriptors, a cut datagram or cut control data refuse it.
 bool ReceiveRequest(int conn, std::string* datagram, int* capture_fd, int* pdml_fd) {
-  const timeval timeout{kReceiveTimeoutSeconds, 0};
-  ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::vector<char> buffer(kMaxRequestBytes + 1);
-  iovec iov{buffer.data(), buffer.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-  msghdr message{};
-  message.msg_iov = &iov;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n;
-  do {
-    n = ::recvmsg(conn, &message, MSG_CMSG_CLOEXEC);
-  } while (n < 0 && errno == EINTR);
   std::vector<int> fds;
-  if (n > 0) {
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-      const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      for (std::size_t i = 0; i < count; ++i) {
-        int fd;
-        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-        fds.push_back(fd);
-      }
-    }
-  }
-  if (n <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 || fds.size() != 2) {
-    for (const int fd : fds) ::close(fd);
-    return false;
-  }
-  datagram->assign(buffer.data(), static_cast<std::size_t>(n));
+  if (!ReceiveWithDescriptors(conn, 2, kReceiveTimeoutSeconds, datagram, &fds)) return false;
   *capture_fd = fds[0];
   *pdml_fd = fds[1];
   return true;
@@ -181,15 +155,22 @@ int CopyCapture(int capture_fd) {
 
 // The PDML file as the shell's '>' leaves it: an empty regular file opened
 // for writing, written from its start.
-FILE* OpenPdml(int pdml_fd) {
+bool PreparePdml(int pdml_fd) {
   struct stat st;
   const int flags = ::fcntl(pdml_fd, F_GETFL);
-  if (::fstat(pdml_fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-      (flags & O_ACCMODE) == O_RDONLY || ::ftruncate(pdml_fd, 0) != 0 ||
-      ::lseek(pdml_fd, 0, SEEK_SET) != 0) {
-    return nullptr;
+  return ::fstat(pdml_fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+         (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(pdml_fd, 0) == 0 &&
+         ::lseek(pdml_fd, 0, SEEK_SET) == 0;
+}
+
+bool WriteWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return ::fdopen(pdml_fd, "w");
+  return true;
 }
 
 // The caller's time zone and locale replace the zygote's.
@@ -235,8 +216,7 @@ void TakeCallerEnvironment(const Request& request) {
   const std::optional<Request> request = DecodeRequest(datagram);
   const int capture_copy = request ? CopyCapture(capture_fd) : -1;
   ::close(capture_fd);
-  FILE* out = capture_copy >= 0 ? OpenPdml(pdml_fd) : nullptr;
-  if (out == nullptr) {
+  if (capture_copy < 0 || !PreparePdml(pdml_fd)) {
     Reply(conn, kReplyRefused);
     _exit(0);
   }
@@ -247,13 +227,20 @@ void TakeCallerEnvironment(const Request& request) {
   dissection.display_name = request->capture_name;
   dissection.protocol = request->protocol;
   dissection.http2_port = request->port;
+  // The PDML is kept in memory as well: the page is rendered from it.
   std::string error;
-  if (!WritePdml(dissection, out, &error)) {
-    Say("request failed: " + error);
+  char* pdml = nullptr;
+  std::size_t pdml_size = 0;
+  FILE* out = ::open_memstream(&pdml, &pdml_size);
+  const bool written = out != nullptr && WritePdml(dissection, out, &error);
+  if (out == nullptr || std::fclose(out) != 0 || !written || !WriteWhole(pdml_fd, {pdml, pdml_size})) {
+    Say("request failed: " + (error.empty() ? std::string("cannot write the PDML") : error));
     Reply(conn, kReplyRefused);
     _exit(0);
   }
+  ::close(pdml_fd);
   Reply(conn, kReplyDone);
+  ServePage(conn, *request, {pdml, pdml_size});
   _exit(0);
 }
 
@@ -304,6 +291,7 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
         result = 1;
         break;
       }
+      RefreshStylesheet();
       const pid_t pid = ::fork();
       if (pid == 0) ChildMain(socket.fd, signal_fd, zygote, options, address_space);
       if (pid < 0) {

@@ -2,18 +2,24 @@
 socket, pkt2html runs through it or through the tshark line, the packets of
 the project's tables, and a misbehaving stand-in decoder.
 
-A run "through the decoder" has a tshark that fails with status 3 first on
-PATH, so a run the decoder did not serve shows as "tshark failed with exit
-status 3"; a run "through tshark" has no decoder socket at all.
+A run "through the decoder" has a tshark that fails with status 3 and an
+xsltproc that fails with status 5 first on PATH, so a run the decoder did
+not serve whole shows as "tshark failed with exit status 3" or "Error: exit
+status 5 xsltproc ..."; a run "through tshark" has no decoder socket at all.
 
-pkt2html runs in a private mount namespace with this tree's stylesheet
-(PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl) at the
-fixed path, as the end-to-end tests do, so that a stylesheet installed
-anew while the tests run cannot make two pages of one comparison differ.
-When PKT2HTML_STYLESHEET is not set and no such namespace can be had (not
-root, and no user namespaces) or the tree has built no stylesheet, runs
-render with the installed one; when it is set, that is an error.
+pkt2html and the decoders run in private mount namespaces with this tree's
+stylesheet (PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl)
+at the fixed path, as the end-to-end tests do, so that a stylesheet
+installed anew while the tests run cannot make two pages of one comparison
+differ. It is one copy, bind-mounted at the fixed path in each namespace,
+so that the decoder and pkt2html see the same file (device, inode, time),
+as they do on a real host. When PKT2HTML_STYLESHEET is not set and no such
+namespace can be had (not root, and no user namespaces) or the tree has
+built no stylesheet, runs render with the installed one; when it is set,
+that is an error.
 """
+
+import atexit
 
 import array
 import functools
@@ -31,10 +37,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
 FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+FAILING_XSLTPROC = os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-exit-5")
 STYLESHEET = os.environ.get("PKT2HTML_STYLESHEET", os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl"))
 INSTALLED_STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
 TSHARK_FAILED = b"tshark failed with exit status 3\n"
+XSLTPROC_FAILED = b"Error: exit status 5 xsltproc "
 RUN_TIMEOUT = 120
 
 PREFIXES = {"N1": "ng", "N2": "ng", "N4": "pf"}
@@ -95,8 +103,8 @@ def remove_run_files(iface, timestamp):
 
 
 class Workdir:
-    """A private directory: an empty HOME, a bin/ with the failing tshark,
-    the sockets and pages."""
+    """A private directory: an empty HOME, a bin/ with the failing tshark
+    and xsltproc, the sockets and pages."""
 
     def __init__(self):
         self.path = tempfile.mkdtemp(prefix="pkt2html-decoder-test-")
@@ -105,8 +113,9 @@ class Workdir:
         os.mkdir(self.home)
         self.failing_bin = os.path.join(self.path, "bin")
         os.mkdir(self.failing_bin)
-        shutil.copy(FAILING_TSHARK, os.path.join(self.failing_bin, "tshark"))
-        os.chmod(os.path.join(self.failing_bin, "tshark"), 0o755)
+        for fake, name in ((FAILING_TSHARK, "tshark"), (FAILING_XSLTPROC, "xsltproc")):
+            shutil.copy(fake, os.path.join(self.failing_bin, name))
+            os.chmod(os.path.join(self.failing_bin, name), 0o755)
 
     def file(self, name):
         return os.path.join(self.path, name)
@@ -115,19 +124,33 @@ class Workdir:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+@functools.lru_cache(maxsize=None)
+def shared_stylesheet():
+    """The one copy of STYLESHEET that every namespace mounts at the fixed
+    path; tests that change the stylesheet on disk change this file."""
+    directory = tempfile.mkdtemp(prefix="pkt2html-stylesheet-")
+    os.chmod(directory, 0o755)
+    atexit.register(shutil.rmtree, directory, True)
+    copy = os.path.join(directory, "pdml2html.xsl")
+    shutil.copy(STYLESHEET, copy)
+    os.chmod(copy, 0o644)
+    return copy
+
+
 def _sandbox_prefix():
     """unshare's prefix: a fresh tmpfs over /usr/local/vux (or over the
-    nearest directory above it that exists) holding STYLESHEET at the fixed
-    path, then the command, in place of the shell (its process id is the
-    caller's). The set-up has a PATH of its own; the command gets the
+    nearest directory above it that exists) with shared_stylesheet() bound at
+    the fixed path, then the command, in place of the shell (its process id
+    is the caller's). The set-up has a PATH of its own; the command gets the
     caller's back."""
     schema = os.path.dirname(INSTALLED_STYLESHEET)
     script = ('o=$PATH; PATH=/usr/sbin:/usr/bin:/sbin:/bin; set -e; '
               'top=/usr/local/vux; while [ ! -d "$top" ]; do top=${top%%/*}; done; '
               'mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p %s; '
-              'cp "$0" %s; chmod 0644 %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
+              ': > %s; mount --bind "$0" %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
                                                                   INSTALLED_STYLESHEET)
-    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script, STYLESHEET]
+    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script,
+                                                                        shared_stylesheet()]
 
 
 @functools.lru_cache(maxsize=None)
@@ -201,6 +224,7 @@ class Decoder:
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
+        argv = sandboxed(argv)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
                                             env={"PATH": SYSTEM_PATH, "HOME": workdir.home})
@@ -345,7 +369,7 @@ def send_request(socket_path, datagram, fds, timeout=10):
 
 
 def request_datagram(protocol, capture_name, port=None, env=()):
-    parts = [b"pkt2html-decoder/1", b"protocol=" + protocol.encode()]
+    parts = [b"pkt2html-decoder/2", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
