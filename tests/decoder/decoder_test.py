@@ -26,9 +26,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from decoder_lib import (  # noqa: E402
-    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    DECODER as DECODER_BIN, PKT2HTML, ROOT, SYSTEM_PATH, TSHARK_FAILED, XSLTPROC_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
+    sample_rows, sandboxed, send_request, shared_stylesheet, strip_pdml_time, unique_timestamp, untabled_rows,
+    wait_gone)
 
 IS_ROOT = os.geteuid() == 0
 
@@ -304,6 +305,214 @@ class FallbackTest(DecoderTestCase):
         failing, same, _ = self.run_both(self.decoder.socket_path, home=home)
         self.assertEqual((failing.returncode, failing.stdout), (0, b""))
         self.assertTrue(same)
+
+
+def deep_pfcp_row(depth):
+    """A PFCP Session Report Request whose Downlink Data Report holds
+    another, `depth` deep: PDML deeper than libxml2 parses by default."""
+    sys.path.insert(0, os.path.join(ROOT, "samples"))
+    from encoders import pfcp
+    import catalogue
+    inner = pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big"))
+    for _ in range(depth):
+        inner = pfcp.grouped(pfcp.IE_DOWNLINK_DATA_REPORT, inner)
+    message = pfcp.session_message(pfcp.SESSION_REPORT_REQUEST, 1, 4, [
+        pfcp.ie(pfcp.IE_REPORT_TYPE, bytes([pfcp.REPORT_DLDR])), inner])
+    datagram = pfcp.datagram(catalogue.UPF_IP, catalogue.SMF_IP, message, ident=0x1501)
+    return {"name": "pfcp-nested-%d" % depth, "iface": "N4", "port": "0", "hex": datagram.hex()}
+
+
+class PageTest(DecoderTestCase):
+    """The page as the decoder's child writes it, and the runs it leaves to
+    the rendering line. A run "with the fakes" has the failing tshark and
+    xsltproc first on PATH: served whole it succeeds, a page left to the
+    line shows the failing xsltproc's status 5."""
+
+    ROW = "pfcp-session-establishment-request"
+
+    def with_fakes(self, row, stamp, page, **kwargs):
+        return self.through_decoder(row, stamp, page, **kwargs)
+
+    def line_page(self, row, stamp):
+        page = self.work.file("line-%s.html" % stamp)
+        result = self.through_tshark(row, stamp, page)
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        return read(page)
+
+    def test_page_targets(self):
+        row = row_named(self.ROW)
+        d = tempfile.mkdtemp(dir=self.work.path)
+
+        def new(): return os.path.join(d, "new.html")
+
+        def existing():
+            p = os.path.join(d, "existing.html")
+            with open(p, "wb") as f:
+                f.write(b"x" * 500000)
+            return p
+
+        def link():
+            os.symlink(existing(), os.path.join(d, "link.html"))
+            return os.path.join(d, "link.html")
+
+        def directory():
+            os.mkdir(os.path.join(d, "dir.html"))
+            return os.path.join(d, "dir.html")
+
+        def no_directory(): return os.path.join(d, "no", "such", "p.html")
+
+        # (case, page path, "served" or "line" or "shell error")
+        cases = [
+            ("a new file", new, "served"),
+            ("an existing longer file, truncated", existing, "served"),
+            ("a link to a file", link, "served"),
+            ("a device", lambda: "/dev/null", "line"),
+            ("a directory", directory, "shell error"),
+            ("no such directory", no_directory, "shell error"),
+        ]
+        for name, make, expected in cases:
+            with self.subTest(name):
+                for entry in os.listdir(d):
+                    target = os.path.join(d, entry)
+                    os.rmdir(target) if os.path.isdir(target) and not os.path.islink(target) else os.unlink(target)
+                stamp = unique_timestamp()
+                page = make()
+                served = self.with_fakes(row, stamp, page)
+                if expected == "served":
+                    self.assertEqual((served.returncode, served.stdout), (0, b""), self.decoder.log())
+                    got = read(page)
+                    self.assertEqual(got, self.line_page(row, stamp))
+                    mask = os.umask(0)
+                    os.umask(mask)
+                    self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o666 & ~mask)
+                elif expected == "line":
+                    self.assertEqual(served.returncode, 1)
+                    self.assertTrue(served.stdout.startswith(XSLTPROC_FAILED), served.stdout)
+                else:
+                    plain = self.through_tshark(row, stamp, page)
+                    self.assertEqual(plain.returncode, 1)
+                    self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+                    self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def run_with_fakes(self, row, stamp, page, **popen):
+        env = {"PATH": self.work.failing_bin + ":" + SYSTEM_PATH, "HOME": self.work.home,
+               "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path}
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"], "-f", page]
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return subprocess.Popen(sandboxed(argv), env=env, **popen)
+
+    def test_fifo_with_and_without_a_reader(self):
+        row = row_named(self.ROW)
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        # A reader there: the decoder writes into the FIFO.
+        stamp = unique_timestamp()
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        os.set_blocking(reader, True)
+        chunks = []
+        while True:
+            chunk = os.read(reader, 65536)
+            if not chunk and proc.poll() is not None:
+                break
+            chunks.append(chunk)
+            if not chunk:
+                time.sleep(0.01)
+        os.close(reader)
+        self.assertEqual((proc.wait(timeout=60), proc.stdout.read()), (0, b""))
+        self.assertEqual(b"".join(chunks), self.line_page(row, stamp))
+        # No reader: the shell's open waits for one, so the line runs.
+        stamp = unique_timestamp()
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        time.sleep(1)
+        self.assertIsNone(proc.poll(), "the run did not wait for a reader")
+        with open(fifo, "rb") as f:
+            self.assertEqual(f.read(), b"")
+        out, _ = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, 1)
+        self.assertTrue(out.startswith(XSLTPROC_FAILED), out)
+
+    def test_standard_output(self):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        expected = self.line_page(row, stamp)
+        for spelling in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            with self.subTest(spelling, stdout="a pipe"):
+                proc = self.run_with_fakes(row, stamp, spelling, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                out, err = proc.communicate(timeout=60)
+                self.assertEqual((proc.returncode, err), (0, b""))
+                self.assertEqual(out, expected)
+            with self.subTest(spelling, stdout="a longer file"):
+                path = self.work.file("stdout.html")
+                with open(path, "wb") as f:
+                    f.write(b"y" * 400000)
+                with open(path, "ab") as f:
+                    proc = self.run_with_fakes(row, stamp, spelling, stdout=f)
+                    self.assertEqual(proc.wait(timeout=60), 0)
+                self.assertEqual(read(path), expected)
+
+    def test_reader_of_standard_output_gone(self):
+        # The line's xsltproc dies of SIGPIPE, and pkt2html of its own
+        # failure line; with SIGPIPE ignored, xsltproc and pkt2html end well.
+        row = row_named("http2-large-json")
+        for ignored in (False, True):
+            with self.subTest(sigpipe_ignored=ignored):
+                results = []
+                for path in (self.work.failing_bin + ":" + SYSTEM_PATH, ""):
+                    stamp = unique_timestamp()
+                    env = {"PATH": path or SYSTEM_PATH, "HOME": self.work.home,
+                           "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path if path else ""}
+                    argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
+                            "-f", "/dev/stdout"]
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    preexec = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignored else None
+                    proc = subprocess.Popen(sandboxed(argv), env=env, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, preexec_fn=preexec)
+                    proc.stdout.close()
+                    err = proc.stderr.read()
+                    results.append((proc.wait(timeout=60), err))
+                self.assertEqual(results[0], results[1])
+                self.assertEqual(results[0][0], 0 if ignored else -signal.SIGPIPE)
+
+    def test_too_deep_pdml(self):
+        row = deep_pfcp_row(300)
+        stamp = unique_timestamp()
+        page = self.work.file("deep.html")
+        served = self.with_fakes(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        plain = self.through_tshark(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        self.assertIn(b"Error: exit status 6 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def test_stylesheet_changed_on_disk(self):
+        # The page never comes from the compiled stylesheet once the file at
+        # the fixed path is another: the line renders until the zygote has
+        # compiled the new one, and then the decoder serves it.
+        row = row_named(self.ROW)
+        path = shared_stylesheet()
+        original = read(path)
+        changed = original.replace(b"<body>", b"<body data-changed=\"yes\">", 1)
+        self.assertNotEqual(changed, original)
+        for label, text in (("changed", changed), ("changed back", original)):
+            with self.subTest(label):
+                with open(path, "wb") as f:
+                    f.write(text)
+                stamp = unique_timestamp()
+                expected = self.line_page(row, stamp)
+                self.assertEqual(b'data-changed="yes"' in expected, text is changed)
+                outcomes = []
+                page = self.work.file("changed.html")
+                for _ in range(len(os.sched_getaffinity(0)) + 2):
+                    result = self.with_fakes(row, stamp, page)
+                    if result.returncode == 0:
+                        self.assertEqual(read(page), expected)
+                        outcomes.append("served")
+                        break
+                    self.assertTrue(result.stdout.startswith(XSLTPROC_FAILED), result.stdout)
+                    outcomes.append("line")
+                self.assertEqual(outcomes[0], "line")
+                self.assertEqual(outcomes[-1], "served", outcomes)
 
 
 class DecoderProcessTest(unittest.TestCase):
