@@ -103,7 +103,7 @@ if(PKT2HTML_HAVE_DECODER)
   install(TARGETS pkt2html-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
   install(FILES ${_deb_out}/pkt2html-decoder.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT program)
   # The units name the packaged program; a direct install starts the
-  # decoder by hand or with units of the administrator's own (README).
+  # decoder by hand or with units of the administrator's own (docs/decoder.md).
   set(PKT2HTML_DECODER_PATH /usr/bin/pkt2html-decoder)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.service
     ${_deb_out}/systemd/pkt2html-decoder.service @ONLY)

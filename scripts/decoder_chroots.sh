@@ -11,7 +11,7 @@
 # /var/cache/pkt2html/decoder-SUITE for a week. The tree is copied in
 # (working tree as it is, without build directories) and built in the
 # chroot; the decoder runs from /usr/bin, where the package puts it, as the
-# documentation directory the PDML names follows the program's place (README);
+# documentation directory the PDML names follows the program's place (docs/decoder.md);
 # /tmp is bind-mounted, as pkt2html writes its files there. Prints
 # one verdict line per suite and exits non-zero if any failed.
 set -euo pipefail

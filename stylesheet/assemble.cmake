@@ -292,7 +292,75 @@ bundle_script("${SRC_DIR}/page" js)
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
-file(READ "${xsl_file}" xsl)
+# The stylesheet's source is a list of includes, one file a concern under
+# xsl/, as DocBook's is. Each part is written in where it is included, its
+# prolog left out, so that the installed file is one stylesheet and
+# xsltproc parses one file, as before the split. A part's body means the
+# same in the one file only under the same xsl:stylesheet start tag (the
+# namespaces, exclude-result-prefixes), so every part must have the top
+# file's.
+function(start_tag file text out)
+  string(FIND "${text}" "<xsl:stylesheet " at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${file}: no <xsl:stylesheet> element")
+  endif()
+  string(SUBSTRING "${text}" ${at} -1 rest)
+  string(FIND "${rest}" ">" end)
+  math(EXPR end "${end} + 1")
+  string(SUBSTRING "${rest}" 0 ${end} tag)
+  math(EXPR end "${at} + ${end}")
+  set(${out} "${tag}" PARENT_SCOPE)
+  set(${out}_end ${end} PARENT_SCOPE)
+endfunction()
+function(inline_parts top_file out)
+  file(READ "${top_file}" top)
+  start_tag("${top_file}" "${top}" top_tag)
+  get_filename_component(dir "${top_file}" ABSOLUTE)
+  get_filename_component(dir "${dir}" DIRECTORY)
+  file(GLOB parts RELATIVE "${dir}" "${dir}/xsl/*.xsl")
+  string(REGEX MATCHALL "<xsl:(include|import)[^>]*>" found "${top}")
+  set(done "")
+  foreach(inc IN LISTS found)
+    if(NOT inc MATCHES "^<xsl:include href=\"(xsl/[a-z_]+\\.xsl)\"/>$")
+      message(FATAL_ERROR "${top_file}: \"${inc}\": the build takes only <xsl:include href=\"xsl/NAME.xsl\"/>")
+    endif()
+    set(part "${CMAKE_MATCH_1}")
+    if(part IN_LIST done)
+      message(FATAL_ERROR "${top_file}: includes ${part} twice")
+    endif()
+    if(NOT part IN_LIST parts)
+      message(FATAL_ERROR "${top_file}: includes ${part}, which does not exist")
+    endif()
+    list(APPEND done "${part}")
+    set(part_file "${dir}/${part}")
+    file(READ "${part_file}" text)
+    start_tag("${part_file}" "${text}" tag)
+    if(NOT tag STREQUAL top_tag)
+      message(FATAL_ERROR "${part_file}: its <xsl:stylesheet> start tag is not the one of ${top_file}; a part must declare the same namespaces and exclude-result-prefixes")
+    endif()
+    string(FIND "${text}" "</xsl:stylesheet>\n" body_end REVERSE)
+    string(LENGTH "${text}" n)
+    math(EXPR tail_length "${n} - ${body_end}")
+    if(body_end LESS 0 OR NOT tail_length EQUAL 18)
+      message(FATAL_ERROR "${part_file}: does not end with a line \"</xsl:stylesheet>\"")
+    endif()
+    # The body: from the line after the start tag to the end tag's line.
+    math(EXPR body_begin "${tag_end} + 1")
+    math(EXPR body_length "${body_end} - ${body_begin}")
+    string(SUBSTRING "${text}" ${body_begin} ${body_length} body)
+    if(body MATCHES "<xsl:(include|import)")
+      message(FATAL_ERROR "${part_file}: includes another file; only ${top_file} lists the parts")
+    endif()
+    string(REPLACE "  ${inc}\n" "${body}" top "${top}")
+  endforeach()
+  foreach(part IN LISTS parts)
+    if(NOT part IN_LIST done)
+      message(FATAL_ERROR "${dir}/${part}: not included; add <xsl:include href=\"${part}\"/> to ${top_file}")
+    endif()
+  endforeach()
+  set(${out} "${top}" PARENT_SCOPE)
+endfunction()
+inline_parts("${xsl_file}" xsl)
 
 # The ids, attributes and classes the stylesheet writes are the contract's:
 # the source spells each id by its name there, and the page gets its short
@@ -338,36 +406,33 @@ foreach(name IN LISTS contract_classes)
   endif()
 endforeach()
 
-# The stylesheet's internal DTD names texts it uses in several places
-# (<!ENTITY name "text">). They are written out where they are used and the
-# DTD left out: libxml2 does more work for every element of a document that
-# has one, and xsltproc parses the stylesheet on every run.
-string(FIND "${xsl}" "<!DOCTYPE xsl:stylesheet [" dtd_begin)
-if(dtd_begin GREATER_EQUAL 0)
-  string(FIND "${xsl}" "\n]>\n" dtd_end)
-  if(dtd_end LESS dtd_begin)
-    message(FATAL_ERROR "${xsl_file}: the DOCTYPE does not end with a line \"]>\"")
+# The tree's parts name texts they share in xsl/texts.ent (<!ENTITY name
+# "text">), which each part that uses one loads through its DOCTYPE. They
+# are written out where they are used and no DTD goes into the installed
+# file: libxml2 does more work for every element of a document that has
+# one, and xsltproc parses the stylesheet on every run.
+set(texts_file "${SRC_DIR}/xsl/texts.ent")
+file(READ "${texts_file}" dtd)
+# A CMake list is a string split at semicolons, and the texts hold
+# character references: they travel as @SEMICOLON@ until written out.
+string(REPLACE ";" "@SEMICOLON@" dtd "${dtd}")
+string(REGEX MATCHALL "<!ENTITY [a-z-]+ \"[^\"]*\">" entities "${dtd}")
+foreach(entity IN LISTS entities)
+  string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\1" name "${entity}")
+  string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\2" text "${entity}")
+  string(REPLACE "@SEMICOLON@" ";" text "${text}")
+  string(FIND "${xsl}" "&${name};" used)
+  if(used LESS 0)
+    message(FATAL_ERROR "${texts_file}: entity ${name} is never used")
   endif()
-  math(EXPR dtd_length "${dtd_end} + 4 - ${dtd_begin}")
-  string(SUBSTRING "${xsl}" ${dtd_begin} ${dtd_length} dtd)
-  string(SUBSTRING "${xsl}" 0 ${dtd_begin} head)
-  math(EXPR dtd_end "${dtd_end} + 4")
-  string(SUBSTRING "${xsl}" ${dtd_end} -1 tail)
-  set(xsl "${head}${tail}")
-  # A CMake list is a string split at semicolons, and the texts hold
-  # character references: they travel as @SEMICOLON@ until written out.
-  string(REPLACE ";" "@SEMICOLON@" dtd "${dtd}")
-  string(REGEX MATCHALL "<!ENTITY [a-z-]+ \"[^\"]*\">" entities "${dtd}")
-  foreach(entity IN LISTS entities)
-    string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\1" name "${entity}")
-    string(REGEX REPLACE "^<!ENTITY ([a-z-]+) \"([^\"]*)\">$" "\\2" text "${entity}")
-    string(REPLACE "@SEMICOLON@" ";" text "${text}")
-    string(FIND "${xsl}" "&${name};" used)
-    if(used LESS 0)
-      message(FATAL_ERROR "${xsl_file}: entity ${name} is never used")
-    endif()
-    string(REPLACE "&${name};" "${text}" xsl "${xsl}")
-  endforeach()
+  string(REPLACE "&${name};" "${text}" xsl "${xsl}")
+endforeach()
+# What is left are XML's own references; any other name is one that
+# texts.ent does not define (or a part's own DTD, which the build drops).
+string(REGEX REPLACE "&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);" "" rest "${xsl}")
+string(REGEX MATCH "&[A-Za-z_][A-Za-z0-9._-]*" ref "${rest}")
+if(ref)
+  message(FATAL_ERROR "${xsl_file}: the parts use ${ref}; which ${texts_file} does not define")
 endif()
 # The stylesheet's comments are its documentation, and xsltproc would
 # parse them on every run: they stay in the source. A comment goes only

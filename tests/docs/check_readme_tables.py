@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that the README's option and exit-status tables say what the manual
-page says: the manual page is their source, so an edit to one without the
-other fails here.
+"""Checks that the README's option table and the exit-status table of
+docs/failures.md say what the manual page says: the manual page is their
+source, so an edit to one without the other fails here.
 
-    check_readme_tables.py MANPAGE README
+    check_readme_tables.py MANPAGE README FAILURES
 """
+import os
 import re
 import sys
 
@@ -62,7 +63,7 @@ def man_tables(path):
     return options, diagnostics
 
 
-def readme_table(lines, header):
+def markdown_table(lines, header):
     """Rows of the Markdown table whose header row is `header`."""
     start = lines.index(header) + 2  # skip the header and its |---| line
     rows = []
@@ -74,25 +75,26 @@ def readme_table(lines, header):
 
 
 def main():
-    man_path, readme_path = sys.argv[1:]
+    man_path, readme_path, failures_path = sys.argv[1:]
     options, diagnostics = man_tables(man_path)
-    readme = open(readme_path, encoding="utf-8").read().splitlines()
     failures = 0
-    for name, man_rows, header in (
-        ("options", options, "| option | value | meaning |"),
-        ("exit statuses", diagnostics, "| situation | standard output | standard error | exit |"),
+    for name, man_rows, path, header in (
+        ("options", options, readme_path, "| option | value | meaning |"),
+        ("exit statuses", diagnostics, failures_path,
+         "| situation | standard output | standard error | exit |"),
     ):
-        readme_rows = readme_table(readme, header)
-        if man_rows == readme_rows:
-            print(f"ok   README {name} table matches the manual page ({len(man_rows)} rows)")
+        doc = os.path.relpath(path, os.path.dirname(os.path.dirname(man_path)))
+        doc_rows = markdown_table(open(path, encoding="utf-8").read().splitlines(), header)
+        if man_rows == doc_rows:
+            print(f"ok   {doc} {name} table matches the manual page ({len(man_rows)} rows)")
             continue
         failures += 1
-        print(f"FAIL README {name} table differs from the manual page:")
-        for i in range(max(len(man_rows), len(readme_rows))):
+        print(f"FAIL {doc} {name} table differs from the manual page:")
+        for i in range(max(len(man_rows), len(doc_rows))):
             man_row = man_rows[i] if i < len(man_rows) else None
-            readme_row = readme_rows[i] if i < len(readme_rows) else None
-            if man_row != readme_row:
-                print(f"  row {i + 1}\n    manual page: {man_row}\n    README:      {readme_row}")
+            doc_row = doc_rows[i] if i < len(doc_rows) else None
+            if man_row != doc_row:
+                print(f"  row {i + 1}\n    manual page: {man_row}\n    {doc}: {doc_row}")
     return 1 if failures else 0
 
 

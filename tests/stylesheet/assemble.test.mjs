@@ -22,8 +22,7 @@ const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base6
 function assemble(edit = () => {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-assemble-'));
   try {
-    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml', 'identifiers.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
-    fs.cpSync(path.join(sources, 'page'), path.join(dir, 'page'), { recursive: true });
+    fs.cpSync(sources, dir, { recursive: true });
     const read = (f) => fs.readFileSync(path.join(dir, f), 'latin1');
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');
     edit(read, write, (f) => fs.rmSync(path.join(dir, f)));
@@ -145,18 +144,26 @@ describe('refuses what would break the page', () => {
     ['an exported variable', plant('page/bytes.js', 'export let n = 1;'), /page\/bytes\.js: "export let n = 1;": the bundle takes only/],
     ['an import of everything', plant('page/tree.js', 'import * as m from "./model.js";'), /page\/tree\.js: "import \* as m from "\.\/model\.js";": the bundle takes only/],
     // The DOM contract (page/dom.json) and the stylesheet's markup.
-    ['an id the contract does not name', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('id="tree"', 'id="t"')), /id "t" is not the name of an id the stylesheet writes/],
-    ['an id the contract gives the script', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('id="panel"', 'id="expertList"')), /id "expertList" is not the name of an id the stylesheet writes/],
-    ['a contract id the stylesheet does not write', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace(' id="copyLink"', '')), /no element with id "copyLink"/],
-    ['an attribute the contract does not give the stylesheet', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('data-len=', 'data-base=')), /attribute data-base is not one .*dom\.json gives the stylesheet/],
+    ['an id the contract does not name', (read, write) => write('xsl/page.xsl', read('xsl/page.xsl').replace('id="tree"', 'id="t"')), /id "t" is not the name of an id the stylesheet writes/],
+    ['an id the contract gives the script', (read, write) => write('xsl/page.xsl', read('xsl/page.xsl').replace('id="panel"', 'id="expertList"')), /id "expertList" is not the name of an id the stylesheet writes/],
+    ['a contract id the stylesheet does not write', (read, write) => write('xsl/page.xsl', read('xsl/page.xsl').replace(' id="copyLink"', '')), /no element with id "copyLink"/],
+    ['an attribute the contract does not give the stylesheet', (read, write) => write('xsl/page.xsl', read('xsl/page.xsl').replace('data-len=', 'data-base=')), /attribute data-base is not one .*dom\.json gives the stylesheet/],
     ['a contract attribute the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"ready": { "name": "data-ready", "by": "script"', '"ready": { "name": "data-ready"')), /never writes data-ready/],
     ['a class the script reads that the stylesheet never writes', (read, write) => write('page/dom.json', read('page/dom.json').replace('"class": "x"', '"class": "y"')), /never writes class "y" \(hiddenHex in/],
     ['an id that is not plain letters', (read, write) => write('page/dom.json', read('page/dom.json').replace('"id": "t"', '"id": "t\\" onclick=\\"x"')), /dom\.json: ids\.tree: wants a name in camelCase and a id of the form/],
     ['two names for one id', (read, write) => write('page/dom.json', read('page/dom.json').replace('"id": "cl"', '"id": "ct"')), /ids\.copySubtree: ct is another entry's too/],
     ['a length that is not a number', (read, write) => write('page/dom.json', read('page/dom.json').replace('"hexDigits": 16', '"hexDigits": "16 + 1"')), /lengths\.framedValuePrefix: wants/],
-    ['a stylesheet without a length placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
-    ['a named text the stylesheet never uses', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<!DOCTYPE xsl:stylesheet [\n', '<!DOCTYPE xsl:stylesheet [\n  <!ENTITY spare-text "x">\n')), /entity spare-text is never used/],
-    ['a stylesheet without a hash placeholder', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
+    ['a stylesheet without a length placeholder', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
+    ['a named text the stylesheet never uses', (read, write) => write('xsl/texts.ent', `${read('xsl/texts.ent')}  <!ENTITY spare-text "x">\n`), /texts\.ent: entity spare-text is never used/],
+    // The parts under xsl/ and the list of includes that is the top file.
+    ['a text no part defines', (read, write) => write('xsl/tree.xsl', read('xsl/tree.xsl').replace('&common-test;', '&common-test; and &planted-text;')), /the parts use &planted-text; which .*texts\.ent does not define/],
+    ['a part that is not included', (read, write) => write('xsl/extra.xsl', read('xsl/outcomes.xsl')), /xsl\/extra\.xsl: not included; add <xsl:include href="xsl\/extra\.xsl"\/>/],
+    ['an include of a part that is not there', (read, write, remove) => remove('xsl/outcomes.xsl'), /includes xsl\/outcomes\.xsl, which does not exist/],
+    ['a part included twice', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('  <xsl:include href="xsl/tree.xsl"/>\n', '$&$&')), /includes xsl\/tree\.xsl twice/],
+    ['an include of another form', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<xsl:include href="xsl/tree.xsl"/>', '<xsl:import href="xsl/tree.xsl"/>')), /"<xsl:import href="xsl\/tree\.xsl"\/>": the build takes only <xsl:include/],
+    ['a part that includes another', (read, write) => write('xsl/closed.xsl', read('xsl/closed.xsl').replace('</xsl:stylesheet>', '  <xsl:include href="outcomes.xsl"/>\n</xsl:stylesheet>')), /xsl\/closed\.xsl: includes another file/],
+    ['a part whose prefixes are not the top file\'s', (read, write) => write('xsl/outcomes.xsl', read('xsl/outcomes.xsl').replace(' exclude-result-prefixes="ft id set exsl str"', ' exclude-result-prefixes="ft id"')), /xsl\/outcomes\.xsl: its <xsl:stylesheet> start tag is not the one of/],
+    ['a stylesheet without a hash placeholder', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];
   for (const [what, edit, message] of cases) {
     test(what, () => {

@@ -239,7 +239,8 @@ describe('header identifiers', () => {
 describe('identifier table', () => {
   const sources = path.join(repoRoot, 'stylesheet');
   const tableText = fs.readFileSync(path.join(sources, 'identifiers.xml'), 'utf8');
-  const source = fs.readFileSync(path.join(sources, 'pdml2html.xsl'), 'utf8');
+  const source = fs.readdirSync(path.join(sources, 'xsl')).filter((f) => f.endsWith('.xsl'))
+    .map((f) => fs.readFileSync(path.join(sources, 'xsl', f), 'utf8')).join('\n');
   const tags = (name) => [...tableText.replace(/<!--[\s\S]*?-->/g, '').matchAll(new RegExp(`<${name}\\b([^>]*?)/?>`, 'g'))]
     .map((m) => Object.fromEntries([...m[1].matchAll(/([\w-]+)="([^"]*)"/g)].map((a) => [a[1], a[2]])));
 
@@ -278,8 +279,7 @@ describe('identifier table', () => {
   // group `group`.
   function withRow(group, row) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-table-'));
-    for (const f of ['pdml2html.xsl', 'page.css', 'assemble.cmake', 'field_types.xml']) fs.copyFileSync(path.join(sources, f), path.join(dir, f));
-    fs.cpSync(path.join(sources, 'page'), path.join(dir, 'page'), { recursive: true });
+    fs.cpSync(sources, dir, { recursive: true });
     const at = tableText.indexOf('</group>', tableText.indexOf(`<group ${group}`));
     fs.writeFileSync(path.join(dir, 'identifiers.xml'), `${tableText.slice(0, at)}${row}\n  ${tableText.slice(at)}`);
     const out = path.join(dir, 'out.xsl');

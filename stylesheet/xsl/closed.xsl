@@ -1,0 +1,207 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The closed and away modes: the tree writer for subtrees that start
+     closed, in the frame ("closed") and past it ("closed-away"). -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY % texts SYSTEM "texts.ent">
+  %texts;
+]>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
+    xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common" xmlns:str="http://exslt.org/strings"
+    exclude-result-prefixes="ft id set exsl str">
+  <!-- Closed subtrees (see tree.xsl), in the frame ("closed") and past it
+       ("closed-away"): one template a mode for every field, which tells the
+       kinds apart in a choose, and takes every child, hidden ones included
+       (they write nothing): a match pattern with a predicate costs libxslt
+       more than the same test in a choose (it first counts the node's place
+       among its siblings), and filtering the children costs a test of each
+       child on top of its own. The common field and a field with no value
+       are written here as "node" would write them with $open false; every
+       other field goes to field-other, as the field template sends it.
+
+       In the frame, a value longer than the prefix data-v keeps is checked
+       against the frame's bytes at its place (value-not-framed). Checking
+       it against $frame-hex copies the whole frame, which on a body of
+       thousands of fields cost more than all the rest of the page; so each
+       node hands its children a window, $w: hex known to be the frame's
+       bytes from hex digit $w0 on (its own value once checked, or the part
+       of its own window under its place). A child whose value is those
+       bytes of the window is the frame's; only one that is not, or lies
+       outside the window, is checked against the whole frame. $w0 is where
+       substring() starts a value of the node's @pos, rounded as it rounds,
+       so that the window never puts a child's bytes one digit off. -->
+  <xsl:template match="field" mode="closed">
+    <xsl:param name="w" select="''"/>
+    <xsl:param name="w0" select="0"/>
+    <xsl:choose>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <xsl:choose>
+              <xsl:when test="&value-not-framed-in-window;">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:apply-templates select="*" mode="closed"/>
+                </tree-node>
+              </xsl:when>
+              <!-- A value long enough to have been checked, and found the
+                   frame's bytes, is its children's window (unless the node
+                   ends past the frame; without the frame no window is
+                   read). -->
+              <xsl:when test="string-length(@value) &gt; $value-max">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:choose>
+                    <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+                    <xsl:otherwise>
+                      <xsl:apply-templates select="*" mode="closed">
+                        <xsl:with-param name="w" select="string(@value)"/>
+                        <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+                      </xsl:apply-templates>
+                    </xsl:otherwise>
+                  </xsl:choose>
+                </tree-node>
+              </xsl:when>
+              <xsl:when test="@value != ''">
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max)}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </tree-node>
+              </xsl:when>
+              <xsl:otherwise>
+                <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+                  <tree-label><xsl:value-of select="@showname"/></tree-label>
+                  <xsl:call-template name="closed-kids"><xsl:with-param name="w" select="$w"/><xsl:with-param name="w0" select="$w0"/></xsl:call-template>
+                </tree-node>
+              </xsl:otherwise>
+            </xsl:choose>
+          </xsl:when>
+          <xsl:when test="@value != ''">
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-v="{substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))}"><xsl:value-of select="@showname"/></div>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <!-- A node with no value, as the field template writes it. -->
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
+        <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
+        <xsl:variable name="unresolved" select="&unresolved-index;"/>
+        <xsl:variable name="label" select="&no-value-label;"/>
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <tree-label><xsl:value-of select="$label"/></tree-label>
+              <xsl:call-template name="closed-kids">
+                <!-- Its own part of the window, when the window starts
+                     before it (a part cut short at the window's end still
+                     starts where it says). -->
+                <xsl:with-param name="w" select="substring($w, 2 * @pos - $w0 + 1, 2 * @size * (2 * @pos &gt;= $w0))"/>
+                <xsl:with-param name="w0" select="round(2 * @pos + 1) - 1"/>
+              </xsl:call-template>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}">
+              <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
+              <xsl:attribute name="data-s"/>
+              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+              <xsl:value-of select="$label"/>
+            </div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="field-other">
+          <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
+          <xsl:with-param name="away" select="false()"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The children of a closed node in the frame, with the window $w from
+       $w0: past the frame when the node ends past it. -->
+  <xsl:template name="closed-kids">
+    <xsl:param name="w"/>
+    <xsl:param name="w0"/>
+    <xsl:choose>
+      <xsl:when test="@pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:apply-templates select="*" mode="closed">
+          <xsl:with-param name="w" select="$w"/>
+          <xsl:with-param name="w0" select="$w0"/>
+        </xsl:apply-templates>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Past the frame nothing has a data-v but a hex show value's (see
+       field-other), and a field with no value is written with data-s=""
+       whatever it holds (in PFCP it goes through the field template, for
+       the IEs' own opening rule). -->
+  <xsl:template match="field" mode="closed-away">
+    <xsl:choose>
+      <xsl:when test="&shown-common-test;">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}">
+              <tree-label><xsl:value-of select="@showname"/></tree-label>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}"><xsl:value-of select="@showname"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:when test="@hide = 'yes'"/>
+      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+        <xsl:choose>
+          <xsl:when test="*[not(@hide='yes')][1]">
+            <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-s="">
+              <tree-label><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></tree-label>
+              <xsl:apply-templates select="*" mode="closed-away"/>
+            </tree-node>
+          </xsl:when>
+          <xsl:otherwise>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></div>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="field-other">
+          <xsl:with-param name="o" select="0"/>
+          <xsl:with-param name="open" select="false()"/>
+          <xsl:with-param name="away" select="true()"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Every other kind of node in a closed subtree: a protocol, an
+       unexpected element (a hidden one writes nothing). -->
+  <xsl:template match="*" mode="closed">
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+      </xsl:apply-templates>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="*" mode="closed-away">
+    <xsl:if test="not(@hide = 'yes')">
+      <xsl:apply-templates select=".">
+        <xsl:with-param name="o" select="0"/>
+        <xsl:with-param name="away" select="true()"/>
+      </xsl:apply-templates>
+    </xsl:if>
+  </xsl:template>
+</xsl:stylesheet>
