@@ -16,7 +16,7 @@
 namespace pkt2html::decoder {
 
 // The first entry of every request; a decoder refuses any other.
-inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/2";
+inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/3";
 // The largest request datagram either side sends or accepts.
 inline constexpr std::size_t kMaxRequestBytes = 8192;
 // The answers. Anything else, or none, means: fall back to tshark.

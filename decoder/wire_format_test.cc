@@ -16,7 +16,7 @@ TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
   request.capture_name = "/tmp/hp7.pcap";
   request.environment = {{"TZ", "Europe/Paris"}, {"LC_ALL", "C.UTF-8"}};
   EXPECT_EQ(EncodeRequest(request),
-            "pkt2html-decoder/2\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
+            "pkt2html-decoder/3\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
             "env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
   const std::optional<Request> back = DecodeRequest(EncodeRequest(request));
   ASSERT_TRUE(back);
@@ -27,7 +27,7 @@ TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
 }
 
 TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
-  const std::string head = "pkt2html-decoder/2\0"s;
+  const std::string head = "pkt2html-decoder/3\0"s;
   struct Case {
     std::string datagram;
     bool served;

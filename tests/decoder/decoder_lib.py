@@ -218,13 +218,17 @@ def run_files(iface, timestamp):
 class Decoder:
     """pkt2html-decoder on a private socket, stopped with SIGTERM."""
 
-    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None):
+    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None, isolated=True):
+        """isolated: in a namespace of its own with this tree's stylesheet,
+        as run_pkt2html runs pkt2html; a benchmark that runs pkt2html
+        directly starts its decoder with the installed stylesheet too."""
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
-        argv = sandboxed(argv)
+        if isolated:
+            argv = sandboxed(argv)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
                                             env={"PATH": SYSTEM_PATH, "HOME": workdir.home})
@@ -369,7 +373,7 @@ def send_request(socket_path, datagram, fds, timeout=10):
 
 
 def request_datagram(protocol, capture_name, port=None, env=()):
-    parts = [b"pkt2html-decoder/2", b"protocol=" + protocol.encode()]
+    parts = [b"pkt2html-decoder/3", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
