@@ -29,6 +29,7 @@ if(PKT2HTML_HAVE_DECODER)
     decoder/serve_page.cc
     decoder/version_check.cc
     decoder/zygote.cc
+    decoder/zygote_pool.cc
   )
   target_include_directories(pkt2html_decoder_core PUBLIC ${PROJECT_SOURCE_DIR})
   # libwireshark's headers are C and not warning-clean under -Wpedantic in

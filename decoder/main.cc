@@ -25,6 +25,7 @@
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
+#include "decoder/zygote_pool.h"
 #include "pipeline/stylesheet_path.h"
 
 namespace {
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   std::string socket_path = kDefaultSocketPath;
   std::string tshark = "/usr/bin/tshark";
   std::optional<std::string> group_name;
+  std::optional<int> zygotes;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -137,6 +139,14 @@ int main(int argc, char** argv) {
       // Not in the usage: the tests run decoders of their own beside any
       // installed one.
       socket_path = argv[++i];
+    } else if (arg == "--zygotes" && has_value) {
+      // Not in the usage either: the benchmarks compare counts.
+      const int count = std::atoi(argv[++i]);
+      if (count < 1 || count > 256) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      zygotes = count;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -185,7 +195,7 @@ int main(int argc, char** argv) {
   // One line for the journal: which dissector serves, where, how widely.
   std::fprintf(stderr, "pkt2html-decoder: serving %s with libwireshark %s, up to %d children at once\n",
                socket->path.c_str(), LibraryVersion().c_str(), options.children);
-  const int status = RunZygote(*socket, options);
+  const int status = RunZygotes(*socket, options, zygotes.value_or(ZygotesFor(options.children)));
   if (!socket->activated) RemoveListenSocket(*socket);
   return status;
 }

@@ -218,7 +218,8 @@ def run_files(iface, timestamp):
 class Decoder:
     """pkt2html-decoder on a private socket, stopped with SIGTERM."""
 
-    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None, isolated=True):
+    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None, isolated=True,
+                 extra_env=None):
         """isolated: in a namespace of its own with this tree's stylesheet,
         as run_pkt2html runs pkt2html; a benchmark that runs pkt2html
         directly starts its decoder with the installed stylesheet too."""
@@ -231,7 +232,7 @@ class Decoder:
             argv = sandboxed(argv)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
-                                            env={"PATH": SYSTEM_PATH, "HOME": workdir.home})
+                                            env=dict({"PATH": SYSTEM_PATH, "HOME": workdir.home}, **(extra_env or {})))
 
     def log(self):
         with open(self.log_path, "rb") as f:
@@ -259,12 +260,15 @@ class Decoder:
             time.sleep(0.05)
         raise AssertionError("decoder not ready: " + self.log())
 
+    def zygotes(self):
+        """The processes that fork the children: the decoder itself, or the
+        zygotes of its pool (named pkt2html-zygote) when it runs several."""
+        pool = [pid for pid in direct_children(self.process.pid) if process_name(pid) == "pkt2html-zygote"]
+        return pool or [self.process.pid]
+
     def children(self):
-        try:
-            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
-                return [int(p) for p in f.read().split()]
-        except FileNotFoundError:
-            return []
+        """The children that wait for a request or serve one."""
+        return [pid for zygote in self.zygotes() for pid in direct_children(zygote)]
 
     def wait_children(self, count, timeout=10):
         deadline = time.monotonic() + timeout
@@ -283,6 +287,22 @@ class Decoder:
                 self.process.kill()
                 self.process.wait()
         return self.process.returncode
+
+
+def direct_children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except FileNotFoundError:
+        return []
+
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except FileNotFoundError:
+        return ""
 
 
 def pid_alive(pid):
