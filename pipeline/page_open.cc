@@ -4,10 +4,10 @@
 #include "pipeline/page_open.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
-
-#include <string_view>
 
 #include "pipeline/page_path.h"
 
@@ -16,14 +16,12 @@ namespace {
 
 constexpr int kStandardOutput = 1;
 
-bool UnderProc(std::string_view dir) {
-  for (const std::string_view root : {"/proc", "/self"}) {
-    if (dir == root || (dir.size() > root.size() && dir.substr(0, root.size()) == root &&
-                        dir[root.size()] == '/')) {
-      return true;
-    }
-  }
-  return false;
+// A file of /proc, as the path leads to it (links followed): under
+// /proc/self it would be this process's, not the shell's, and writing to one
+// does more than write a page.
+bool OnProc(const std::string& path) {
+  struct statfs fs;
+  return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
 int OpenAsShell(const std::string& path) {
@@ -43,9 +41,7 @@ int OpenPageAsShellWould(const std::string& html_path) {
     return S_ISREG(st.st_mode) ? OpenAsShell(html_path) : -1;
   }
   if (target.own_descriptor >= 0) return -1;
-  for (const auto& [dir, name] : target.entries) {
-    if (UnderProc(dir)) return -1;
-  }
+  if (OnProc(html_path)) return -1;
   if (::stat(html_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return -1;
   return OpenAsShell(html_path);
 }
