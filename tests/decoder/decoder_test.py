@@ -25,6 +25,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import decoder_lib  # noqa: E402
 from decoder_lib import (  # noqa: E402
     DECODER as DECODER_BIN, PKT2HTML, ROOT, SYSTEM_PATH, TSHARK_FAILED, XSLTPROC_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
@@ -650,6 +651,29 @@ class DecoderLifeTest(unittest.TestCase):
         while not said.search(decoder.log()) and time.monotonic() < deadline:
             time.sleep(0.02)
         self.assertRegex(decoder.log(), said)
+
+    def test_zygotes_share_the_children(self):
+        # One zygote per four children; the children are the zygotes' own.
+        cpus = len(os.sched_getaffinity(0))
+        decoder = self.start().wait_ready()
+        children = decoder.wait_children(cpus)
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), (cpus + 3) // 4)
+        shares = sorted(len(decoder_lib.direct_children(z)) for z in zygotes)
+        self.assertLessEqual(shares[-1] - shares[0], 1, shares)
+        self.assertEqual(sum(shares), len(children))
+
+    def test_a_zygote_that_dies_stops_the_decoder(self):
+        # Its children die with it, and so does the rest of the pool: the
+        # service manager then starts the decoder whole.
+        decoder = self.start("--zygotes", "2").wait_ready()
+        children = decoder.wait_children(len(os.sched_getaffinity(0)))
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), 2)
+        os.kill(zygotes[0], signal.SIGKILL)
+        self.assertEqual(decoder.process.wait(timeout=20), 1)
+        self.assertTrue(wait_gone(children + zygotes))
+        self.assertIn("a zygote stopped; stopping", decoder.log())
 
     def test_children_die_with_the_zygote(self):
         decoder = self.start().wait_ready()
