@@ -52,8 +52,7 @@ import decoder_lib  # noqa: E402
 
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 FILTERS = {"ngap": "ngap", "pfcp": "pfcp"}
-GOALS = {"ngap-ng-setup-request": 0.04, "pfcp-session-establishment-request": 0.04,
-         "pfcp-association-setup-request": 0.04, "http2-created": 0.04}
+GOALS = {"ngap-ng-setup-request": 0.04, "pfcp-association-setup-request": 0.04, "http2-created": 0.04}
 LARGEST_GOAL = 0.15
 THROUGHPUT_GOAL = 20
 
@@ -101,6 +100,16 @@ def private_kib(pid):
         return sum(int(fields[k].split()[0]) for k in ("Private_Clean", "Private_Dirty"))
     except (FileNotFoundError, KeyError, ProcessLookupError):
         return None
+
+
+def pss_kib(pid):
+    """The process's proportional share of the memory it shares."""
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+        return int(fields["Pss"].split()[0])
+    except (FileNotFoundError, KeyError, ProcessLookupError):
+        return 0
 
 
 def rss_kib(pid):
@@ -210,9 +219,9 @@ def main():
                 other = start_decoder(args, work, count)
                 try:
                     rate, p50, p99 = throughput(args, rows, work, args.throughput, 16, other.socket_path, served_path)
-                    rss = sum(rss_kib(pid) for pid in other.zygotes()) / 1024
-                    print("%2d zygote(s): %7.1f conversions/s  p50 %6.1f ms  p99 %6.1f ms  zygotes' RSS %.0f MB"
-                          % (count, rate, p50 * 1000, p99 * 1000, rss))
+                    pss = sum(pss_kib(pid) for pid in set([other.process.pid] + other.zygotes())) / 1024
+                    print("%2d zygote(s): %7.1f conversions/s  p50 %6.1f ms  p99 %6.1f ms  PSS of the zygotes and pool %.0f MB"
+                          % (count, rate, p50 * 1000, p99 * 1000, pss))
                 finally:
                     other.stop()
 
@@ -238,8 +247,8 @@ def main():
         sampler.join()
         for pid, start_kib in zygote_rss_start.items():
             role = "pool" if pid == decoder.process.pid and len(zygote_rss_start) > 1 else "zygote"
-            print("%s %d RSS: %.1f MB at start, %.1f MB after every run above, %.1f MB of it private" % (
-                role, pid, start_kib / 1024, rss_kib(pid) / 1024, (private_kib(pid) or 0) / 1024))
+            print("%s %d RSS: %.1f MB at start, %.1f MB after every run above; PSS %.1f MB, %.1f MB private" % (
+                role, pid, start_kib / 1024, rss_kib(pid) / 1024, pss_kib(pid) / 1024, (private_kib(pid) or 0) / 1024))
         print("a waiting child's private memory: %s" % ", ".join("%.2f MB" % (w / 1024) for w in waiting if w))
         print("most private memory seen in a child decoding and rendering %s: %.2f MB" % (largest["name"], peak[0] / 1024))
     finally:

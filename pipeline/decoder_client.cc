@@ -228,7 +228,10 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
 
 std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std::string& html_path,
                                              const std::string& frame_path) {
-  if (session->socket < 0) return std::nullopt;
+  // Closed on every way out, so that a child left waiting for a request
+  // that will not come ends at once.
+  const ScopedFd sock(std::exchange(session->socket, -1));
+  if (sock.get() < 0) return std::nullopt;
   // The stylesheet as xsltproc would find it; never a FIFO or device, which
   // opening for a look could disturb.
   const std::string stylesheet_path(kStylesheetPath);
@@ -248,12 +251,12 @@ std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std:
   const sigset_t changed = ChangedSignals();
   const std::string_view request = sigismember(&changed, SIGPIPE) ? decoder::kRenderRequest
                                                                     : decoder::kRenderRequestSigpipeIgnored;
-  if (!SendRequest(session->socket, request, {session->page, frame.get(), stylesheet.get()})) {
+  if (!SendRequest(sock.get(), request, {session->page, frame.get(), stylesheet.get()})) {
     return std::nullopt;
   }
-  const int status = decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(session->socket));
+  const int status = decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(sock.get()));
   if (status < 0) return std::nullopt;
-  const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(session->socket, -1));
+  const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(sock.get(), -1));
   constexpr int kStatusKilled = 128 + SIGKILL;
   return written >= 0 ? written : kStatusKilled;
 }
