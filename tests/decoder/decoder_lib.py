@@ -137,10 +137,10 @@ def shared_stylesheet():
     return copy
 
 
-def _sandbox_prefix():
+def _sandbox_prefix(stylesheet=None):
     """unshare's prefix: a fresh tmpfs over /usr/local/vux (or over the
-    nearest directory above it that exists) with shared_stylesheet() bound at
-    the fixed path, then the command, in place of the shell (its process id
+    nearest directory above it that exists) with `stylesheet` (by default
+    shared_stylesheet()) bound at the fixed path, then the command, in place of the shell (its process id
     is the caller's). The set-up has a PATH of its own; the command gets the
     caller's back."""
     schema = os.path.dirname(INSTALLED_STYLESHEET)
@@ -150,7 +150,7 @@ def _sandbox_prefix():
               ': > %s; mount --bind "$0" %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
                                                                   INSTALLED_STYLESHEET)
     return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script,
-                                                                        shared_stylesheet()]
+                                                                        stylesheet or shared_stylesheet()]
 
 
 @functools.lru_cache(maxsize=None)
@@ -171,13 +171,16 @@ def sandbox():
     return []
 
 
-def sandboxed(argv):
-    """`argv` run with this tree's stylesheet at the fixed path."""
-    return sandbox() + list(argv)
+def sandboxed(argv, stylesheet=None):
+    """`argv` run with this tree's stylesheet at the fixed path, or with
+    `stylesheet` there (a test's own copy, which it may change)."""
+    if stylesheet is None or not sandbox():
+        return sandbox() + list(argv)
+    return _sandbox_prefix(stylesheet) + list(argv)
 
 
 def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
-                 home=None, timeout=RUN_TIMEOUT):
+                 home=None, timeout=RUN_TIMEOUT, stylesheet=None):
     """One conversion; socket_path "" means no decoder. `env` adds to (or,
     with None values, removes from) a small clean environment."""
     environment = {"PATH": path, "HOME": home or "/nonexistent",
@@ -192,7 +195,7 @@ def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, 
     if user is not None:
         argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
         environment = None
-    return subprocess.run(sandboxed(argv), env=environment, capture_output=True, timeout=timeout)
+    return subprocess.run(sandboxed(argv, stylesheet), env=environment, capture_output=True, timeout=timeout)
 
 
 def as_user(user):
@@ -219,17 +222,18 @@ class Decoder:
     """pkt2html-decoder on a private socket, stopped with SIGTERM."""
 
     def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None, isolated=True,
-                 extra_env=None):
+                 extra_env=None, stylesheet=None):
         """isolated: in a namespace of its own with this tree's stylesheet,
-        as run_pkt2html runs pkt2html; a benchmark that runs pkt2html
-        directly starts its decoder with the installed stylesheet too."""
+        as run_pkt2html runs pkt2html (`stylesheet`: as for sandboxed()); a
+        benchmark that runs pkt2html directly starts its decoder with the
+        installed stylesheet too."""
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
         if isolated:
-            argv = sandboxed(argv)
+            argv = sandboxed(argv, stylesheet)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
                                             env=dict({"PATH": SYSTEM_PATH, "HOME": workdir.home}, **(extra_env or {})))

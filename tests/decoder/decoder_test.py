@@ -489,23 +489,36 @@ class PageTest(DecoderTestCase):
     def test_stylesheet_changed_on_disk(self):
         # The page never comes from the compiled stylesheet once the file at
         # the fixed path is another: the line renders until the zygote has
-        # compiled the new one, and then the decoder serves it.
+        # compiled the new one, and then the decoder serves it. A copy of the
+        # stylesheet and a decoder of their own, whose children all wait
+        # when the file changes, so that the first request meets one
+        # compiled before the change.
+        path = self.work.file("changing.xsl")
+        shutil.copy(shared_stylesheet(), path)
+        os.chmod(path, 0o644)
+        decoder = Decoder(self.work, socket_name="changed.sock", stylesheet=path).wait_ready()
+        self.addCleanup(decoder.stop)
+        cpus = len(os.sched_getaffinity(0))
         row = row_named(self.ROW)
-        path = shared_stylesheet()
         original = read(path)
         changed = original.replace(b"<body>", b"<body data-changed=\"yes\">", 1)
         self.assertNotEqual(changed, original)
         for label, text in (("changed", changed), ("changed back", original)):
             with self.subTest(label):
+                decoder.wait_children(cpus)
                 with open(path, "wb") as f:
                     f.write(text)
                 stamp = unique_timestamp()
-                expected = self.line_page(row, stamp)
+                line_page = self.work.file("changed-line.html")
+                line = self.through_tshark(row, stamp, line_page, stylesheet=path)
+                self.assertEqual((line.returncode, line.stdout), (0, b""))
+                expected = read(line_page)
                 self.assertEqual(b'data-changed="yes"' in expected, text is changed)
                 outcomes = []
                 page = self.work.file("changed.html")
-                for _ in range(len(os.sched_getaffinity(0)) + 2):
-                    result = self.with_fakes(row, stamp, page)
+                for _ in range(cpus + 2):
+                    result = run_pkt2html(row, stamp, page, decoder.socket_path, home=self.work.home,
+                                          path=self.work.failing_bin + ":" + SYSTEM_PATH, stylesheet=path)
                     if result.returncode == 0:
                         self.assertEqual(read(page), expected)
                         outcomes.append("served")
