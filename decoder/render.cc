@@ -202,13 +202,16 @@ Page RenderPage(const PageRequest& request) {
     if (state == XSLT_STATE_STOPPED) page.status = 10;
     // libxslt gives no result after an error; xsltproc then writes nothing.
     page.served = result != nullptr || page.status != 0;
-    xmlChar* text = nullptr;
-    int length = 0;
-    if (page.served && result != nullptr && xsltSaveResultToString(&text, &length, result, compiled.style) == 0 &&
-        text != nullptr) {
-      page.bytes.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    if (page.served && result != nullptr) {
+      xmlChar* text = nullptr;
+      int length = 0;
+      if (xsltSaveResultToString(&text, &length, result, compiled.style) != 0) {
+        page.served = false;
+      } else if (text != nullptr) {
+        page.bytes.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+      }
+      xmlFree(text);
     }
-    xmlFree(text);
   }
   if (result != nullptr) xmlFreeDoc(result);
   xmlFreeDoc(doc);

@@ -308,6 +308,15 @@ class FallbackTest(DecoderTestCase):
         self.assertTrue(same)
 
 
+def wchan(pid):
+    """Where the process sleeps in the kernel, "" when it is gone."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except (FileNotFoundError, ProcessLookupError):
+        return ""
+
+
 def deep_pfcp_row(depth):
     """A PFCP Session Report Request whose Downlink Data Report holds
     another, `depth` deep: PDML deeper than libxml2 parses by default."""
@@ -432,6 +441,30 @@ class PageTest(DecoderTestCase):
         out, _ = proc.communicate(timeout=60)
         self.assertEqual(proc.returncode, 1)
         self.assertTrue(out.startswith(XSLTPROC_FAILED), out)
+
+    def test_stop_signal_while_the_page_is_written(self):
+        # The reader of a FIFO takes nothing: the child waits to write the
+        # largest page. A stop signal ends pkt2html as it ends the line's
+        # run, and the child, seeing its caller gone, ends too.
+        row = row_named("http2-large-json")
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        def writers():
+            return [pid for pid in self.decoder.children() if wchan(pid) == "do_sys_poll"]
+        self.assertEqual(writers(), [])
+        proc = self.run_with_fakes(row, unique_timestamp(), fifo, stdout=subprocess.PIPE)
+        deadline = time.monotonic() + 30
+        while not writers() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        writer = writers()
+        self.assertEqual(len(writer), 1, "no child waits to write the page")
+        self.assertIsNone(proc.poll(), "the run ended with its page unread")
+        proc.send_signal(signal.SIGTERM)
+        out, _ = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, out), (-signal.SIGTERM, b""))
+        self.assertTrue(wait_gone(writer, timeout=1), "the child still writes for a caller that is gone")
 
     def test_standard_output(self):
         row = row_named(self.ROW)
