@@ -858,6 +858,33 @@ class UnprivilegedTest(DecoderTestCase):
         finally:
             os.chmod(self.decoder.socket_path, 0o660)
 
+    def test_page_link_planted_by_another_user(self):
+        # A caller who is nobody, whose page path is a link root planted to
+        # root's own file: pkt2html's open is refused as the shell's is, the
+        # line says so, and the file is left as it was.
+        row = row_named("ngap-ng-setup-request")
+        page_dir = tempfile.mkdtemp(dir=self.work.path)
+        os.chmod(page_dir, 0o1777)
+        target = self.work.file("roots-file.html")
+        with open(target, "wb") as f:
+            f.write(b"root's\n")
+        os.chmod(target, 0o644)
+        link = os.path.join(page_dir, "p.html")
+        os.symlink(target, link)
+        results = []
+        for socket_path in (self.decoder.socket_path, ""):
+            stamp = unique_timestamp()
+            results.append(run_pkt2html(row, stamp, link, socket_path, path=self.work.failing_bin + ":" + SYSTEM_PATH
+                                        if socket_path else SYSTEM_PATH,
+                                        user=(NOBODY.pw_uid, NOGROUP, []), home="/nonexistent"))
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+        served, plain = results
+        self.assertEqual(plain.returncode, 1)
+        self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout.split(b".pcap.pdml")[1]),
+                         (plain.returncode, plain.stdout.split(b".pcap.pdml")[1]))
+        self.assertEqual(read(target), b"root's\n")
+
     def test_decoder_running_as_nobody(self):
         socket_dir = tempfile.mkdtemp(dir=self.work.path)
         os.chown(socket_dir, NOBODY.pw_uid, NOGROUP)
