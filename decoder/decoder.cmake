@@ -22,9 +22,11 @@ message(STATUS "pkt2html-decoder: ${PKT2HTML_HAVE_DECODER}")
 
 if(PKT2HTML_HAVE_DECODER)
   add_library(pkt2html_decoder_core STATIC
+    decoder/caller_share.cc
     decoder/dissect.cc
     decoder/listen_socket.cc
-    decoder/messages.cc
+    decoder/log.cc
+    decoder/receive.cc
     decoder/render.cc
     decoder/serve_page.cc
     decoder/version_check.cc

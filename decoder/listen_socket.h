@@ -11,8 +11,6 @@
 
 namespace pkt2html::decoder {
 
-inline constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
-
 struct ListenSocket {
   int fd = -1;
   bool activated = false;  // passed by systemd; the decoder does not remove it
@@ -29,10 +27,11 @@ struct ListenSocket {
 std::optional<ListenSocket> TakeActivatedSocket(std::string* error);
 
 // Makes the socket's directory (0755, when missing; an existing one must be
-// a real directory, not a link), removes a stale socket at `path` (only a
-// socket: any other kind of entry is an error), binds a SOCK_SEQPACKET
-// socket there that is 0600 from birth, gives it group `group` and then
-// mode 0660, and listens. On failure returns nothing and sets `error`.
+// a real directory, not a link, owned by root or us, and writable by no one
+// else unless sticky), removes a stale socket at `path` (only a socket: any
+// other kind of entry is an error), binds a SOCK_SEQPACKET socket there
+// that is 0660 from birth, gives it group `group` (without following a
+// link), and listens. On failure returns nothing and sets `error`.
 // A socket at `path` that a live decoder answers on is an error too.
 std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optional<gid_t> group,
                                              std::string* error);

@@ -21,7 +21,10 @@
 
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
+#include "decoder/log.h"
+#include "decoder/receive.h"
 #include "decoder/render.h"
+#include "decoder/socket_path.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
@@ -32,17 +35,22 @@ namespace {
 
 using namespace pkt2html::decoder;
 
-constexpr const char* kUsage =
-    "usage: pkt2html-decoder [--group NAME] [--tshark PATH]\n"
-    "  Dissects captures for pkt2html on " "/run/pkt2html/decoder.sock until SIGTERM or SIGINT.\n"
-    "  --group NAME   members of this group may use the decoder (besides root);\n"
-    "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
-    "  --tshark PATH  the tshark whose version libwireshark must match (default /usr/bin/tshark)\n";
+std::string Usage() {
+  return std::string(
+             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+             "  --group NAME   members of this group may use the decoder (besides root);\n"
+             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+             "  --socket PATH  where to listen when systemd passes no socket (default ") +
+         kDefaultSocketPath + ")\n";
+}
 
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "pkt2html-decoder: %s\n", text.c_str());
+  Say(text);
   return 1;
 }
 
@@ -73,12 +81,7 @@ void IsolateFromPersonalConfiguration() {
 // zygote may fork only once it is down to one thread.
 bool WaitUntilSingleThreaded() {
   for (int i = 0; i < 200; ++i) {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-      while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
-      ::closedir(dir);
-    }
-    if (count == 1) return true;
+    if (ThreadCount() == 1) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -87,7 +90,7 @@ bool WaitUntilSingleThreaded() {
 // Answers every connection with "refused" until SIGTERM or SIGINT ends the
 // process.
 void RefuseAll(const ListenSocket& socket, const std::string& why) {
-  std::fprintf(stderr, "pkt2html-decoder: %s; refusing every request\n", why.c_str());
+  Say(why + "; refusing every request");
   for (;;) {
     const int conn = ::accept4(socket.fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (conn < 0) {
@@ -98,24 +101,7 @@ void RefuseAll(const ListenSocket& socket, const std::string& why) {
     // the connection, and the answer would be lost.
     const timeval timeout{1, 0};
     ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char datagram[kMaxRequestBytes];
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-    iovec iov{datagram, sizeof datagram};
-    msghdr message{};
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(conn, &message, MSG_CMSG_CLOEXEC) > 0) {
-      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-        for (std::size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
-          int fd;
-          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-          ::close(fd);
-        }
-      }
-    }
+    CloseAll(ReceiveRequestDatagram(conn).fds);
     (void)::send(conn, kReplyRefused.data(), kReplyRefused.size(), MSG_NOSIGNAL);
     ::close(conn);
   }
@@ -136,26 +122,25 @@ int main(int argc, char** argv) {
     } else if (arg == "--tshark" && has_value) {
       tshark = argv[++i];
     } else if (arg == "--socket" && has_value) {
-      // Not in the usage: the tests run decoders of their own beside any
-      // installed one.
       socket_path = argv[++i];
     } else if (arg == "--zygotes" && has_value) {
       // Not in the usage either: the benchmarks compare counts.
       const int count = std::atoi(argv[++i]);
       if (count < 1 || count > 256) {
-        std::fputs(kUsage, stderr);
+        std::fputs(Usage().c_str(), stderr);
         return 2;
       }
       zygotes = count;
     } else if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else {
-      std::fputs(kUsage, stderr);
+      std::fputs(Usage().c_str(), stderr);
       return 2;
     }
   }
 
+  MakeLoggingNonBlocking();
   std::optional<gid_t> group;
   if (group_name) {
     const struct group* entry = ::getgrnam(group_name->c_str());
@@ -192,9 +177,10 @@ int main(int argc, char** argv) {
   ZygoteOptions options;
   options.children = OnlineCpus();
   options.admitted_group = group.value_or(socket->group);
+  options.tshark_path = tshark;
   // One line for the journal: which dissector serves, where, how widely.
-  std::fprintf(stderr, "pkt2html-decoder: serving %s with libwireshark %s, up to %d children at once\n",
-               socket->path.c_str(), LibraryVersion().c_str(), options.children);
+  Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +
+      std::to_string(options.children) + " children at once");
   const int status = RunZygotes(*socket, options, zygotes.value_or(ZygotesFor(options.children)));
   if (!socket->activated) RemoveListenSocket(*socket);
   return status;

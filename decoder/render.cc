@@ -28,10 +28,12 @@ namespace {
 // A stylesheet larger than this is not read into the zygote.
 constexpr off_t kMaxStylesheetBytes = off_t{16} << 20;
 constexpr off_t kMaxFrameBytes = off_t{16} << 20;
+// A PDML larger than this is left to the line.
+constexpr off_t kMaxPdmlBytes = off_t{1} << 30;
 
 struct Compiled {
   std::string path;
-  FileIdentity identity;  // of the file compiled, or of the file that failed to compile
+  FileStamp identity;  // of the file compiled, or of the file that failed to compile
   xsltStylesheetPtr style = nullptr;
 };
 Compiled compiled;
@@ -124,36 +126,36 @@ xsltStylesheetPtr Compile(int fd, const std::string& path) {
 void CompileAt(const std::string& path) {
   if (compiled.style != nullptr) xsltFreeStylesheet(compiled.style);
   compiled.style = nullptr;
-  compiled.identity = FileIdentity{};
+  compiled.identity = FileStamp{};
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return;
   // The identity taken before and after reading: a file rewritten in place
   // meanwhile would give a compile that matches neither content.
-  const FileIdentity before = IdentityOf(fd);
+  const FileStamp before = StampOf(fd);
   xsltStylesheetPtr style = before.size >= 0 ? Compile(fd, path) : nullptr;
-  const FileIdentity after = IdentityOf(fd);
+  const FileStamp after = StampOf(fd);
   ::close(fd);
   compiled.identity = before;
   if (style != nullptr && before == after) {
     compiled.style = style;
   } else if (style != nullptr) {
     xsltFreeStylesheet(style);
-    compiled.identity = FileIdentity{};
+    compiled.identity = FileStamp{};
   }
 }
 
-FileIdentity IdentityAt(const std::string& path) {
+FileStamp StampAt(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileIdentity{};
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStamp{};
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
 }  // namespace
 
-FileIdentity IdentityOf(int fd) {
+FileStamp StampOf(int fd) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return FileIdentity{};
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return FileStamp{};
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
 void StartRendering(const std::string& path) {
@@ -169,18 +171,20 @@ void StartRendering(const std::string& path) {
 
 void RefreshStylesheet() {
   if (compiled.path.empty()) return;
-  const FileIdentity now = IdentityAt(compiled.path);
+  const FileStamp now = StampAt(compiled.path);
   if (now.size < 0 && compiled.identity.size < 0) return;
   if (now != compiled.identity) CompileAt(compiled.path);
 }
 
 Page RenderPage(const PageRequest& request) {
   Page page;
-  if (compiled.style == nullptr || IdentityOf(request.stylesheet_fd) != compiled.identity) return page;
+  if (compiled.style == nullptr || StampOf(request.stylesheet_fd) != compiled.identity) return page;
   std::setlocale(LC_ALL, "C");
 
-  xmlDocPtr doc = xmlReadMemory(request.pdml.data(), static_cast<int>(request.pdml.size()),
-                                request.pdml_path.c_str(), nullptr, XSLT_PARSE_OPTIONS);
+  std::string pdml;
+  if (!ReadWhole(request.pdml_fd, kMaxPdmlBytes, &pdml)) return page;
+  xmlDocPtr doc = xmlReadMemory(pdml.data(), static_cast<int>(pdml.size()), request.pdml_path.c_str(),
+                                nullptr, XSLT_PARSE_OPTIONS);
   if (doc == nullptr) {
     page.served = true;
     page.status = 6;

@@ -8,24 +8,23 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace pkt2html::decoder {
 
 // What tells one stylesheet file from another: its device, inode, size and
 // modification time to the nanosecond.
-struct FileIdentity {
+struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = -1;
   std::int64_t mtime_sec = 0;
   long mtime_nsec = 0;
-  bool operator==(const FileIdentity&) const = default;
+  bool operator==(const FileStamp&) const = default;
 };
 
 // The identity of the file open on `fd`; a size of -1 when fstat fails or
 // it is not a regular file.
-FileIdentity IdentityOf(int fd);
+FileStamp StampOf(int fd);
 
 // Sets up libxml2 and libxslt as xsltproc runs them (EXSLT registered, no
 // messages on standard error, documents loaded only through this module),
@@ -38,13 +37,13 @@ void StartRendering(const std::string& path);
 void RefreshStylesheet();
 
 // What one child renders. The descriptors are the caller's: the stylesheet
-// as the caller opened it at the fixed path, and the frame file.
+// as the caller opened it at the fixed path, the frame file and the PDML.
 struct PageRequest {
   int stylesheet_fd = -1;
   int frame_fd = -1;
+  int pdml_fd = -1;
   std::string pdml_path;   // the PDML's name, as xsltproc is given it
   std::string frame_path;  // the frame file's name, as the stylesheet asks for it
-  std::string_view pdml;   // the PDML's bytes
 };
 
 struct Page {
@@ -57,7 +56,7 @@ struct Page {
   std::string bytes;   // what xsltproc would write to its standard output
 };
 
-// Transforms `request.pdml` in memory; nothing is written anywhere. Sets the
+// Transforms the PDML in memory; nothing is written anywhere. Sets the
 // locale to "C" first, as xsltproc never sets one. Call in a child, once.
 Page RenderPage(const PageRequest& request);
 

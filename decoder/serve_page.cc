@@ -11,12 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
 #include <cerrno>
 #include <climits>
 #include <string>
-#include <vector>
 
-#include "decoder/messages.h"
+#include "decoder/receive.h"
 #include "decoder/render.h"
 
 namespace pkt2html::decoder {
@@ -61,24 +62,26 @@ bool WriteAll(int page_fd, int conn, std::string_view bytes) {
 
 }  // namespace
 
-void ServePage(int conn, const Request& request, std::string_view pdml) {
-  std::string datagram;
-  std::vector<int> fds;
-  if (!ReceiveWithDescriptors(conn, kRenderDescriptors, kRenderRequestTimeoutSeconds, &datagram, &fds)) {
+void ServePage(int conn, const Request& request) {
+  const timeval timeout{kRenderRequestTimeoutSeconds, 0};
+  ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  const Received received = ReceiveRequestDatagram(conn);
+  if (!received.ok || received.fds.size() != kRenderDescriptors) {
+    CloseAll(received.fds);
     return;
   }
-  const bool sigpipe_ignored = datagram == kRenderRequestSigpipeIgnored;
-  if (!sigpipe_ignored && datagram != kRenderRequest) {
+  const bool sigpipe_ignored = received.datagram == kRenderRequestSigpipeIgnored;
+  if (!sigpipe_ignored && received.datagram != kRenderRequest) {
     Reply(conn, kReplyRenderByLine);
     return;
   }
-  const int page_fd = fds[0];
+  const int page_fd = received.fds[0];
   PageRequest page_request;
-  page_request.frame_fd = fds[1];
-  page_request.stylesheet_fd = fds[2];
+  page_request.frame_fd = received.fds[1];
+  page_request.stylesheet_fd = received.fds[2];
+  page_request.pdml_fd = received.fds[3];
   page_request.pdml_path = request.capture_name + ".pdml";
   page_request.frame_path = request.capture_name + ".frame.xml";
-  page_request.pdml = pdml;
   const Page page = RenderPage(page_request);
   rlimit file_size{};
   ::getrlimit(RLIMIT_FSIZE, &file_size);

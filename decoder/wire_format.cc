@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxCaptureName = 4096;
 constexpr std::size_t kMaxVariableValue = 256;
+constexpr std::size_t kMaxCheckValue = 64;
 
 bool HasDotDotComponent(std::string_view path) {
   std::size_t start = 0;
@@ -69,6 +70,8 @@ std::string EncodeRequest(const Request& request) {
   add("protocol", request.protocol);
   if (request.port >= 0) add("port", std::to_string(request.port));
   add("capture", request.capture_name);
+  add("tshark", request.tshark);
+  add("zone", request.zone);
   for (const auto& [name, value] : request.environment) add("env." + name, value);
   return out;
 }
@@ -80,7 +83,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
   Request request;
   std::set<std::string, std::less<>> seen;
   bool first = true;
-  bool has_protocol = false, has_capture = false;
+  bool has_protocol = false, has_capture = false, has_tshark = false, has_zone = false;
   while (!datagram.empty()) {
     const std::size_t end = datagram.find('\0');
     const std::string_view entry = datagram.substr(0, end);
@@ -104,6 +107,10 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       if (value.empty() || value.size() > kMaxCaptureName) return std::nullopt;
       request.capture_name = value;
       has_capture = true;
+    } else if (key == "tshark" || key == "zone") {
+      if (value.empty() || value.size() > kMaxCheckValue) return std::nullopt;
+      (key == "tshark" ? request.tshark : request.zone) = value;
+      (key == "tshark" ? has_tshark : has_zone) = true;
     } else if (key.substr(0, 4) == "env.") {
       const std::string_view name = key.substr(4);
       if (!IsCarriedVariable(name) || value.size() > kMaxVariableValue) return std::nullopt;
@@ -115,7 +122,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       return std::nullopt;
     }
   }
-  if (first || !has_protocol || !has_capture) return std::nullopt;
+  if (first || !has_protocol || !has_capture || !has_tshark || !has_zone) return std::nullopt;
   if ((request.protocol == "http2") != (request.port >= 0)) return std::nullopt;
   return request;
 }

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
+
+#include "decoder/log.h"
 
 namespace pkt2html::decoder {
 namespace {
@@ -33,17 +35,25 @@ int RunZygotes(const ListenSocket& socket, const ZygoteOptions& options, int zyg
   ::sigprocmask(SIG_BLOCK, &handled, nullptr);
   const int signal_fd = ::signalfd(-1, &handled, SFD_CLOEXEC);
   if (signal_fd < 0) {
-    std::fprintf(stderr, "pkt2html-decoder: signalfd: %s\n", std::strerror(errno));
+    Say(std::string("signalfd: ") + std::strerror(errno));
     return 1;
   }
   const pid_t pool = ::getpid();
+  // One table for the pool, so that a caller's share of the children is
+  // reckoned over all of them, whichever zygote forked them.
+  CallerShare* callers = CallerShare::Create(options.children);
   std::set<pid_t> running;
   int result = -1;
+  int first_slot = 0;
   for (int i = 0; i < zygotes && result < 0; ++i) {
     ZygoteOptions share = options;
     // The first zygotes take one child more when the count does not divide.
     share.children = options.children / zygotes + (i < options.children % zygotes ? 1 : 0);
     if (share.children == 0) break;
+    share.pool_share = callers;
+    share.first_slot = first_slot;
+    share.pool_children = options.children;
+    first_slot += share.children;
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -53,7 +63,7 @@ int RunZygotes(const ListenSocket& socket, const ZygoteOptions& options, int zyg
       _exit(RunZygote(socket, share));
     }
     if (pid < 0) {
-      std::fprintf(stderr, "pkt2html-decoder: fork: %s\n", std::strerror(errno));
+      Say(std::string("fork: ") + std::strerror(errno));
       result = 1;
     } else {
       running.insert(pid);
@@ -74,7 +84,7 @@ int RunZygotes(const ListenSocket& socket, const ZygoteOptions& options, int zyg
       running.erase(pid);
       if (result >= 0) continue;
       result = WIFEXITED(status) && WEXITSTATUS(status) == kExitLibraryReplaced ? kExitLibraryReplaced : 1;
-      if (result == 1) std::fprintf(stderr, "pkt2html-decoder: a zygote stopped; stopping\n");
+      if (result == 1) Say("a zygote stopped; stopping");
     }
   }
   // A zygote asked to stop kills and reaps its children before it exits.

@@ -19,7 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "decoder/caller_checks.h"
+#include "decoder/socket_path.h"
+#include "pipeline/caller_env.h"
 #include "pipeline/page_open.h"
+#include "pipeline/stall_marker.h"
 #include "pipeline/stylesheet_path.h"
 #include "process/stop_signals.h"
 
@@ -27,8 +31,6 @@ extern char** environ;
 
 namespace pkt2html {
 namespace {
-
-constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
 
 // Closes a descriptor when it goes out of scope.
 class ScopedFd {
@@ -124,17 +126,20 @@ bool SendRequest(int sock, std::string_view datagram, const std::vector<int>& fd
   return n == static_cast<ssize_t>(datagram.size());
 }
 
-// The decoder's answer within `timeout_ms` (-1: however long it takes), or
-// "" on none.
-std::string AwaitReply(int sock, int timeout_ms = kDecoderReplyTimeoutMs) {
+// The decoder's next answer within `timeout_ms` (-1: however long it
+// takes), or "" on none; sets `timed_out` when the time ran out.
+std::string AwaitReply(int sock, int timeout_ms, bool* timed_out) {
   const long deadline = NowMs() + timeout_ms;
+  *timed_out = false;
   for (;;) {
     pollfd fds[2] = {{sock, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
     const long left = timeout_ms < 0 ? -1 : deadline - NowMs();
-    if (timeout_ms >= 0 && left <= 0) return "";
+    *timed_out = timeout_ms >= 0 && left <= 0;
+    if (*timed_out) return "";
     const int ready = ::poll(fds, StopSignalFd() >= 0 ? 2 : 1, static_cast<int>(left));
     if (StopSignal() != 0) return "";
     if (ready < 0 && errno == EINTR) continue;
+    *timed_out = ready == 0;
     if (ready <= 0) return "";
     char reply[64];
     const ssize_t n = ::recv(sock, reply, sizeof reply, MSG_DONTWAIT);
@@ -147,7 +152,7 @@ std::string AwaitReply(int sock, int timeout_ms = kDecoderReplyTimeoutMs) {
 
 std::string DecoderSocketPath(char** env) {
   if (const char* path = Lookup(env, "PKT2HTML_DECODER_SOCKET")) return path;
-  return kDefaultSocketPath;
+  return decoder::kDefaultSocketPath;
 }
 
 std::string PersonalDissectionSettings(char** env) {
@@ -158,6 +163,13 @@ std::string PersonalDissectionSettings(char** env) {
   }
   for (const char* name : {"TZDIR", "LOCPATH", "LD_PRELOAD", "LD_LIBRARY_PATH"}) {
     if (Lookup(env, name) != nullptr) return std::string(name) + " is set";
+  }
+  // tshark reads a relative or empty directory from where it runs; an
+  // empty XDG_CONFIG_HOME counts as unset.
+  for (const char* name : {"WIRESHARK_CONFIG_DIR", "HOME", "XDG_CONFIG_HOME"}) {
+    const char* value = Lookup(env, name);
+    const bool unset = value == nullptr || (*value == '\0' && std::strcmp(name, "XDG_CONFIG_HOME") == 0);
+    if (!unset && *value != '/') return std::string(name) + " is not an absolute path";
   }
   if (const char* dir = Lookup(env, "WIRESHARK_CONFIG_DIR")) {
     return HoldsConfiguration(dir) ? std::string(dir) + " holds configuration" : "";
@@ -187,6 +199,9 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
       request.environment.emplace_back(std::string(name), std::string(text.substr(eq + 1)));
     }
   }
+  const std::string tshark = TsharkOnPath(Lookup(env, "PATH"));
+  request.tshark = tshark.empty() ? "" : decoder::FileIdentity(tshark);
+  request.zone = decoder::ZoneDigest(Lookup(env, "TZ"));
   return request;
 }
 
@@ -207,8 +222,13 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   }
   std::memcpy(address.sun_path, socket_path.data(), socket_path.size());
   if (!PersonalDissectionSettings(environ).empty()) return DecoderOutcome::kNotAsked;
+  if (!LimitsThatCouldBind().empty()) return DecoderOutcome::kNotAsked;
+  if (RecentlyStalled(socket_path)) return DecoderOutcome::kNotAsked;
 
-  const std::string datagram = decoder::EncodeRequest(MakeDecoderRequest(capture_path, protocol, port, environ));
+  const decoder::Request request = MakeDecoderRequest(capture_path, protocol, port, environ);
+  // No tshark to run: the line's failure is the answer.
+  if (request.tshark.empty()) return DecoderOutcome::kNotAsked;
+  const std::string datagram = decoder::EncodeRequest(request);
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;
 
   // Non-blocking, so that a decoder with a full backlog refuses at once.
@@ -221,13 +241,19 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   const ScopedFd pdml(OpenOwnFile(pdml_path, O_WRONLY));
   if (capture.get() < 0 || pdml.get() < 0) return DecoderOutcome::kNotAsked;
   if (!SendRequest(sock.get(), datagram, {capture.get(), pdml.get()})) return DecoderOutcome::kFailed;
-  if (AwaitReply(sock.get()) != decoder::kReplyDone) return DecoderOutcome::kFailed;
+  // A decoder that does not take the request at once is stalled: the line
+  // runs rather than wait out a decode that will not come.
+  bool timed_out;
+  std::string reply = AwaitReply(sock.get(), kDecoderAcceptTimeoutMs, &timed_out);
+  if (timed_out) NoteStall(socket_path);
+  if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out);
+  if (reply != decoder::kReplyDone) return DecoderOutcome::kFailed;
   if (session != nullptr) session->socket = sock.release();
   return DecoderOutcome::kDecoded;
 }
 
 std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std::string& html_path,
-                                             const std::string& frame_path) {
+                                             const std::string& frame_path, const std::string& pdml_path) {
   // Closed on every way out, so that a child left waiting for a request
   // that will not come ends at once.
   const ScopedFd sock(std::exchange(session->socket, -1));
@@ -242,7 +268,8 @@ std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std:
     return std::nullopt;
   }
   const ScopedFd frame(OpenOwnFile(frame_path, O_RDONLY));
-  if (frame.get() < 0) return std::nullopt;
+  const ScopedFd pdml(OpenOwnFile(pdml_path, O_RDONLY));
+  if (frame.get() < 0 || pdml.get() < 0) return std::nullopt;
   session->page = OpenPageAsShellWould(html_path);
   if (session->page < 0) return std::nullopt;
 
@@ -251,12 +278,14 @@ std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std:
   const sigset_t changed = ChangedSignals();
   const std::string_view request = sigismember(&changed, SIGPIPE) ? decoder::kRenderRequest
                                                                     : decoder::kRenderRequestSigpipeIgnored;
-  if (!SendRequest(sock.get(), request, {session->page, frame.get(), stylesheet.get()})) {
+  if (!SendRequest(sock.get(), request, {session->page, frame.get(), stylesheet.get(), pdml.get()})) {
     return std::nullopt;
   }
-  const int status = decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(sock.get()));
+  bool timed_out;
+  const int status =
+      decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out));
   if (status < 0) return std::nullopt;
-  const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(sock.get(), -1));
+  const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(sock.get(), -1, &timed_out));
   constexpr int kStatusKilled = 128 + SIGKILL;
   return written >= 0 ? written : kStatusKilled;
 }

@@ -8,6 +8,7 @@
 #include "pipeline/commands.h"
 #include "pipeline/decoder_client.h"
 #include "pipeline/route.h"
+#include "pipeline/utf8_repair.h"
 #include "process/subprocess.h"
 #include "process/wait_status.h"
 #include "util/file_io.h"
@@ -37,11 +38,16 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
   DecoderSession session;
   const Status dissection = Dissect(capture_path, pdml_path, protocol, port, &session);
   if (!dissection.ok()) return Status::DissectionFailed(dissection);
+  // Between the two lines, whichever wrote the PDML: xsltproc refuses a
+  // whole document for one byte that is not UTF-8. A file that cannot be
+  // repaired is rendered as it is, and xsltproc's failure says the rest.
+  (void)RepairPdmlFile(pdml_path).ok();
 
   // The decoder that wrote the PDML writes the page too, when it can do so
   // exactly as the rendering line would.
   Status rendering = Status::Ok();
-  if (const std::optional<int> status = RenderWithResidentDecoder(&session, html_path, FramePath(capture_path))) {
+  if (const std::optional<int> status =
+          RenderWithResidentDecoder(&session, html_path, FramePath(capture_path), pdml_path)) {
     rendering = StatusFromWait(W_EXITCODE(*status, 0));
   } else {
     rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);

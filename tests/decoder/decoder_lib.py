@@ -5,7 +5,10 @@ the project's tables, and a misbehaving stand-in decoder.
 A run "through the decoder" has a tshark that fails with status 3 and an
 xsltproc that fails with status 5 first on PATH, so a run the decoder did
 not serve whole shows as "tshark failed with exit status 3" or "Error: exit
-status 5 xsltproc ..."; a run "through tshark" has no decoder socket at all.
+status 5 xsltproc ..."; the test decoders are started with that tshark as
+their own (--tshark: it reports the real one's version), since a decoder
+serves only callers whose PATH finds its tshark. A run "through tshark" has
+no decoder socket at all.
 
 pkt2html and the decoders run in private mount namespaces with this tree's
 stylesheet (PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl)
@@ -36,7 +39,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
-FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3-but-version")
 FAILING_XSLTPROC = os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-exit-5")
 STYLESHEET = os.environ.get("PKT2HTML_STYLESHEET", os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl"))
 INSTALLED_STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
@@ -113,6 +116,7 @@ class Workdir:
         os.mkdir(self.home)
         self.failing_bin = os.path.join(self.path, "bin")
         os.mkdir(self.failing_bin)
+        self.failing_tshark = os.path.join(self.failing_bin, "tshark")
         for fake, name in ((FAILING_TSHARK, "tshark"), (FAILING_XSLTPROC, "xsltproc")):
             shutil.copy(fake, os.path.join(self.failing_bin, name))
             os.chmod(os.path.join(self.failing_bin, name), 0o755)
@@ -149,8 +153,10 @@ def _sandbox_prefix(stylesheet=None):
               'mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p %s; '
               ': > %s; mount --bind "$0" %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
                                                                   INSTALLED_STYLESHEET)
-    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script,
-                                                                        stylesheet or shared_stylesheet()]
+    # By its full name: a run may have a PATH without it.
+    unshare = shutil.which("unshare", path=SYSTEM_PATH) or "unshare"
+    return [unshare, "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script,
+                                                                      stylesheet or shared_stylesheet()]
 
 
 @functools.lru_cache(maxsize=None)
@@ -180,9 +186,11 @@ def sandboxed(argv, stylesheet=None):
 
 
 def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
-                 home=None, timeout=RUN_TIMEOUT, stylesheet=None):
+                 home=None, timeout=RUN_TIMEOUT, prefix=(), stylesheet=None):
     """One conversion; socket_path "" means no decoder. `env` adds to (or,
-    with None values, removes from) a small clean environment."""
+    with None values, removes from) a small clean environment. `prefix`
+    runs pkt2html (prlimit, unshare: absolute paths, as PATH may be odd);
+    `stylesheet` is the one at the fixed path, as for sandboxed()."""
     environment = {"PATH": path, "HOME": home or "/nonexistent",
                    "PKT2HTML_DECODER_SOCKET": socket_path}
     for key, value in (env or {}).items():
@@ -190,8 +198,8 @@ def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, 
             environment.pop(key, None)
         else:
             environment[key] = value
-    argv = [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
-            "-f", page]
+    argv = list(prefix) + [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d",
+                           row["hex"], "-f", page]
     if user is not None:
         argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
         environment = None
@@ -229,6 +237,8 @@ class Decoder:
         installed stylesheet too."""
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
+        if "--tshark" not in args:
+            args = ("--tshark", workdir.failing_tshark, *args)
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
@@ -333,7 +343,10 @@ class StandInDecoder:
       "refused"  answers "refused" (as a child that failed);
       "nonsense" answers something no decoder says;
       "silent"   never answers, and once `release` is set writes `late`
-                 into the PDML file (then sets `written`)."""
+                 into the PDML file (then sets `written`), as a stalled
+                 decoder whose child took the request late;
+      "accepted" answers "accepted", as a child that took the request,
+                 and then does as "silent", as a child stopped mid-decode."""
 
     def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>"):
         self.path, self.mode, self.garbage, self.late = path, mode, garbage, late
@@ -365,7 +378,9 @@ class StandInDecoder:
                     conn.send(b"refused")
                 elif self.mode == "nonsense":
                     conn.send(b"done, probably")
-                elif self.mode == "silent":
+                elif self.mode in ("silent", "accepted"):
+                    if self.mode == "accepted":
+                        conn.send(b"accepted")
                     self.release.wait(60)
                     if len(fds) == 2:
                         os.write(fds[1], self.late)
@@ -380,8 +395,8 @@ class StandInDecoder:
 
 
 def send_request(socket_path, datagram, fds, timeout=10):
-    """Sends one request datagram with `fds`; the answer, or b"" when the
-    decoder hung up without one."""
+    """Sends one request datagram with `fds`; the answer after the child's
+    "accepted", or b"" when the decoder hung up without one."""
     conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     conn.settimeout(timeout)
     with conn:
@@ -391,15 +406,37 @@ def send_request(socket_path, datagram, fds, timeout=10):
         else:
             conn.send(datagram)
         try:
-            return conn.recv(64)
+            answer = conn.recv(64)
+            if answer == b"accepted":
+                answer = conn.recv(64)
+            return answer
         except ConnectionResetError:
             return b""
 
 
-def request_datagram(protocol, capture_name, port=None, env=()):
-    parts = [b"pkt2html-decoder/3", b"protocol=" + protocol.encode()]
+def file_identity(path):
+    st = os.stat(path)
+    return "%d:%d" % (st.st_dev, st.st_ino)
+
+
+def zone_digest(path="/etc/localtime"):
+    """The request's zone entry for a caller without TZ: FNV-1a (64 bits)
+    of the zone file, as 16 hex digits."""
+    value = 0xcbf29ce484222325
+    with open(path, "rb") as f:
+        for byte in f.read():
+            value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
+def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark"):
+    """A request as pkt2html sends it, from a caller whose PATH finds
+    `tshark` and who has no TZ."""
+    parts = [b"pkt2html-decoder/4", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
+    parts.append(b"tshark=" + file_identity(tshark).encode())
+    parts.append(b"zone=" + zone_digest().encode())
     parts += [("env.%s=%s" % kv).encode() for kv in env]
     return b"\0".join(parts) + b"\0"

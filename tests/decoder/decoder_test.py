@@ -10,7 +10,11 @@ path for each pkt2html run (decoder_lib). Each test class starts decoders of
 its own on private sockets.
 """
 
+import array
+import concurrent.futures
+import fcntl
 import grp
+import gzip
 import os
 import pwd
 import re
@@ -21,6 +25,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -29,10 +34,12 @@ import decoder_lib  # noqa: E402
 from decoder_lib import (  # noqa: E402
     DECODER as DECODER_BIN, PKT2HTML, ROOT, SYSTEM_PATH, TSHARK_FAILED, XSLTPROC_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    sample_rows, sandboxed, send_request, shared_stylesheet, strip_pdml_time, unique_timestamp, untabled_rows,
+    pid_alive, sample_rows, sandboxed, send_request, shared_stylesheet, strip_pdml_time, unique_timestamp,
+    untabled_rows,
     wait_gone)
 
 IS_ROOT = os.geteuid() == 0
+F_SETPIPE_SZ = 1031
 
 
 def read(path):
@@ -209,29 +216,35 @@ class FallbackTest(DecoderTestCase):
     def test_decoder_times_out_and_writes_late(self):
         # The stand-in keeps the PDML file's descriptor and writes into it
         # after pkt2html gave up on it and finished with the tshark line.
-        path = self.work.file("run-silent/decoder.sock")
-        stand_in = StandInDecoder(path, "silent")
-        try:
-            row = row_named(self.ROW)
-            stamp = unique_timestamp()
-            page = self.work.file("timeout.html")
-            started = time.monotonic()
-            result = run_pkt2html(row, stamp, page, path, home=self.work.home)
-            self.addCleanup(remove_run_files, row["iface"], stamp)
-            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-            self.assertGreater(time.monotonic() - started, 4.5)
-            stand_in.release.set()
-            self.assertTrue(stand_in.written.wait(10))
-            pdml, _ = run_files(row["iface"], stamp)
-            page_bytes = read(page)
-            self.through_tshark(row, stamp, page)
-            plain_pdml, _ = run_files(row["iface"], stamp)
-            self.assertNotIn(b"<late/>", pdml)
-            self.assertNotIn(b"<garbage/>", pdml)
-            self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
-            self.assertEqual(page_bytes, read(page))
-        finally:
-            stand_in.close()
+        # One that never takes the request is given half a second; one
+        # whose child took it, the time a decode may take.
+        for mode, waited in (("silent", (0, 2)), ("accepted", (4.5, 30))):
+            with self.subTest(mode):
+                path = self.work.file("run-%s/decoder.sock" % mode)
+                stand_in = StandInDecoder(path, mode)
+                try:
+                    row = row_named(self.ROW)
+                    stamp = unique_timestamp()
+                    page = self.work.file("timeout.html")
+                    started = time.monotonic()
+                    result = run_pkt2html(row, stamp, page, path, home=self.work.home)
+                    elapsed = time.monotonic() - started
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                    self.assertGreater(elapsed, waited[0])
+                    self.assertLess(elapsed, waited[1])
+                    stand_in.release.set()
+                    self.assertTrue(stand_in.written.wait(10))
+                    pdml, _ = run_files(row["iface"], stamp)
+                    page_bytes = read(page)
+                    self.through_tshark(row, stamp, page)
+                    plain_pdml, _ = run_files(row["iface"], stamp)
+                    self.assertNotIn(b"<late/>", pdml)
+                    self.assertNotIn(b"<garbage/>", pdml)
+                    self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
+                    self.assertEqual(page_bytes, read(page))
+                finally:
+                    stand_in.close()
 
     def test_stop_signal_while_waiting_for_the_decoder(self):
         path = self.work.file("run-signal/decoder.sock")
@@ -562,13 +575,238 @@ class PageTest(DecoderTestCase):
                 self.assertEqual(outcomes[-1], "served", outcomes)
 
 
+PRLIMIT = shutil.which("prlimit") or "/usr/bin/prlimit"
+UNSHARE = shutil.which("unshare") or "/usr/bin/unshare"
+
+
+class CallerTest(DecoderTestCase):
+    """Callers whose own tshark line could come out otherwise than the
+    decoder's decode: each takes the line (a failing tshark shows it), and
+    with the real tshark the result is the line's."""
+
+    ROW = "ngap-ng-setup-request"
+
+    def run_as_caller(self, path=None, env=None, prefix=()):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return run_pkt2html(row, stamp, self.work.file("caller.html"), self.decoder.socket_path,
+                            path=path or self.work.failing_bin + ":" + SYSTEM_PATH,
+                            home=self.work.home, env=env, prefix=prefix)
+
+    def assert_took_the_line(self, result, name, line=TSHARK_FAILED):
+        self.assertEqual((result.returncode, result.stdout), (1, line),
+                         "%s was served by the decoder" % name)
+
+    def test_resource_limits_take_the_line(self):
+        # (ulimit flag, prlimit's option): each binds tshark and xsltproc
+        # but not a decoder child.
+        cases = [
+            ("-f", "--fsize=100000000"),
+            ("-v", "--as=100000000000"),
+            ("-d", "--data=100000000000"),
+            ("-t", "--cpu=1000"),
+            ("-n", "--nofile=512"),
+            ("-s", "--stack=4194304"),
+        ]
+        for flag, option in cases:
+            with self.subTest(ulimit=flag):
+                self.assert_took_the_line(self.run_as_caller(prefix=[PRLIMIT, option]), "ulimit " + flag)
+        # Limits at or above the usual defaults leave the decoder serving.
+        served = self.run_as_caller(prefix=[PRLIMIT, "--nofile=1024", "--stack=8388608"])
+        self.assert_served(served, row_named(self.ROW))
+
+    def test_file_size_limit_gives_the_lines_result(self):
+        # A limit that cuts the PDML: exit status 153 (SIGXFSZ) either way.
+        row = row_named(self.ROW)
+        limit = [PRLIMIT, "--fsize=4096"]
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        page = self.work.file("fsize.html")
+        served = run_pkt2html(row, stamp, page, self.decoder.socket_path, home=self.work.home, prefix=limit)
+        line = run_pkt2html(row, stamp, page, "", home=self.work.home, prefix=limit)
+        self.assertEqual((served.returncode, served.stdout), (1, b"tshark failed with exit status 153\n"))
+        self.assertEqual((served.returncode, served.stdout), (line.returncode, line.stdout))
+
+    def test_configuration_read_from_the_working_directory(self):
+        for name, env in [("HOME empty", {"HOME": ""}),
+                          ("HOME relative", {"HOME": "home"}),
+                          ("WIRESHARK_CONFIG_DIR empty", {"WIRESHARK_CONFIG_DIR": ""}),
+                          ("WIRESHARK_CONFIG_DIR relative", {"WIRESHARK_CONFIG_DIR": "ws"}),
+                          ("XDG_CONFIG_HOME relative", {"XDG_CONFIG_HOME": "xdg"})]:
+            with self.subTest(name):
+                self.assert_took_the_line(self.run_as_caller(env=env), name)
+
+    def test_the_tshark_the_callers_shell_would_run(self):
+        other = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(other, "tshark"))
+        os.chmod(os.path.join(other, "tshark"), 0o755)
+        not_executable = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(not_executable, "tshark"))
+        os.chmod(os.path.join(not_executable, "tshark"), 0o644)
+        linked = os.path.join(self.work.path, "linked-bin")
+        os.symlink(self.work.failing_bin, linked)
+        # pkt2html finds sh on PATH too.
+        only_sh = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink("/bin/sh", os.path.join(only_sh, "sh"))
+        # Another tshark first on PATH is run by the line.
+        self.assert_took_the_line(self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + only_sh),
+                                  "another tshark")
+        # No tshark at all: the shell's "not found".
+        self.assert_took_the_line(self.run_as_caller(path=only_sh), "no tshark",
+                                  b"tshark failed with exit status 127\n")
+        # As sh searches: a file it may not execute is passed over, and the
+        # decoder's own tshark by another name of its directory is its own.
+        row = row_named(self.ROW)
+        self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
+        self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
+
+    @unittest.skipUnless(IS_ROOT, "needs root to mount over the zone files")
+    def test_zone_files_of_another_mount_namespace(self):
+        tokyo = "/usr/share/zoneinfo/Asia/Tokyo"
+        for name, target, env in [("its own /etc/localtime and no TZ", "/etc/localtime", None),
+                                  ("its own Europe/Paris", "/usr/share/zoneinfo/Europe/Paris",
+                                   {"TZ": "Europe/Paris"})]:
+            with self.subTest(name):
+                own_zone = [UNSHARE, "-m", "/bin/sh", "-c",
+                            'mount --bind %s %s && exec "$@"' % (tokyo, target), "sh"]
+                self.assert_took_the_line(self.run_as_caller(env=env, prefix=own_zone), name)
+                row = row_named(self.ROW)
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                served = run_pkt2html(row, stamp, self.work.file("zone.html"), self.decoder.socket_path,
+                                      home=self.work.home, env=env, prefix=own_zone)
+                self.assertEqual(served.returncode, 0)
+                pdml, _ = run_files(row["iface"], stamp)
+                self.assertIn(b"JST", pdml)
+
+
+class ServingTest(unittest.TestCase):
+    """Serving under a caller that holds connections idle, and a stopped
+    zygote: the decoder keeps serving others, or the runs take the line
+    quickly."""
+
+    def setUp(self):
+        self.work = Workdir()
+        self.addCleanup(self.work.remove)
+
+    def start(self, *args):
+        decoder = Decoder(self.work, args).wait_ready()
+        self.addCleanup(decoder.stop)
+        return decoder
+
+    def conversions_per_second(self, decoder, rows, workers=4):
+        """Runs each row through the decoder (a failing tshark first on
+        PATH), `workers` at a time; every run must be served."""
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+
+        def one(i):
+            row = rows[i % len(rows)]
+            stamp = unique_timestamp() + "%02d" % i
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            return run_pkt2html(row, stamp, self.work.file("rate-%d.html" % i), decoder.socket_path,
+                                path=path, home=self.work.home)
+        started = time.monotonic()
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            results = list(pool.map(one, range(len(rows) * 4)))
+        elapsed = time.monotonic() - started
+        for result in results:
+            self.assertEqual((result.returncode, result.stdout), (0, b""), "a run was not served")
+        return len(results) / elapsed
+
+    def test_idle_connections_do_not_starve_other_callers(self):
+        decoder = self.start()
+        rows = [row_named(n) for n in ("ngap-ng-setup-request", "pfcp-session-establishment-request",
+                                       "http2-post-json", "ngap-initial-ue-message")]
+        # 60 connections that never send a request, each opened again as
+        # soon as the decoder closes it.
+        stop = threading.Event()
+
+        def hold():
+            held = []
+            while not stop.is_set():
+                for conn in list(held):
+                    try:
+                        if conn.recv(64, socket.MSG_DONTWAIT) == b"":
+                            held.remove(conn)
+                            conn.close()
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        held.remove(conn)
+                        conn.close()
+                while len(held) < 60 and not stop.is_set():
+                    conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                    conn.setblocking(False)
+                    try:
+                        conn.connect(decoder.socket_path)
+                    except OSError:
+                        conn.close()
+                        break
+                    held.append(conn)
+                stop.wait(0.05)
+            for conn in held:
+                conn.close()
+
+        def with_idle_connections():
+            stop.clear()
+            holder = threading.Thread(target=hold, daemon=True)
+            holder.start()
+            try:
+                time.sleep(0.5)
+                return self.conversions_per_second(decoder, rows)
+            finally:
+                stop.set()
+                holder.join(10)
+        # Interleaved, so that the machine's other load falls on both alike.
+        quiet = busy = 0
+        for _ in range(2):
+            quiet += self.conversions_per_second(decoder, rows)
+            busy += with_idle_connections()
+        print("ServingTest: %.1f conversions a second with 60 idle connections, %.1f without"
+              % (busy / 2, quiet / 2))
+        self.assertGreaterEqual(busy, quiet / 2, "%.1f conversions a second with idle connections, %.1f without"
+                                % (busy / 2, quiet / 2))
+
+    def test_stopped_zygote_costs_same_name_runs_little(self):
+        # The children forked ahead serve until they are used up; after
+        # that nobody takes a request. Twelve runs with one -t, which take
+        # the name lock in turn, must each find the line quickly.
+        decoder = self.start("--tshark", "/usr/bin/tshark")
+        row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        line_page = self.work.file("line.html")
+        self.assertEqual(run_pkt2html(row, stamp, line_page, "", home=self.work.home).returncode, 0)
+        cap = capture_path(row["iface"], stamp)
+        os.kill(decoder.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, decoder.process.pid, signal.SIGCONT)
+        for _ in decoder.children():
+            with open(cap, "rb") as capture, open(self.work.file("used.pdml"), "wb") as pdml:
+                self.assertEqual(send_request(decoder.socket_path, request_datagram("ngap", cap),
+                                              [capture.fileno(), pdml.fileno()]), b"done")
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"]]
+        env = {"PATH": SYSTEM_PATH, "HOME": self.work.home, "PKT2HTML_DECODER_SOCKET": decoder.socket_path}
+        pages = [self.work.file("stalled-%d.html" % i) for i in range(12)]
+        started = time.monotonic()
+        procs = [subprocess.Popen(sandboxed(argv + ["-f", page]), env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE) for page in pages]
+        results = [proc.communicate(timeout=120) + (proc.returncode,) for proc in procs]
+        elapsed = time.monotonic() - started
+        self.assertEqual(results, [(b"", b"", 0)] * 12)
+        self.assertLess(elapsed, 20, "12 runs against a stopped zygote took %.1f s" % elapsed)
+        for page in pages:
+            self.assertEqual(read(page), read(line_page))
+
+
 class DecoderProcessTest(unittest.TestCase):
     """The decoder's own behaviour: socket, children, limits, requests."""
 
     @classmethod
     def setUpClass(cls):
         cls.work = Workdir()
-        cls.decoder = Decoder(cls.work).wait_ready()
+        # Hand-made requests name the installed tshark as the caller's.
+        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark")).wait_ready()
 
     @classmethod
     def tearDownClass(cls):
@@ -628,12 +866,22 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/3", b"/2"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/4", b"/3"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
             ("a directory as capture", request_datagram("pfcp", cap), "dir", b"refused"),
+            # libwireshark reads these; pkt2html never writes them.
+            ("a gzip-compressed capture", request_datagram("pfcp", cap), "gzip", b"refused"),
+            ("a pcapng capture", request_datagram("pfcp", cap), "pcapng", b"refused"),
+            ("two records", request_datagram("pfcp", cap), "two", b"refused"),
         ]
+        other = self.work.file("other-format.pcap")
+        with open(cap, "rb") as f:
+            pcap = f.read()
+        formats = {"gzip": gzip.compress(pcap), "two": pcap + pcap[24:]}
+        subprocess.run(["editcap", "-F", "pcapng", cap, other], check=True)
+        formats["pcapng"] = read(other)
         for name, datagram, fds, expected in cases:
             with self.subTest(name):
                 with open(cap, "rb") as capture, open(out, "wb") as pdml:
@@ -643,6 +891,11 @@ class DecoderProcessTest(unittest.TestCase):
                     elif fds == "dir":
                         ro = os.open(self.work.path, os.O_RDONLY)
                         passed = [ro, pdml.fileno()]
+                    elif fds in formats:
+                        with open(other, "wb") as f:
+                            f.write(formats[fds])
+                        ro = os.open(other, os.O_RDONLY)
+                        passed = [ro, pdml.fileno()]
                     else:
                         ro = None
                         passed = [capture.fileno(), pdml.fileno()][:fds]
@@ -651,6 +904,31 @@ class DecoderProcessTest(unittest.TestCase):
                         os.close(ro)
                 self.assertEqual(answer, expected)
                 self.assertEqual(read(out), b"")
+
+    def test_a_request_whose_caller_hung_up_is_not_decoded(self):
+        # The children are stopped while the request arrives and its caller
+        # hangs up; the child that takes it afterwards writes nothing.
+        row, cap, _ = self.capture_and_pdml()
+        out = self.work.file("hung-up.pdml")
+        children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
+        for pid in children:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            conn.connect(self.decoder.socket_path)
+            with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                conn.sendmsg([request_datagram("pfcp", cap)],
+                             [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [capture.fileno(), pdml.fileno()]))])
+            conn.close()
+        finally:
+            for pid in children:
+                os.kill(pid, signal.SIGCONT)
+        deadline = time.monotonic() + 10
+        while all(pid_alive(p) for p in children) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertFalse(all(pid_alive(p) for p in children), "no child took the connection")
+        time.sleep(0.5)
+        self.assertEqual(read(out), b"")
 
     def test_a_killed_child_leaves_the_zygote_serving(self):
         children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -758,6 +1036,102 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertIsNone(first.process.poll())
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
 
+
+    def test_a_full_log_pipe_does_not_stop_serving(self):
+        # Nobody reads the decoder's standard error, a pipe of one page:
+        # each killed child costs the zygote a line, and a zygote that
+        # waited to write it would fork no more children.
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+        self.addCleanup(os.close, read_end)
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        proc = subprocess.Popen(sandboxed([DECODER_BIN, *args]), stdout=subprocess.DEVNULL, stderr=write_end,
+                                env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
+        os.close(write_end)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        decoder = Decoder.__new__(Decoder)
+        decoder.process, decoder.socket_path, decoder.log_path = proc, args[1], os.devnull
+        count = len(os.sched_getaffinity(0))
+        for _ in range(12):
+            children = decoder.wait_children(count, timeout=10)
+            for pid in children:
+                os.kill(pid, signal.SIGKILL)
+            self.assertTrue(wait_gone(children))
+        decoder.wait_children(count, timeout=10)
+        row = row_named("pfcp-session-establishment-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        result = run_pkt2html(row, stamp, self.work.file("full-log.html"), decoder.socket_path,
+                              path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        # Once read again, the log says how much it lost.
+        os.set_blocking(read_end, False)
+        log = b""
+        try:
+            while True:
+                log += os.read(read_end, 65536)
+        except BlockingIOError:
+            pass
+        os.kill(decoder.wait_children(count)[0], signal.SIGKILL)
+        deadline = time.monotonic() + 10
+        while b"lines dropped" not in log and time.monotonic() < deadline:
+            time.sleep(0.05)
+            try:
+                log += os.read(read_end, 65536)
+            except BlockingIOError:
+                pass
+        self.assertRegex(log, rb"pkt2html-decoder: \d+ lines dropped\n")
+
+    def test_usage_and_manual_page_name_every_flag(self):
+        usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
+        self.assertEqual((usage.returncode, usage.stderr), (0, b""))
+        self.assertEqual(usage.stdout.decode(), (
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH]\n"
+            "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+            "  --group NAME   members of this group may use the decoder (besides root);\n"
+            "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+            "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+            "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+            "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"))
+        manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                   "pkt2html-decoder.8")
+        with open(manual_path) as f:
+            manual = f.read()
+        for flag in ("group", "tshark", "socket"):
+            self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
+            self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
+        unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
+        self.assertEqual((unknown.returncode, unknown.stdout, unknown.stderr), (2, b"", usage.stdout))
+
+    def test_socket_directory_others_may_change(self):
+        # (directory mode, owner, whether the decoder serves there)
+        cases = [
+            (0o777, 0, False),
+            (0o775, 0, False),
+            (0o1777, 0, True),
+            (0o755, NOBODY.pw_uid if IS_ROOT else None, False),
+            (0o755, 0, True),
+        ]
+        for mode, owner, serves in cases:
+            if owner is None:
+                continue
+            with self.subTest(mode=oct(mode), owner=owner):
+                top = tempfile.mkdtemp(dir=self.work.path)
+                run = os.path.join(top, "run")
+                os.mkdir(run)
+                os.chmod(run, mode)
+                if IS_ROOT:
+                    os.chown(run, owner, -1)
+                decoder = self.start(socket_dir=top)
+                if serves:
+                    decoder.wait_ready()
+                    st = os.lstat(decoder.socket_path)
+                    self.assertEqual(stat.S_IMODE(st.st_mode), 0o660)
+                else:
+                    self.assertEqual(decoder.process.wait(timeout=60), 1)
+                    self.assertIn("may be changed by others", decoder.log())
+                    self.assertFalse(os.path.exists(decoder.socket_path))
+                decoder.stop()
 
     def activated(self, *args):
         """The decoder as systemd starts it: the listening socket in
