@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,27 +25,15 @@
 #include "pipeline/stall_marker.h"
 #include "pipeline/stylesheet_path.h"
 #include "process/stop_signals.h"
+#include "routes/route_table.h"
+#include "util/clock.h"
+#include "util/fd.h"
 
 extern char** environ;
 
 namespace pkt2html {
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Whether `dir` holds something tshark would read as personal
 // configuration. A directory that is absent holds nothing; one that cannot
@@ -85,12 +72,6 @@ std::string HomeDirectory(char** env) {
   if (const char* home = Lookup(env, "HOME")) return home;
   if (const passwd* entry = ::getpwuid(::getuid())) return entry->pw_dir;
   return "/tmp";
-}
-
-long NowMs() {
-  timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Opens a file this run made under /tmp: never through a link, never a
@@ -188,7 +169,8 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
                                     std::int64_t port, char** env) {
   decoder::Request request;
   request.protocol = protocol;
-  request.port = protocol == "http2" ? static_cast<int>(port) : -1;
+  const Route* route = RouteOfProtocol(protocol);
+  request.port = route != nullptr && route->takes_port ? static_cast<int>(port) : -1;
   request.capture_name = capture_path;
   for (char** entry = env; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -203,11 +185,6 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
   request.tshark = tshark.empty() ? "" : decoder::FileIdentity(tshark);
   request.zone = decoder::ZoneDigest(Lookup(env, "TZ"));
   return request;
-}
-
-DecoderSession::~DecoderSession() {
-  if (page >= 0) ::close(page);
-  if (socket >= 0) ::close(socket);
 }
 
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
@@ -232,13 +209,13 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;
 
   // Non-blocking, so that a decoder with a full backlog refuses at once.
-  ScopedFd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  Fd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (sock.get() < 0 ||
       ::connect(sock.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return DecoderOutcome::kNotAsked;
   }
-  const ScopedFd capture(OpenOwnFile(capture_path, O_RDONLY));
-  const ScopedFd pdml(OpenOwnFile(pdml_path, O_WRONLY));
+  const Fd capture(OpenOwnFile(capture_path, O_RDONLY));
+  const Fd pdml(OpenOwnFile(pdml_path, O_WRONLY));
   if (capture.get() < 0 || pdml.get() < 0) return DecoderOutcome::kNotAsked;
   if (!SendRequest(sock.get(), datagram, {capture.get(), pdml.get()})) return DecoderOutcome::kFailed;
   // A decoder that does not take the request at once is stalled: the line
@@ -248,7 +225,7 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   if (timed_out) NoteStall(socket_path);
   if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out);
   if (reply != decoder::kReplyDone) return DecoderOutcome::kFailed;
-  if (session != nullptr) session->socket = sock.release();
+  if (session != nullptr) session->socket = std::move(sock);
   return DecoderOutcome::kDecoded;
 }
 
@@ -256,29 +233,29 @@ std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std:
                                              const std::string& frame_path, const std::string& pdml_path) {
   // Closed on every way out, so that a child left waiting for a request
   // that will not come ends at once.
-  const ScopedFd sock(std::exchange(session->socket, -1));
+  const Fd sock(std::move(session->socket));
   if (sock.get() < 0) return std::nullopt;
   // The stylesheet as xsltproc would find it; never a FIFO or device, which
   // opening for a look could disturb.
   const std::string stylesheet_path(kStylesheetPath);
   struct stat st;
   if (::stat(stylesheet_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const ScopedFd stylesheet(::open(stylesheet_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const Fd stylesheet(::open(stylesheet_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (stylesheet.get() < 0 || ::fstat(stylesheet.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  const ScopedFd frame(OpenOwnFile(frame_path, O_RDONLY));
-  const ScopedFd pdml(OpenOwnFile(pdml_path, O_RDONLY));
+  const Fd frame(OpenOwnFile(frame_path, O_RDONLY));
+  const Fd pdml(OpenOwnFile(pdml_path, O_RDONLY));
   if (frame.get() < 0 || pdml.get() < 0) return std::nullopt;
-  session->page = OpenPageAsShellWould(html_path);
-  if (session->page < 0) return std::nullopt;
+  session->page = Fd(OpenPageAsShellWould(html_path));
+  if (!session->page.valid()) return std::nullopt;
 
   // A child of the shell would get SIGPIPE back at its default action
   // unless the caller ignored it.
   const sigset_t changed = ChangedSignals();
   const std::string_view request = sigismember(&changed, SIGPIPE) ? decoder::kRenderRequest
                                                                     : decoder::kRenderRequestSigpipeIgnored;
-  if (!SendRequest(sock.get(), request, {session->page, frame.get(), stylesheet.get(), pdml.get()})) {
+  if (!SendRequest(sock.get(), request, {session->page.get(), frame.get(), stylesheet.get(), pdml.get()})) {
     return std::nullopt;
   }
   bool timed_out;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "decoder/wire_format.h"
+#include "util/fd.h"
 
 namespace pkt2html {
 
@@ -62,12 +63,8 @@ enum class DecoderOutcome {
 // run is over, so that a FIFO's reader does not see an end of file between
 // this open and the rendering line's.
 struct DecoderSession {
-  DecoderSession() = default;
-  DecoderSession(const DecoderSession&) = delete;
-  DecoderSession& operator=(const DecoderSession&) = delete;
-  ~DecoderSession();
-  int socket = -1;
-  int page = -1;
+  Fd socket;
+  Fd page;
 };
 
 // Asks the decoder to write the PDML of `capture_path` (whose descriptor it

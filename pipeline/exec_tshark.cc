@@ -7,6 +7,7 @@
 
 #include "pipeline/commands.h"
 #include "pipeline/decoder_client.h"
+#include "pipeline/failure.h"
 #include "pipeline/route.h"
 #include "pipeline/utf8_repair.h"
 #include "process/subprocess.h"
@@ -37,7 +38,7 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
   const std::string pdml_path = PdmlPath(capture_path);
   DecoderSession session;
   const Status dissection = Dissect(capture_path, pdml_path, protocol, port, &session);
-  if (!dissection.ok()) return Status::DissectionFailed(dissection);
+  if (!dissection.ok()) return DissectionFailed(dissection);
   // Between the two lines, whichever wrote the PDML: xsltproc refuses a
   // whole document for one byte that is not UTF-8. A file that cannot be
   // repaired is rendered as it is, and xsltproc's failure says the rest.
@@ -53,8 +54,7 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
     rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
   }
   if (!rendering.ok()) {
-    return Status::RenderingFailed(rendering.message() + " " +
-                                   VisibleRenderingCommand(pdml_path, html_path));
+    return RenderingFailed(rendering, VisibleRenderingCommand(pdml_path, html_path));
   }
   return Status::Ok();
 }

@@ -2,8 +2,9 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
-import { ids, attributes } from "./dom.js";
+import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
+import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -56,11 +57,22 @@ export function linkIdentifiers(model, select) {
 var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
   ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
 var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
-// The class of an HTTP status: 2xx and 3xx ok, 4xx and 5xx their own.
+// The class of an HTTP status, by the rules the stylesheet uses too.
 export function statusClass(v) {
-  var s = +v;
-  if (!(s >= 100 && s < 600) || Math.floor(s) !== s) return "";
-  return s >= 500 ? "c5xx" : s >= 400 ? "c4xx" : "ok";
+  return outcomeClass("httpStatus", v);
+}
+// The values of the scalar members of problem details, by key.
+function scalarValues(m) {
+  var out = {};
+  for (var k in m) if (m[k] && m[k].el.tagName !== "TREE-NODE") out[k] = m[k].json.v;
+  return out;
+}
+// A failed status header's status line gets its class, and so its colours.
+export function markStatusLines(model) {
+  for (var i = 0, n, c; (n = model.nodes[i]); i++) {
+    c = n.parent && /c[45]xx/.exec(n.parent.el.className);
+    if (c && fieldName(n) === "http2.headers.status") n.el.classList.add(c[0]);
+  }
 }
 // The nodes of one decoded body: its root's descendants, which addJson
 // adds one after another.
@@ -119,10 +131,9 @@ export function bodyIdentifiers(model) {
       });
       div.appendChild(dt); div.appendChild(dd);
       rows.push(div);
-      var cls = statusClass(m.status.json.v);
-      if (cls === "c4xx" || cls === "c5xx") {
-        var what = [m.status.json.v, m.title && m.title.json.v, m.cause && m.cause.json.v].filter(Boolean).join(" ");
-        doc.title = "Failure " + what + ": " + doc.title;
+      var cls = statusClass(m.status.json.v), lead = failureTitle(cls, problemValue(scalarValues(m)));
+      if (lead) {
+        doc.title = lead + doc.title;
         div.classList.add(cls);
       }
     }
@@ -163,12 +174,12 @@ export function cipheredNas(model) {
   if (!hd) return;
   for (var i = 0; i < nodes.length; i++) {
     var n = nodes[i];
-    if (n.json || !SHT.test(n.el.getAttribute("data-f") || "")) continue;
+    if (n.json || !SHT.test(fieldName(n))) continue;
     var t = showOf(model, n);
     if (t !== "2" && t !== "4") continue;
     var sq = null;
     for (var k = i + 1; k < nodes.length && k < i + 8; k++)
-      if (nodes[k].parent === n.parent && SQN.test(nodes[k].el.getAttribute("data-f") || "")) { sq = nodes[k]; break; }
+      if (nodes[k].parent === n.parent && SQN.test(fieldName(nodes[k]))) { sq = nodes[k]; break; }
     var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
     div.className = "nc";
     dt.textContent = "NAS";
@@ -191,10 +202,10 @@ export function undecodedTail(model) {
   var doc = model.doc, nodes = model.nodes, count = nodes.length, found = [];
   model.undecoded = found;
   // A malformed PDU's bytes are those the decoder ran out on, not extra.
-  if (model.tree.querySelector('[data-f="_ws.malformed"]')) return;
+  if (model.tree.querySelector("[" + attributes.filterName + '="_ws.malformed"]')) return;
   for (var i = 0; i < count; i++) {
     var p = nodes[i];
-    if (p.el.getAttribute("data-f") !== "ngap" || !p.el.classList.contains("p") || p.pos < 0 || p.size <= 0) continue;
+    if (fieldName(p) !== "ngap" || !p.el.classList.contains(classes.protocol) || p.pos < 0 || p.size <= 0) continue;
     var end = p.pos + p.size, last = -1;
     for (var k = i + 1; k < count && nodes[k].depth > p.depth; k++)
       if (nodes[k].parent === p && nodes[k].pos >= 0) last = Math.max(last, nodes[k].pos + nodes[k].size);

@@ -18,6 +18,14 @@
        child on top of its own. The common field and a field with no value
        are written here as "node" would write them with $open false; every
        other field goes to field-other, as the field template sends it.
+       These are hand copies of "node" that pay for themselves: sending a
+       closed subtree through the node templates instead (with $o 0 and
+       $open false) costs 3.2 times the instructions on
+       http2-large-json-one-frame (1,497.8 M against 466.0 M), whose body
+       lies in the frame, and sending the subtrees past the frame there
+       instead of through "closed-away" costs 32% more on
+       http2-large-json (672.9 M against 508.3 M), whose body is
+       reassembled (callgrind, one run of xsltproc each).
 
        In the frame, a value longer than the prefix data-v keeps is checked
        against the frame's bytes at its place (value-not-framed). Checking
@@ -86,9 +94,9 @@
       </xsl:when>
       <xsl:when test="@hide = 'yes'"/>
       <!-- A node with no value, as the field template writes it. -->
-      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
-        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
-        <xsl:variable name="class" select="concat(substring('ok', 1, 2 * ($status = '2')), substring('c4xx', 1, 4 * ($status = '4')), substring('c5xx', 1, 4 * ($status = '5')))"/>
+      <xsl:when test="&no-value-test;">
+        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
+        <xsl:variable name="class" select="&http-status-class;"/>
         <xsl:variable name="unresolved" select="&unresolved-index;"/>
         <xsl:variable name="label" select="&no-value-label;"/>
         <xsl:choose>
@@ -163,16 +171,16 @@
         </xsl:choose>
       </xsl:when>
       <xsl:when test="@hide = 'yes'"/>
-      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+      <xsl:when test="&no-value-test;">
         <xsl:choose>
           <xsl:when test="*[not(@hide='yes')][1]">
             <tree-node data-f="{@name}" data-p="{@pos} {@size}" data-s="">
-              <tree-label><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></tree-label>
+              <tree-label><xsl:value-of select="&name-label;"/></tree-label>
               <xsl:apply-templates select="*" mode="closed-away"/>
             </tree-node>
           </xsl:when>
           <xsl:otherwise>
-            <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/></div>
+            <div data-f="{@name}" data-p="{@pos} {@size}" data-s=""><xsl:value-of select="&name-label;"/></div>
           </xsl:otherwise>
         </xsl:choose>
       </xsl:when>

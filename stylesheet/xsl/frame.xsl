@@ -2,6 +2,10 @@
 <!-- The frame model: the output, the parameters, and the global variables
      that describe the packet (its protocol of interest, its payload, the
      frame file's bytes, its addresses) for every other part. -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY % texts SYSTEM "texts.ent">
+  %texts;
+]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
     xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common" xmlns:str="http://exslt.org/strings"
@@ -89,8 +93,7 @@
       and $frame-el/@link-header &gt;= 0 and $frame-el/@link-header &lt;= $frame-el/@length
       and (not($pkt) or $frame-el/@length = $frame-len
            and not($ip/field[not(@unmaskedvalue)][string-length(@value) = 2 * @size]
-                            [2 * @pos + string-length(@value) &lt;= 512 and substring($frame-head, 2 * @pos + 1, string-length(@value)) != @value
-                             or 2 * @pos + string-length(@value) &gt; 512 and substring($frame-raw, 2 * @pos + 1, string-length(@value)) != @value]))"/>
+                            [&frame-bytes-differ;]))"/>
   <xsl:variable name="frame-hex" select="string($frame-el[$framed])"/>
   <!-- Bytes in front of the datagram (the cooked header pkt2html adds):
        the file says; without it, a Linux cooked header at the start. -->
@@ -109,12 +112,12 @@
   <!-- The extra attributes of the node writer's most frequent kinds of
        node other than a plain field, made once: a protocol, General
        information (no display filter), a node with an empty value. -->
-  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/><x data-s="" class="ok"/><x data-s="" class="c4xx"/><x data-s="" class="c5xx"/></xsl:variable>
+  <xsl:variable name="extras-tree"><x class="p"/><x data-x="" class="p"/><x data-s=""/><x data-s="" class="ok"/><x data-s="" class="fail"/><x data-s="" class="c4xx"/><x data-s="" class="c5xx"/></xsl:variable>
   <xsl:variable name="proto-extra" select="exsl:node-set($extras-tree)/x[1]"/>
   <xsl:variable name="geninfo-extra" select="exsl:node-set($extras-tree)/x[2]"/>
   <xsl:variable name="no-show-extra" select="exsl:node-set($extras-tree)/x[3]"/>
-  <!-- An HTTP/2 header line holding a :status of 2xx, 4xx, 5xx (see
-       outcome). -->
+  <!-- An HTTP/2 header line holding a :status that has a class, one
+       for each class (see outcomes.xsl). -->
   <xsl:variable name="status-extras" select="exsl:node-set($extras-tree)/x[position() &gt; 3]"/>
 
   <!-- Expert severities as tshark writes them, and the class each gets

@@ -486,7 +486,7 @@
   <xsl:template match="id:row[@build = 'problem-details']" mode="id">
     <xsl:if test="$pkt/proto[@name='http2']/field[@name='http2.stream'][not(@hide='yes')]/descendant::field[@name='http2.headers.content_type'][contains(@show, 'problem+json')]">
       <xsl:call-template name="id-row">
-        <xsl:with-param name="set" select="$pkt/descendant::proto[@name='json']/field[@name='json.object']/field[@name = current()/@names][@show = 'title' or @show = 'status' or @show = 'cause']"/>
+        <xsl:with-param name="set" select="$pkt/descendant::proto[@name='json']/field[@name='json.object']/field[@name = current()/@names][@show = 'title' or @show = 'status' or @show = 'detail' or @show = 'cause']"/>
         <xsl:with-param name="all" select="true()"/>
       </xsl:call-template>
     </xsl:if>

@@ -1,6 +1,10 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The page shell: the root, the page when no packet passed the display
      filter, and the packet page around the tree (header, toolbar, panel). -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY % texts SYSTEM "texts.ent">
+  %texts;
+]>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:ft="urn:pkt2html:field-types" xmlns:id="urn:pkt2html:identifiers"
     xmlns:set="http://exslt.org/sets" xmlns:exsl="http://exslt.org/common" xmlns:str="http://exslt.org/strings"
@@ -55,7 +59,7 @@
       </xsl:when>
       <xsl:when test="$focus != ''">
         <xsl:for-each select="$pkt/proto[@name=$focus][last()]">
-          <xsl:value-of select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+          <xsl:value-of select="&name-label;"/>
         </xsl:for-each>
       </xsl:when>
       <xsl:otherwise>Packet</xsl:otherwise>
@@ -117,14 +121,14 @@
 
   <!-- The page when tshark's display filter kept no packet: which route
        pkt2html took (told by the capture's name, /tmp/ng*, /tmp/pf* or
-       /tmp/hp*) and the packet's bytes when the frame file has them. -->
+       /tmp/hp*) and the packet's bytes when the frame file has them. The
+       route text is the route table's (routes/routes.tsv): the build writes
+       it in here, one substring() a route, each keyed on its
+       capture prefix. -->
   <xsl:variable name="capture-name">
     <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="string(/pdml/@capture_file)"/></xsl:call-template>
   </xsl:variable>
-  <xsl:variable name="route" select="concat(
-      substring('NGAP, display filter ngap (interfaces N1 and N2)', 1, $all * starts-with($capture-name, 'ng')),
-      substring('PFCP, display filter pfcp (interface N4)', 1, $all * starts-with($capture-name, 'pf')),
-      substring('HTTP/2 on the given TCP port, display filter http2 (every other interface)', 1, $all * starts-with($capture-name, 'hp')))"/>
+  <xsl:variable name="route" select="@ROUTE_TEXT@"/>
 
   <xsl:template name="after-last-slash">
     <xsl:param name="s"/>

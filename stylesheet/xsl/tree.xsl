@@ -38,7 +38,12 @@
 
        The attributes, classes and ids the page script reads, and what
        each holds, are in page/dom.json (the build checks this file
-       against it).
+       against it). Every node's data-f and data-p are attribute value
+       templates on the element that carries them, in each copy: XML has
+       no entity between attributes, and an xsl:attribute-set holding the
+       two (use-attribute-sets) cost 8.4% more instructions on
+       http2-large-json (551.1 M against 508.3 M) and 5.7% on
+       http2-large-json-one-frame.
 
        The frequent kinds of node are written with attribute value
        templates and select expressions only: xsl:attribute with content
@@ -56,7 +61,7 @@
       <xsl:with-param name="o" select="$o * (not(parent::packet) or @name = $focus) + 1000 * $whole"/>
       <xsl:with-param name="open" select="$open and (not(parent::packet) or @name = $focus)"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="label" select="concat(@showname, substring(@name, 1, $all * (string(@showname) = '')))"/>
+      <xsl:with-param name="label" select="&name-label;"/>
       <!-- General information is no display filter field. -->
       <xsl:with-param name="extra" select="$proto-extra[current()/@name != 'geninfo'] | $geninfo-extra[current()/@name = 'geninfo']"/>
     </xsl:call-template>
@@ -70,18 +75,18 @@
       <!-- A node with no value (an object, a stream, a group): its label
            is all there is, and data-s says the value is empty. PFCP IEs
            are such nodes; they open by their own rule. -->
-      <xsl:when test="string(@show) = '' and not(@unmaskedvalue) and @name != '_ws.expert' and $focus != 'pfcp'">
+      <xsl:when test="&no-value-test;">
         <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
-             its status's class: the first digit, 2, 4 or 5. -->
-        <xsl:variable name="status" select="substring(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show, 1, 1)"/>
-        <xsl:variable name="classed" select="$status != '' and contains('245', $status)"/>
+             its status's class (see outcomes.xsl). -->
+        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
+        <xsl:variable name="class" select="&http-status-class;"/>
         <xsl:variable name="unresolved" select="&unresolved-index;"/>
         <xsl:call-template name="node">
           <xsl:with-param name="o" select="$o"/>
           <xsl:with-param name="open" select="$open"/>
           <xsl:with-param name="away" select="$away"/>
           <xsl:with-param name="label" select="&no-value-label;"/>
-          <xsl:with-param name="extra" select="$no-show-extra[not($classed)] | $status-extras[$classed][string-length(substring-before('245', $status)) + 1]"/>
+          <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
@@ -171,7 +176,10 @@
     <!-- How many hex digits of the value go in data-v: a prefix where the
          page reads the bytes from the frame, all of them where the frame's
          bytes there are not the value; otherwise as described above, and
-         inside a node past the frame only a hex show value's. -->
+         inside a node past the frame only a hex show value's. The
+         frame's bytes are compared with $v, which for a bit field is its
+         unmasked value, rather than with @value as frame-bytes-differ
+         does. -->
     <xsl:variable name="value-room" select="$in-frame * $frame-value-max
         + $all * ($in-frame and $v-len &gt; $frame-value-max
                   and @pos + @size &lt;= $frame-len

@@ -12,10 +12,11 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import * as dom from '../../stylesheet/page/dom.js';
+import { assembleSources } from './lib/assemble.mjs';
+import { rules as outcomeRules } from '../../stylesheet/page/outcome_rules.js';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = path.join(repo, 'stylesheet');
-const cmake = process.env.PKT2HTML_CMAKE || 'cmake';
 const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base64')}`;
 
 // Copies the stylesheet sources, lets `edit` change them, assembles.
@@ -27,7 +28,7 @@ function assemble(edit = () => {}) {
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');
     edit(read, write, (f) => fs.rmSync(path.join(dir, f)));
     const out = path.join(dir, 'out.xsl');
-    const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    const r = assembleSources(dir, out);
     const xsl = fs.existsSync(out) ? fs.readFileSync(out, 'latin1') : null;
     return { status: r.status, stderr: r.stderr, xsl, css: read('page.css'), script: xsl && script(xsl) };
   } finally {
@@ -55,9 +56,9 @@ function emptyRoot() {
   return { classList: { add() {} }, dataset: {}, attrs, setAttribute: (name, value) => { attrs[name] = value; } };
 }
 
-// The modules bundled as they are: all but dom.js, which reads dom.json in
-// node and whose maps the page gets in its place.
-const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js') && f !== 'dom.js');
+// The modules bundled as they are: all but those that read a JSON file in
+// node, whose data the page gets in their place.
+const modules = fs.readdirSync(path.join(sources, 'page')).filter((f) => f.endsWith('.js') && f !== 'dom.js' && f !== 'outcome_rules.js');
 
 test('inlines the style and the bundled modules, and pins both by hash', () => {
   const { status, stderr, xsl, css, script: js } = assemble();
@@ -84,6 +85,12 @@ test('inlines the style and the bundled modules, and pins both by hash', () => {
   const contract = /^var module_dom = (.*);$/m.exec(js);
   assert.ok(contract, 'the contract is in the script');
   assert.deepEqual(JSON.parse(contract[1]), { ...dom });
+  // The outcome rules: the same object as node reads from outcomes.json.
+  const rules = /^var module_outcome_rules = \{ rules: (.*) \};$/m.exec(js);
+  assert.ok(rules, 'the outcome rules are in the script');
+  const { about, ...rulesWithoutAbout } = outcomeRules;
+  assert.ok(about, 'the rules say what they are');
+  assert.deepEqual(JSON.parse(rules[1]), rulesWithoutAbout);
   assert.doesNotMatch(xsl, /@[A-Z_]+@/, 'no placeholder left');
   // The source's named texts are written out in place, without a DTD.
   assert.doesNotMatch(xsl, /<!DOCTYPE|<!ENTITY/);
@@ -113,14 +120,16 @@ test('a module gets what it imports, under the names it imports, and nothing els
   // Two modules of their own in front of main: one exports a function and
   // a constant, the other imports them and marks the page with both.
   const r = assemble((read, write) => {
-    write('page/aaa.js', 'var hidden = 1;\nexport const SEEN = "seen";\nexport function twice(x) { return x + x; }\n');
+    // Semicolons and square brackets on the lines the bundler rewrites
+    // stay as they are.
+    write('page/aaa.js', 'var hidden = 1;\nexport const SEEN = ["se;", "[en]"].join("");\nexport function twice(x) { return x + x; } // [x];\n');
     write('page/bbb.js', 'import { twice, SEEN } from "./aaa.js";\nexport function mark(root) { root.dataset.mark = twice(SEEN) + typeof hidden; }\n');
     write('page/main.js', read('page/main.js').replace('import {', 'import { mark } from "./bbb.js";\nimport {')
       .replace('root.classList.add("js");', 'root.classList.add("js");\n  mark(root);'));
     write('assemble.cmake', read('assemble.cmake').replace('  dom ', '  dom aaa bbb '));
   });
   assert.equal(r.status, 0, r.stderr);
-  assert.equal(runOnEmptyPage(r.script).dataset.mark, 'seenseenundefined');
+  assert.equal(runOnEmptyPage(r.script).dataset.mark, 'se;[en]se;[en]undefined');
 });
 
 describe('refuses what would break the page', () => {
@@ -155,14 +164,20 @@ describe('refuses what would break the page', () => {
     ['a length that is not a number', (read, write) => write('page/dom.json', read('page/dom.json').replace('"hexDigits": 16', '"hexDigits": "16 + 1"')), /lengths\.framedValuePrefix: wants/],
     ['a stylesheet without a length placeholder', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@length:valuePrefix@', '32')), /no @length:valuePrefix@ placeholder/],
     ['a named text the stylesheet never uses', (read, write) => write('xsl/texts.ent', `${read('xsl/texts.ent')}  <!ENTITY spare-text "x">\n`), /texts\.ent: entity spare-text is never used/],
+    // The outcome rules.
+    ['an outcome class the page has no style for', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"class": "c4xx"', '"class": "warn"')), /outcomes\.json: ranges\.httpStatus\[1\]: wants whole numbers from <= to and a class of the form/],
+    ['a range that ends before it starts', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"to": 63', '"to": 0')), /outcomes\.json: ranges\.pfcpCause\[0\]: wants whole numbers from <= to/],
+    ['title words with markup', (read, write) => write('rules/outcomes.json', read('rules/outcomes.json').replace('"Failed"', '"<b>Failed</b>"')), /outcomes\.json: failureTitle\.words\.fail: wants/],
     // The parts under xsl/ and the list of includes that is the top file.
-    ['a text no part defines', (read, write) => write('xsl/tree.xsl', read('xsl/tree.xsl').replace('&common-test;', '&common-test; and &planted-text;')), /the parts use &planted-text; which .*texts\.ent does not define/],
+    ['a text no part defines', (read, write) => write('xsl/tree.xsl', read('xsl/tree.xsl').replace('&common-test;', '&common-test; and &planted-text;')), /texts\.ent: the parts use &planted-text; which this file does not define/],
     ['a part that is not included', (read, write) => write('xsl/extra.xsl', read('xsl/outcomes.xsl')), /xsl\/extra\.xsl: not included; add <xsl:include href="xsl\/extra\.xsl"\/>/],
     ['an include of a part that is not there', (read, write, remove) => remove('xsl/outcomes.xsl'), /includes xsl\/outcomes\.xsl, which does not exist/],
     ['a part included twice', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('  <xsl:include href="xsl/tree.xsl"/>\n', '$&$&')), /includes xsl\/tree\.xsl twice/],
     ['an include of another form', (read, write) => write('pdml2html.xsl', read('pdml2html.xsl').replace('<xsl:include href="xsl/tree.xsl"/>', '<xsl:import href="xsl/tree.xsl"/>')), /"<xsl:import href="xsl\/tree\.xsl"\/>": the build takes only <xsl:include/],
     ['a part that includes another', (read, write) => write('xsl/closed.xsl', read('xsl/closed.xsl').replace('</xsl:stylesheet>', '  <xsl:include href="outcomes.xsl"/>\n</xsl:stylesheet>')), /xsl\/closed\.xsl: includes another file/],
     ['a part whose prefixes are not the top file\'s', (read, write) => write('xsl/outcomes.xsl', read('xsl/outcomes.xsl').replace(' exclude-result-prefixes="ft id set exsl str"', ' exclude-result-prefixes="ft id"')), /xsl\/outcomes\.xsl: its <xsl:stylesheet> start tag is not the one of/],
+    ['a placeholder the build does not fill', (read, write) => write('xsl/page.xsl', read('xsl/page.xsl').replace('</xsl:stylesheet>', '<xsl:variable name="planted">@PLANTED@</xsl:variable>\n</xsl:stylesheet>')), /@PLANTED@ is no placeholder the build fills/],
+    ['a placeholder twice', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@STYLE_HASH@', '@STYLE_HASH@@STYLE_HASH@')), /@STYLE_HASH@ twice/],
     ['a stylesheet without a hash placeholder', (read, write) => write('xsl/frame.xsl', read('xsl/frame.xsl').replace('@SCRIPT_HASH@', '')), /no @SCRIPT_HASH@ placeholder/],
   ];
   for (const [what, edit, message] of cases) {

@@ -5,6 +5,9 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
 import { requireStylesheet } from '../browser/lib/pipeline.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
@@ -65,10 +68,14 @@ describe('causes and statuses by their class', () => {
     ['ngap-ue-context-release-request', { Cause: '-' },
       [['ngap.NGAP_PDU', 'NGAP-PDU: initiatingMessage', ''], ['ngap.radioNetwork', 'radioNetwork: user-inactivity', '']], 'NGAP '],
     ['http2-created', { Status: 'ok' }, [['http2.header', 'Header: :status: 201', 'ok']], 'HTTP/2 '],
-    ['http2-problem-json', { Status: 'c4xx', ProblemDetails: '- c4xx -' },
-      [['http2.header', 'Header: :status: 404', 'c4xx'], ['http2.header', 'Header: content-type', '']], 'Client error: 404 \u2014 HTTP/2 '],
+    // Problem details: title, status, detail and cause as the body has
+    // them; the failure leads the title with the values of status, title
+    // and cause, as the page script words it for a body it decodes.
+    ['http2-problem-json', { Status: 'c4xx', ProblemDetails: '- c4xx - -' },
+      [['http2.header', 'Header: :status: 404', 'c4xx'], ['http2.header', 'Header: content-type', '']],
+      'Client error: 404 Not Found USER_NOT_FOUND \u2014 HTTP/2 '],
     ['http2-service-unavailable', { Status: 'c5xx', ProblemDetails: '- c5xx -' },
-      [['http2.header', 'Header: :status: 503', 'c5xx']], 'Server error: 503 \u2014 HTTP/2 '],
+      [['http2.header', 'Header: :status: 503', 'c5xx']], 'Server error: 503 Service Unavailable NF_CONGESTION_RISK \u2014 HTTP/2 '],
     ['http2-post-json', { Request: '- -' }, [['http2.header', 'Header: :method: POST', '']], 'HTTP/2 '],
   ];
   for (const [name, header, tree, titleStart] of cases) {
@@ -93,5 +100,63 @@ describe('causes and statuses by their class', () => {
         if (outcome(el)) assert.match(el.attrs['data-f'], allowed, `${fx.id}: ${el.attrs['data-f']} marked ${outcome(el)}`);
       }
     }
+  });
+});
+
+// The outcome rules (stylesheet/rules/outcomes.json) at the edges of their
+// ranges, on a packet of our own: every tree row in the mode that writes
+// open nodes (open-levels 5) and in the closed mode (1), each header value,
+// and the title's failure.
+describe('outcome rules at their boundaries', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-outcomes-'));
+  // One packet of `proto` whose fields are made by `field` from each value,
+  // at 4 bytes each from offset 10.
+  function render(proto, values, field, openLevels) {
+    const fields = values.map((v, i) => field(v, 10 + 4 * i)).join('\n');
+    const file = path.join(dir, `${proto}.pdml`);
+    fs.writeFileSync(file, `<?xml version="1.0"?>
+<pdml version="0" creator="wireshark/4.0.17" capture_file="">
+<packet>
+<proto name="geninfo" pos="0" showname="General information" size="100"></proto>
+<proto name="${proto}" showname="${proto}" size="90" pos="10">
+<field name="${proto}.stream" showname="Group" size="90" pos="10" show="" value="">
+${fields}
+</field>
+</proto>
+</packet>
+</pdml>`);
+    return execFileSync('xsltproc', ['--param', 'open-levels', String(openLevels), xsl, file], { encoding: 'utf8' });
+  }
+  // "offset:class" of every element named `f` that has a class.
+  const classes = (html, tag, f) => [...html.matchAll(new RegExp(`<${tag} [^>]*data-f="${f.replace('.', '\\.')}" data-p="(\\d+) 4"[^>]*>`, 'g'))]
+    .map((m) => `${m[1]}:${(/ class="([^"]*)"/.exec(m[0]) || [, ''])[1].replace(/^il ?/, '')}`).join(' ');
+  const titleOf = (html) => /<title>([^<]*)/.exec(html)[1];
+
+  const statuses = [100, 199, 200, 299, 300, 399, 400, 499, 500, 599, 600];
+  const statusLine = (s, at) => `<field name="http2.header" showname="Header: :status: ${s}" size="4" pos="${at}" show="" value="">
+<field name="http2.headers.status" showname=":status: ${s}" size="4" pos="${at}" show="${s}" value="00000000"/></field>`;
+  // 1xx and 3xx are neither success nor failure.
+  const statusClasses = '10: 14: 18:ok 22:ok 26: 30: 34:c4xx 38:c4xx 42:c5xx 46:c5xx 50:';
+  for (const openLevels of [5, 1]) {
+    test(`HTTP status 100 to 600, open-levels ${openLevels}: tree rows, header values, title`, () => {
+      const html = render('http2', statuses, statusLine, openLevels);
+      assert.equal(classes(html, '(?:div|tree-node)', 'http2.header'), statusClasses);
+      assert.equal(classes(html, 'span', 'http2.headers.status'), statusClasses);
+      assert.match(titleOf(html), /^Server error: 599 &#8212; HTTP\/2 /);
+    });
+  }
+
+  const causes = [0, 1, 63, 64, 255];
+  const causeField = (c, at) => `<field name="pfcp.cause" showname="Cause: Some cause (${c})" size="4" pos="${at}" show="${c}" value="000000${c.toString(16).padStart(2, '0')}"/>`;
+  for (const openLevels of [5, 1]) {
+    test(`PFCP cause 0 to 255, open-levels ${openLevels}: tree rows, header values, title`, () => {
+      const html = render('pfcp', causes, causeField, openLevels);
+      assert.equal(classes(html, 'div', 'pfcp.cause'), '10: 14:ok 18:ok 22:fail 26:fail');
+      assert.equal(classes(html, 'span', 'pfcp.cause'), '10: 14:ok 18:ok 22:fail 26:fail');
+      assert.match(titleOf(html), /^Failed: Some cause \(255\) &#8212; /);
+    });
+  }
+  test('a PFCP cause of 63 alone leads no failure into the title', () => {
+    assert.doesNotMatch(titleOf(render('pfcp', [63], causeField, 5)), /Failed/);
   });
 });

@@ -1,0 +1,40 @@
+# The inline blocks (the style, the script): read only when every byte
+# can sit in the page as it is, and written into the stylesheet as text.
+
+# Reads an inline block's source and checks it can sit in the page as is.
+function(read_block file out)
+  # Printable ASCII, tab and newline only: the page is US-ASCII, and an
+  # XML parser turns a carriage return into a newline, so a hash taken
+  # here would no longer match the page. Checked on the raw bytes, since
+  # CMake's text reading drops some of them.
+  file(READ "${file}" hex HEX)
+  string(REGEX MATCHALL ".." bytes "${hex}")
+  set(bad ${bytes})
+  list(FILTER bad EXCLUDE REGEX "^(09|0a|[2-6][0-9a-f]|7[0-9a-e])$")
+  if(bad)
+    list(GET bad 0 first)
+    list(FIND bytes "${first}" at)
+    message(FATAL_ERROR "${file}: byte ${at} (0x${first}) is not printable ASCII; write it as an escape (\\uXXXX in the script, \\XXXX in the style)")
+  endif()
+  file(READ "${file}" text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# An HTML parser ends a raw-text element at the first "</name" in any case.
+function(refuse_end_tag file text name)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "</${name}" at)
+  if(at GREATER_EQUAL 0)
+    message(FATAL_ERROR "${file}: byte ${at} starts \"</${name}\", which would end the page's <${name}> early")
+  endif()
+endfunction()
+
+# The blocks go in as escaped text rather than in CDATA sections: libxml2
+# reads character data many times faster than a CDATA section, and xsltproc
+# parses the stylesheet on every run. The page gets the same text.
+function(xml_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,117 @@
+# The stylesheet's parts written into one file: the includes of the top
+# file, then the texts of xsl/texts.ent where the parts use them.
+
+# The stylesheet's source is a list of includes, one file a concern under
+# xsl/, as DocBook's is. Each part is written in where it is included, its
+# prolog left out, so that the installed file is one stylesheet and
+# xsltproc parses one file, as before the split. A part's body means the
+# same in the one file only under the same xsl:stylesheet start tag (the
+# namespaces, exclude-result-prefixes), so every part must have the top
+# file's.
+function(start_tag file text out)
+  string(FIND "${text}" "<xsl:stylesheet " at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${file}: no <xsl:stylesheet> element")
+  endif()
+  string(SUBSTRING "${text}" ${at} -1 rest)
+  string(FIND "${rest}" ">" end)
+  math(EXPR end "${end} + 1")
+  string(SUBSTRING "${rest}" 0 ${end} tag)
+  math(EXPR end "${at} + ${end}")
+  set(${out} "${tag}" PARENT_SCOPE)
+  set(${out}_end ${end} PARENT_SCOPE)
+endfunction()
+function(inline_parts top_file out)
+  file(READ "${top_file}" top)
+  start_tag("${top_file}" "${top}" top_tag)
+  get_filename_component(dir "${top_file}" ABSOLUTE)
+  get_filename_component(dir "${dir}" DIRECTORY)
+  file(GLOB parts RELATIVE "${dir}" "${dir}/xsl/*.xsl")
+  string(REGEX MATCHALL "<xsl:(include|import)[^>]*>" found "${top}")
+  set(done "")
+  foreach(inc IN LISTS found)
+    if(NOT inc MATCHES "^<xsl:include href=\"(xsl/[a-z_]+\\.xsl)\"/>$")
+      message(FATAL_ERROR "${top_file}: \"${inc}\": the build takes only <xsl:include href=\"xsl/NAME.xsl\"/>")
+    endif()
+    set(part "${CMAKE_MATCH_1}")
+    if(part IN_LIST done)
+      message(FATAL_ERROR "${top_file}: includes ${part} twice")
+    endif()
+    if(NOT part IN_LIST parts)
+      message(FATAL_ERROR "${top_file}: includes ${part}, which does not exist")
+    endif()
+    list(APPEND done "${part}")
+    set(part_file "${dir}/${part}")
+    file(READ "${part_file}" text)
+    start_tag("${part_file}" "${text}" tag)
+    if(NOT tag STREQUAL top_tag)
+      message(FATAL_ERROR "${part_file}: its <xsl:stylesheet> start tag is not the one of ${top_file}; a part must declare the same namespaces and exclude-result-prefixes")
+    endif()
+    string(FIND "${text}" "</xsl:stylesheet>\n" body_end REVERSE)
+    string(LENGTH "${text}" n)
+    math(EXPR tail_length "${n} - ${body_end}")
+    if(body_end LESS 0 OR NOT tail_length EQUAL 18)
+      message(FATAL_ERROR "${part_file}: does not end with a line \"</xsl:stylesheet>\"")
+    endif()
+    # The body: from the line after the start tag to the end tag's line.
+    math(EXPR body_begin "${tag_end} + 1")
+    math(EXPR body_length "${body_end} - ${body_begin}")
+    string(SUBSTRING "${text}" ${body_begin} ${body_length} body)
+    if(body MATCHES "<xsl:(include|import)")
+      message(FATAL_ERROR "${part_file}: includes another file; only ${top_file} lists the parts")
+    endif()
+    string(REPLACE "  ${inc}\n" "${body}" top "${top}")
+  endforeach()
+  foreach(part IN LISTS parts)
+    if(NOT part IN_LIST done)
+      message(FATAL_ERROR "${dir}/${part}: not included; add <xsl:include href=\"${part}\"/> to ${top_file}")
+    endif()
+  endforeach()
+  set(${out} "${top}" PARENT_SCOPE)
+endfunction()
+# The parts name texts they share in xsl/texts.ent (<!ENTITY name
+# "text">), which each part that uses one loads through its DOCTYPE. They
+# are written out where they are used in the stylesheet in var, and no DTD
+# goes into the installed file: libxml2 does more work for every element of
+# a document that has one, and xsltproc parses the stylesheet on every run.
+# A text may use another: the ones declared before it are written out in it
+# first, and one declared after it is written out where it lands. Each
+# declaration is found in turn (REGEX MATCH gives it whole, where a list of
+# them would be split at the semicolons of their character references).
+function(write_out_texts var texts_file)
+  set(xsl "${${var}}")
+  file(READ "${texts_file}" dtd)
+  set(rest "${dtd}")
+  set(seen "")
+  while(TRUE)
+    string(REGEX MATCH "<!ENTITY ([a-z-]+) \"([^\"]*)\">" entity "${rest}")
+    if(entity STREQUAL "")
+      break()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(text "${CMAKE_MATCH_2}")
+    string(FIND "${rest}" "${entity}" at)
+    string(LENGTH "${entity}" n)
+    math(EXPR at "${at} + ${n}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    foreach(before IN LISTS seen)
+      string(REPLACE "&${before};" "${text_${before}}" text "${text}")
+    endforeach()
+    string(FIND "${xsl}" "&${name};" used)
+    string(FIND "${dtd}" "&${name};" used_in_texts)
+    if(used LESS 0 AND used_in_texts LESS 0)
+      message(FATAL_ERROR "${texts_file}: entity ${name} is never used")
+    endif()
+    string(REPLACE "&${name};" "${text}" xsl "${xsl}")
+    set(text_${name} "${text}")
+    list(APPEND seen ${name})
+  endwhile()
+  # What is left are XML's own references; any other name is one that
+  # texts.ent does not define (or a part's own DTD, which the build drops).
+  string(REGEX REPLACE "&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);" "" left "${xsl}")
+  string(REGEX MATCH "&[A-Za-z_][A-Za-z0-9._-]*" ref "${left}")
+  if(ref)
+    message(FATAL_ERROR "${texts_file}: the parts use ${ref}; which this file does not define")
+  endif()
+  set(${var} "${xsl}" PARENT_SCOPE)
+endfunction()
