@@ -24,10 +24,13 @@
 #include "decoder/log.h"
 #include "decoder/privileges.h"
 #include "decoder/receive.h"
+#include "decoder/render.h"
 #include "decoder/socket_path.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
+#include "decoder/zygote_pool.h"
+#include "pipeline/stylesheet_path.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ using namespace pkt2html::decoder;
 std::string Usage() {
   return std::string(
              "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
+             "                        [--zygotes N]\n"
              "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
              "  --group NAME   members of this group may use the decoder (besides root);\n"
              "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
@@ -44,7 +48,9 @@ std::string Usage() {
              "  --socket PATH  where to listen when systemd passes no socket (default ") +
          kDefaultSocketPath + ")\n" +
          "  --user NAME    started as root, serve as this user, with no capabilities (default " +
-         kDefaultUser + ")\n";
+         kDefaultUser + ")\n" +
+         "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each " +
+         std::to_string(kChildrenPerZygote) + " children)\n";
 }
 
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
   std::string tshark = "/usr/bin/tshark";
   std::optional<std::string> group_name;
   std::string user_name = kDefaultUser;
+  std::optional<int> zygotes;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -125,6 +132,13 @@ int main(int argc, char** argv) {
       socket_path = argv[++i];
     } else if (arg == "--user" && has_value) {
       user_name = argv[++i];
+    } else if (arg == "--zygotes" && has_value) {
+      const int count = std::atoi(argv[++i]);
+      if (count < 1 || count > 256) {
+        std::fputs(Usage().c_str(), stderr);
+        return 2;
+      }
+      zygotes = count;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(Usage().c_str(), stdout);
       return 0;
@@ -184,6 +198,7 @@ int main(int argc, char** argv) {
     if (!socket->activated) RemoveListenSocket(*socket);
     return Fail(error);
   }
+  StartRendering(std::string(pkt2html::kStylesheetPath));
 
   ZygoteOptions options;
   options.children = OnlineCpus();
@@ -193,7 +208,7 @@ int main(int argc, char** argv) {
   // One line for the journal: which dissector serves, where, how widely.
   Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +
       std::to_string(options.children) + " children at once");
-  const int status = RunZygote(*socket, options);
+  const int status = RunZygotes(*socket, options, zygotes.value_or(ZygotesFor(options.children)));
   if (!socket->activated) RemoveListenSocket(*socket);
   return status;
 }

@@ -39,6 +39,24 @@ bool ParsePort(std::string_view text, int* port) {
 
 }  // namespace
 
+std::string EncodeStatusReply(std::string_view word, int status) {
+  return std::string(word) + " " + std::to_string(status);
+}
+
+int DecodeStatusReply(std::string_view word, std::string_view reply) {
+  if (reply.size() <= word.size() + 1 || reply.substr(0, word.size()) != word || reply[word.size()] != ' ') {
+    return -1;
+  }
+  const std::string_view digits = reply.substr(word.size() + 1);
+  int status = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.size() > 3 || status < 0 ||
+      status > 255) {
+    return -1;
+  }
+  return status;
+}
+
 bool IsCarriedVariable(std::string_view name) {
   return name == "TZ" || name == "LANG" || name == "LANGUAGE" ||
          (name.size() > 3 && name.substr(0, 3) == "LC_");

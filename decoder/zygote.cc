@@ -37,7 +37,9 @@
 #include "decoder/dissect.h"
 #include "decoder/log.h"
 #include "decoder/receive.h"
+#include "decoder/render.h"
 #include "decoder/seccomp.h"
+#include "decoder/serve_page.h"
 #include "decoder/wire_format.h"
 #include "pcapfile/pcap_file.h"
 #include "util/clock.h"
@@ -280,7 +282,8 @@ void StopOnHangUp(int conn) {
         Reply(conn, kReplyRefused);
         _exit(kExitLibraryReplaced);
       }
-      if (ReceiveRequest(conn, peer, share, slot, std::max(1, options.children / 4), &datagram,
+      const int pool_children = options.pool_children > 0 ? options.pool_children : options.children;
+      if (ReceiveRequest(conn, peer, share, slot, std::max(1, pool_children / 4), &datagram,
                          &capture_fd, &pdml_fd)) {
         break;
       }
@@ -307,8 +310,10 @@ void StopOnHangUp(int conn) {
   ::close(capture_fd);
   struct stat copied;
   if (capture_copy >= 0 && ::fstat(capture_copy, &copied) == 0) {
+    // The soft limit only: the page, written after the PDML, may be larger.
     const rlim_t budget = kPdmlBytesPerCaptureByte * static_cast<rlim_t>(copied.st_size);
-    SetLimit(RLIMIT_FSIZE, std::max(kMinPdmlBytes, budget));
+    const rlimit pdml_limit{std::max(kMinPdmlBytes, budget), kMaxCopyBytes};
+    ::setrlimit(RLIMIT_FSIZE, &pdml_limit);
   }
   FILE* out = capture_copy >= 0 ? OpenPdml(pdml_fd) : nullptr;
   if (out == nullptr) {
@@ -332,6 +337,8 @@ void StopOnHangUp(int conn) {
     _exit(0);
   }
   Reply(conn, kReplyDone);
+  SetLimit(RLIMIT_FSIZE, kMaxCopyBytes);
+  ServePage(conn, *request);
   _exit(0);
 }
 
@@ -394,13 +401,13 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
   }
 
   // Each child has a slot in the share, from its fork until it is reaped.
-  CallerShare* share = CallerShare::Create(options.children);
+  CallerShare* share = options.pool_share != nullptr ? options.pool_share : CallerShare::Create(options.children);
   std::map<pid_t, int> children;
   const auto free_slot = [&children, &options] {
-    for (int slot = 0;; ++slot) {
+    for (int slot = options.first_slot;; ++slot) {
       bool taken = false;
       for (const auto& entry : children) taken |= entry.second == slot;
-      if (!taken || slot >= options.children) return slot;
+      if (!taken || slot >= options.first_slot + options.children) return slot;
     }
   };
   long next_fork_ms = 0;
@@ -415,6 +422,7 @@ int RunZygote(const ListenSocket& socket, const ZygoteOptions& options) {
         break;
       }
       const int slot = free_slot();
+      RefreshStylesheet();
       const pid_t pid = ::fork();
       if (pid == 0) ChildMain(socket.fd, signal_fd, zygote, options, address_space, share, slot);
       if (pid < 0) {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "decoder/caller_share.h"
 #include "decoder/listen_socket.h"
 
 namespace pkt2html::decoder {
@@ -28,6 +29,13 @@ struct ZygoteOptions {
   // The tshark whose version the library matches: a caller whose PATH
   // finds another is refused, so that it runs its own line.
   std::string tshark_path = "/usr/bin/tshark";
+  // In a pool of zygotes (zygote_pool.h): the callers' share table of the
+  // whole pool, this zygote's first slot in it, and the pool's children,
+  // from which each caller's share is reckoned. Unset, the zygote makes a
+  // table of its own.
+  CallerShare* pool_share = nullptr;
+  int first_slot = 0;
+  int pool_children = 0;
 };
 
 // The threads of this process, from /proc/self/task; -1 when unknown.

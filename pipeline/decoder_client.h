@@ -7,10 +7,12 @@
 #define PKT2HTML_PIPELINE_DECODER_CLIENT_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "decoder/wire_format.h"
+#include "util/fd.h"
 
 namespace pkt2html {
 
@@ -55,6 +57,16 @@ enum class DecoderOutcome {
                   // file may hold part of a decode, or be written later
 };
 
+// A connection on which the decoder wrote the PDML and waits to be asked
+// for the page, and the page's descriptor once opened. Both are closed when
+// it goes: the decoder's child then ends, and the page stays open until the
+// run is over, so that a FIFO's reader does not see an end of file between
+// this open and the rendering line's.
+struct DecoderSession {
+  Fd socket;
+  Fd page;
+};
+
 // Asks the decoder to write the PDML of `capture_path` (whose descriptor it
 // passes, opened read-only) into `pdml_path` (an empty regular file this run
 // made, passed opened for writing; neither is followed if a link). Waits at
@@ -63,10 +75,26 @@ enum class DecoderOutcome {
 // signal arrives. Asks nothing when the caller has personal settings, limits
 // that could bind the lines (caller_env.h), or no tshark on its PATH, or
 // when this user found the decoder stalled moments ago (stall_marker.h);
-// notes a stall when no child takes the request in time.
+// notes a stall when no child takes the request in time. On kDecoded,
+// `session` (when given) takes the connection.
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
                                          const std::string& pdml_path,
-                                         const std::string& protocol, std::int64_t port);
+                                         const std::string& protocol, std::int64_t port,
+                                         DecoderSession* session = nullptr);
+
+// Has the decoder that wrote the PDML on `session` write the page too: opens
+// the page as the shell would (page_open.h) and passes it with the frame
+// file, the stylesheet at its fixed path and `pdml_path` read-only. Returns xsltproc's exit status
+// as the decoder reports it once the whole page is written; nothing when
+// the rendering line must run instead (the page cannot be opened as the
+// shell would, the stylesheet is not a regular file or not the one the
+// decoder compiled, the decoder declines, fails or does not answer within
+// kDecoderReplyTimeoutMs). Once the decoder said it writes the page, there
+// is no way back to the line: it waits for the end of the writing however
+// long that takes, and a decoder that dies meanwhile reads as xsltproc
+// killed (status 137). A stop signal ends the wait.
+std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std::string& html_path,
+                                             const std::string& frame_path, const std::string& pdml_path);
 
 }  // namespace pkt2html
 

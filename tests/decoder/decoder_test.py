@@ -30,11 +30,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import decoder_lib  # noqa: E402
 from decoder_lib import (  # noqa: E402
-    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, as_user, capture_path,
-    hold_idle_connections,
+    DECODER as DECODER_BIN, PKT2HTML, ROOT, SYSTEM_PATH, TSHARK_FAILED, XSLTPROC_FAILED, Decoder, StandInDecoder, Workdir,
+    as_user, capture_path, hold_idle_connections,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    pid_alive, sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows,
+    pid_alive, sample_rows, sandboxed, send_request, shared_stylesheet, strip_pdml_time, unique_timestamp,
+    untabled_rows,
     wait_gone)
 
 IS_ROOT = os.geteuid() == 0
@@ -320,6 +322,260 @@ class FallbackTest(DecoderTestCase):
         self.assertTrue(same)
 
 
+def wchan(pid):
+    """Where the process sleeps in the kernel, "" when it is gone."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except (FileNotFoundError, ProcessLookupError):
+        return ""
+
+
+def deep_pfcp_row(depth):
+    """A PFCP Session Report Request whose Downlink Data Report holds
+    another, `depth` deep: PDML deeper than libxml2 parses by default."""
+    sys.path.insert(0, os.path.join(ROOT, "samples"))
+    from encoders import pfcp
+    import catalogue
+    inner = pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big"))
+    for _ in range(depth):
+        inner = pfcp.grouped(pfcp.IE_DOWNLINK_DATA_REPORT, inner)
+    message = pfcp.session_message(pfcp.SESSION_REPORT_REQUEST, 1, 4, [
+        pfcp.ie(pfcp.IE_REPORT_TYPE, bytes([pfcp.REPORT_DLDR])), inner])
+    datagram = pfcp.datagram(catalogue.UPF_IP, catalogue.SMF_IP, message, ident=0x1501)
+    return {"name": "pfcp-nested-%d" % depth, "iface": "N4", "port": "0", "hex": datagram.hex()}
+
+
+class PageTest(DecoderTestCase):
+    """The page as the decoder's child writes it, and the runs it leaves to
+    the rendering line. A run "with the fakes" has the failing tshark and
+    xsltproc first on PATH: served whole it succeeds, a page left to the
+    line shows the failing xsltproc's status 5."""
+
+    ROW = "pfcp-session-establishment-request"
+
+    def with_fakes(self, row, stamp, page, **kwargs):
+        return self.through_decoder(row, stamp, page, **kwargs)
+
+    def line_page(self, row, stamp):
+        page = self.work.file("line-%s.html" % stamp)
+        result = self.through_tshark(row, stamp, page)
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        return read(page)
+
+    def test_page_targets(self):
+        row = row_named(self.ROW)
+        d = tempfile.mkdtemp(dir=self.work.path)
+
+        def new(): return os.path.join(d, "new.html")
+
+        def existing():
+            p = os.path.join(d, "existing.html")
+            with open(p, "wb") as f:
+                f.write(b"x" * 500000)
+            return p
+
+        def link():
+            os.symlink(existing(), os.path.join(d, "link.html"))
+            return os.path.join(d, "link.html")
+
+        def directory():
+            os.mkdir(os.path.join(d, "dir.html"))
+            return os.path.join(d, "dir.html")
+
+        def no_directory(): return os.path.join(d, "no", "such", "p.html")
+
+        # (case, page path, "served" or "line" or "shell error")
+        cases = [
+            ("a new file", new, "served"),
+            ("an existing longer file, truncated", existing, "served"),
+            ("a link to a file", link, "served"),
+            ("a device", lambda: "/dev/null", "line"),
+            ("a directory", directory, "shell error"),
+            ("no such directory", no_directory, "shell error"),
+        ]
+        for name, make, expected in cases:
+            with self.subTest(name):
+                for entry in os.listdir(d):
+                    target = os.path.join(d, entry)
+                    os.rmdir(target) if os.path.isdir(target) and not os.path.islink(target) else os.unlink(target)
+                stamp = unique_timestamp()
+                page = make()
+                served = self.with_fakes(row, stamp, page)
+                if expected == "served":
+                    self.assertEqual((served.returncode, served.stdout), (0, b""), self.decoder.log())
+                    got = read(page)
+                    self.assertEqual(got, self.line_page(row, stamp))
+                    mask = os.umask(0)
+                    os.umask(mask)
+                    self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o666 & ~mask)
+                elif expected == "line":
+                    self.assertEqual(served.returncode, 1)
+                    self.assertTrue(served.stdout.startswith(XSLTPROC_FAILED), served.stdout)
+                else:
+                    plain = self.through_tshark(row, stamp, page)
+                    self.assertEqual(plain.returncode, 1)
+                    self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+                    self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def run_with_fakes(self, row, stamp, page, **popen):
+        env = {"PATH": self.work.failing_bin + ":" + SYSTEM_PATH, "HOME": self.work.home,
+               "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path}
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"], "-f", page]
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return subprocess.Popen(sandboxed(argv), env=env, **popen)
+
+    def test_fifo_with_and_without_a_reader(self):
+        row = row_named(self.ROW)
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        # A reader there: the decoder writes into the FIFO.
+        stamp = unique_timestamp()
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        os.set_blocking(reader, True)
+        chunks = []
+        while True:
+            chunk = os.read(reader, 65536)
+            if not chunk and proc.poll() is not None:
+                break
+            chunks.append(chunk)
+            if not chunk:
+                time.sleep(0.01)
+        os.close(reader)
+        self.assertEqual((proc.wait(timeout=60), proc.stdout.read()), (0, b""))
+        self.assertEqual(b"".join(chunks), self.line_page(row, stamp))
+        # No reader: the shell's open waits for one, so the line runs.
+        stamp = unique_timestamp()
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        time.sleep(1)
+        self.assertIsNone(proc.poll(), "the run did not wait for a reader")
+        with open(fifo, "rb") as f:
+            self.assertEqual(f.read(), b"")
+        out, _ = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, 1)
+        self.assertTrue(out.startswith(XSLTPROC_FAILED), out)
+
+    def test_stop_signal_while_the_page_is_written(self):
+        # The reader of a FIFO takes nothing: the child waits to write the
+        # largest page. A stop signal ends pkt2html as it ends the line's
+        # run, and the child, seeing its caller gone, ends too.
+        row = row_named("http2-large-json")
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        def writers():
+            return [pid for pid in self.decoder.children() if wchan(pid) == "do_sys_poll"]
+        self.assertEqual(writers(), [])
+        proc = self.run_with_fakes(row, unique_timestamp(), fifo, stdout=subprocess.PIPE)
+        deadline = time.monotonic() + 30
+        while not writers() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        writer = writers()
+        self.assertEqual(len(writer), 1, "no child waits to write the page")
+        self.assertIsNone(proc.poll(), "the run ended with its page unread")
+        proc.send_signal(signal.SIGTERM)
+        out, _ = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, out), (-signal.SIGTERM, b""))
+        self.assertTrue(wait_gone(writer, timeout=1), "the child still writes for a caller that is gone")
+
+    def test_standard_output(self):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        expected = self.line_page(row, stamp)
+        for spelling in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            with self.subTest(spelling, stdout="a pipe"):
+                proc = self.run_with_fakes(row, stamp, spelling, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                out, err = proc.communicate(timeout=60)
+                self.assertEqual((proc.returncode, err), (0, b""))
+                self.assertEqual(out, expected)
+            with self.subTest(spelling, stdout="a longer file"):
+                path = self.work.file("stdout.html")
+                with open(path, "wb") as f:
+                    f.write(b"y" * 400000)
+                with open(path, "ab") as f:
+                    proc = self.run_with_fakes(row, stamp, spelling, stdout=f)
+                    self.assertEqual(proc.wait(timeout=60), 0)
+                self.assertEqual(read(path), expected)
+
+    def test_reader_of_standard_output_gone(self):
+        # The line's xsltproc dies of SIGPIPE, and pkt2html of its own
+        # failure line; with SIGPIPE ignored, xsltproc and pkt2html end well.
+        row = row_named("http2-large-json")
+        for ignored in (False, True):
+            with self.subTest(sigpipe_ignored=ignored):
+                results = []
+                for path in (self.work.failing_bin + ":" + SYSTEM_PATH, ""):
+                    stamp = unique_timestamp()
+                    env = {"PATH": path or SYSTEM_PATH, "HOME": self.work.home,
+                           "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path if path else ""}
+                    argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
+                            "-f", "/dev/stdout"]
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    preexec = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignored else None
+                    proc = subprocess.Popen(sandboxed(argv), env=env, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, preexec_fn=preexec)
+                    proc.stdout.close()
+                    err = proc.stderr.read()
+                    results.append((proc.wait(timeout=60), err))
+                self.assertEqual(results[0], results[1])
+                self.assertEqual(results[0][0], 0 if ignored else -signal.SIGPIPE)
+
+    def test_too_deep_pdml(self):
+        row = deep_pfcp_row(300)
+        stamp = unique_timestamp()
+        page = self.work.file("deep.html")
+        served = self.with_fakes(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        plain = self.through_tshark(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        self.assertIn(b"Error: exit status 6 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def test_stylesheet_changed_on_disk(self):
+        # The page never comes from the compiled stylesheet once the file at
+        # the fixed path is another: the line renders until the zygote has
+        # compiled the new one, and then the decoder serves it. A copy of the
+        # stylesheet and a decoder of their own, whose children all wait
+        # when the file changes, so that the first request meets one
+        # compiled before the change.
+        path = self.work.file("changing.xsl")
+        shutil.copy(shared_stylesheet(), path)
+        os.chmod(path, 0o644)
+        decoder = Decoder(self.work, socket_name="changed.sock", stylesheet=path).wait_ready()
+        self.addCleanup(decoder.stop)
+        cpus = len(os.sched_getaffinity(0))
+        row = row_named(self.ROW)
+        original = read(path)
+        changed = original.replace(b"<body>", b"<body data-changed=\"yes\">", 1)
+        self.assertNotEqual(changed, original)
+        for label, text in (("changed", changed), ("changed back", original)):
+            with self.subTest(label):
+                decoder.wait_children(cpus)
+                with open(path, "wb") as f:
+                    f.write(text)
+                stamp = unique_timestamp()
+                line_page = self.work.file("changed-line.html")
+                line = self.through_tshark(row, stamp, line_page, stylesheet=path)
+                self.assertEqual((line.returncode, line.stdout), (0, b""))
+                expected = read(line_page)
+                self.assertEqual(b'data-changed="yes"' in expected, text is changed)
+                outcomes = []
+                page = self.work.file("changed.html")
+                for _ in range(cpus + 2):
+                    result = run_pkt2html(row, stamp, page, decoder.socket_path, home=self.work.home,
+                                          path=self.work.failing_bin + ":" + SYSTEM_PATH, stylesheet=path)
+                    if result.returncode == 0:
+                        self.assertEqual(read(page), expected)
+                        outcomes.append("served")
+                        break
+                    self.assertTrue(result.stdout.startswith(XSLTPROC_FAILED), result.stdout)
+                    outcomes.append("line")
+                self.assertEqual(outcomes[0], "line")
+                self.assertEqual(outcomes[-1], "served", outcomes)
+
+
 PRLIMIT = shutil.which("prlimit") or "/usr/bin/prlimit"
 UNSHARE = shutil.which("unshare") or "/usr/bin/unshare"
 
@@ -590,7 +846,7 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/3", b"/2"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/4", b"/3"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
@@ -708,6 +964,29 @@ class DecoderLifeTest(unittest.TestCase):
             time.sleep(0.02)
         self.assertRegex(decoder.log(), said)
 
+    def test_zygotes_share_the_children(self):
+        # One zygote per four children; the children are the zygotes' own.
+        cpus = len(os.sched_getaffinity(0))
+        decoder = self.start().wait_ready()
+        children = decoder.wait_children(cpus)
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), (cpus + 3) // 4)
+        shares = sorted(len(decoder_lib.direct_children(z)) for z in zygotes)
+        self.assertLessEqual(shares[-1] - shares[0], 1, shares)
+        self.assertEqual(sum(shares), len(children))
+
+    def test_a_zygote_that_dies_stops_the_decoder(self):
+        # Its children die with it, and so does the rest of the pool: the
+        # service manager then starts the decoder whole.
+        decoder = self.start("--zygotes", "2").wait_ready()
+        children = decoder.wait_children(len(os.sched_getaffinity(0)))
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), 2)
+        os.kill(zygotes[0], signal.SIGKILL)
+        self.assertEqual(decoder.process.wait(timeout=20), 1)
+        self.assertTrue(wait_gone(children + zygotes))
+        self.assertIn("a zygote stopped; stopping", decoder.log())
+
     def test_children_die_with_the_zygote(self):
         decoder = self.start().wait_ready()
         children = decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -754,7 +1033,7 @@ class DecoderLifeTest(unittest.TestCase):
         fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
         self.addCleanup(os.close, read_end)
         args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
-        proc = subprocess.Popen([DECODER_BIN, *args], stdout=subprocess.DEVNULL, stderr=write_end,
+        proc = subprocess.Popen(sandboxed([DECODER_BIN, *args]), stdout=subprocess.DEVNULL, stderr=write_end,
                                 env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         os.close(write_end)
         self.addCleanup(lambda: (proc.kill(), proc.wait()))
@@ -841,18 +1120,20 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertEqual((usage.returncode, usage.stderr), (0, b""))
         self.assertEqual(usage.stdout.decode(), (
             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
+            "                        [--zygotes N]\n"
             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
             "  --group NAME   members of this group may use the decoder (besides root);\n"
             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
             "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"
-            "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"))
+            "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"
+            "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each 4 children)\n"))
         manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                                    "pkt2html-decoder.8")
         with open(manual_path) as f:
             manual = f.read()
-        for flag in ("group", "tshark", "socket", "user"):
+        for flag in ("group", "tshark", "socket", "user", "zygotes"):
             self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
             self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
         unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
@@ -1026,6 +1307,33 @@ class UnprivilegedTest(DecoderTestCase):
         self.assertNotEqual(runs[half - 1], "exit 0", "the line succeeded: the disk was not full")
         # The decoder was asked, and its child ran out of room as nobody does.
         self.assertIn("request failed: write pdml: No space left on device", decoder.log())
+
+    def test_page_link_planted_by_another_user(self):
+        # A caller who is nobody, whose page path is a link root planted to
+        # root's own file: pkt2html's open is refused as the shell's is, the
+        # line says so, and the file is left as it was.
+        row = row_named("ngap-ng-setup-request")
+        page_dir = tempfile.mkdtemp(dir=self.work.path)
+        os.chmod(page_dir, 0o1777)
+        target = self.work.file("roots-file.html")
+        with open(target, "wb") as f:
+            f.write(b"root's\n")
+        os.chmod(target, 0o644)
+        link = os.path.join(page_dir, "p.html")
+        os.symlink(target, link)
+        results = []
+        for socket_path in (self.decoder.socket_path, ""):
+            stamp = unique_timestamp()
+            results.append(run_pkt2html(row, stamp, link, socket_path, path=self.work.failing_bin + ":" + SYSTEM_PATH
+                                        if socket_path else SYSTEM_PATH,
+                                        user=(NOBODY.pw_uid, NOGROUP, []), home="/nonexistent"))
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+        served, plain = results
+        self.assertEqual(plain.returncode, 1)
+        self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout.split(b".pcap.pdml")[1]),
+                         (plain.returncode, plain.stdout.split(b".pcap.pdml")[1]))
+        self.assertEqual(read(target), b"root's\n")
 
     def test_decoder_running_as_nobody(self):
         socket_dir = tempfile.mkdtemp(dir=self.work.path)
