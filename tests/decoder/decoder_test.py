@@ -1102,8 +1102,9 @@ class DecoderLifeTest(unittest.TestCase):
         args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
         log_path = self.work.file("watched.log")
         with open(log_path, "wb") as log:
-            proc = subprocess.Popen([UNSHARE, "-m", "/bin/sh", "-c", 'mount --bind "$0" /etc/wireshark && exec "$@"',
-                                     copy, DECODER_BIN, *args], stdout=log, stderr=subprocess.STDOUT,
+            proc = subprocess.Popen(sandboxed([UNSHARE, "-m", "/bin/sh", "-c",
+                                               'mount --bind "$0" /etc/wireshark && exec "$@"', copy, DECODER_BIN,
+                                               *args]), stdout=log, stderr=subprocess.STDOUT,
                                     env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         self.addCleanup(lambda: (proc.kill(), proc.wait()))
         decoder = Decoder.adopt(proc, args[1], log_path)
