@@ -263,8 +263,15 @@ std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std:
       decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out));
   if (status < 0) return std::nullopt;
   const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(sock.get(), -1, &timed_out));
+  if (written >= 0) return written;
+  // The child died while it wrote (killed, or its decoder stopped). A
+  // regular file can still be given the line's page, whose '>' truncates
+  // it; a pipe or terminal has had part of a page, as from a killed
+  // xsltproc.
+  struct stat page_st;
+  if (::fstat(session->page.get(), &page_st) == 0 && S_ISREG(page_st.st_mode)) return std::nullopt;
   constexpr int kStatusKilled = 128 + SIGKILL;
-  return written >= 0 ? written : kStatusKilled;
+  return kStatusKilled;
 }
 
 }  // namespace pkt2html

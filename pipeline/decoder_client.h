@@ -89,10 +89,11 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
 // the rendering line must run instead (the page cannot be opened as the
 // shell would, the stylesheet is not a regular file or not the one the
 // decoder compiled, the decoder declines, fails or does not answer within
-// kDecoderReplyTimeoutMs). Once the decoder said it writes the page, there
-// is no way back to the line: it waits for the end of the writing however
-// long that takes, and a decoder that dies meanwhile reads as xsltproc
-// killed (status 137). A stop signal ends the wait.
+// kDecoderReplyTimeoutMs). Once the decoder said it writes the page, it
+// waits for the end of the writing however long that takes; a decoder that
+// dies meanwhile leaves a page that is a regular file to the line (which
+// truncates it), and reads as xsltproc killed (status 137) for a pipe or
+// terminal, which had part of the page. A stop signal ends the wait.
 std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std::string& html_path,
                                              const std::string& frame_path, const std::string& pdml_path);
 

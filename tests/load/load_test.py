@@ -173,24 +173,14 @@ class PrivateDecoder:
         raise RuntimeError("pkt2html-decoder did not start")
 
     def children(self):
-        """The zygote's children that serve (not the tshark -v it runs at
-        start)."""
-        try:
-            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
-                pids = [int(p) for p in f.read().split()]
-        except OSError:
-            return []
-        serving = []
-        for pid in pids:
-            try:
-                with open("/proc/%d/comm" % pid) as f:
-                    if f.read().startswith("pkt2html-decod"):
-                        serving.append(pid)
-            except OSError:
-                pass
-        return serving
+        """The children that serve, whichever of the decoder's zygotes
+        forked them (not the tshark -v it runs at start)."""
+        decoder = decoder_lib.Decoder.adopt(self.process, self.socket_path, None)
+        return [pid for pid in decoder.children() if decoder_lib.process_name(pid).startswith("pkt2html-")]
 
     def kill_zygote(self):
+        """Kills the decoder outright: its zygote, or with several, the
+        process whose zygotes stop with it."""
         self.process.kill()
         self.process.wait()
         self.zygote_kills += 1
@@ -222,7 +212,7 @@ class PrivateDecoder:
         left for the checks to see."""
         for entry in own_children():
             pid, name = entry.split(" ", 1)
-            if name.startswith("pkt2html-decod"):
+            if name.startswith("pkt2html-"):
                 try:
                     os.waitpid(int(pid), os.WNOHANG)
                 except ChildProcessError:
@@ -337,8 +327,9 @@ def run_level(binary, packets, count, level, first_ts, deadline, decoder=None, w
     fds_after = open_descriptors()
     if fds_after != fds_before:
         faults.append("descriptors before %s, after %s" % (fds_before, fds_after))
-    # The decoder's processes are this process's children by design.
-    children = [c for c in own_children() if not c.split(" ", 1)[1].startswith("pkt2html-decod")]
+    # The decoder's processes (pkt2html-decoder, pkt2html-zygote) are this
+    # process's children by design.
+    children = [c for c in own_children() if not c.split(" ", 1)[1].startswith("pkt2html-")]
     if children:
         faults.append("child processes left behind: %s" % ", ".join(children))
     leftovers = os.listdir(out_dir)
