@@ -114,12 +114,12 @@ def h2_info(method, path, data_frames):
 
 
 @functools.cache
-def ng_setup_request_pdu(gnb_id=0x000001, name="gNB-pkt2html-sample"):
+def ng_setup_request_pdu(gnb_id=0x000001, ran_node_name="gNB-pkt2html-sample"):
     ies = [
         (ngap.IE_GLOBAL_RAN_NODE_ID, ngap.CRIT_REJECT,
          ngap.global_gnb_id(PLMN, gnb_id, 22)),
         (ngap.IE_RAN_NODE_NAME, ngap.CRIT_IGNORE,
-         ngap.printable_string(name)),
+         ngap.printable_string(ran_node_name)),
         (ngap.IE_SUPPORTED_TA_LIST, ngap.CRIT_REJECT,
          ngap.supported_ta_list(b"\x00\x00\x01", PLMN, 1, b"\x01\x02\x03")),
         (ngap.IE_DEFAULT_PAGING_DRX, ngap.CRIT_IGNORE, ngap.paging_drx("v128")),
@@ -937,6 +937,17 @@ def _ngap_malformed():
     pdu = ng_setup_request_pdu()
     return dict(iface="N2", port=0, expect=MALFORMED, message="NGSetupRequest",
                 datagram=ngap_datagram(pdu[:len(pdu) - 14], ident=0x0801))
+
+
+@_entry("ngap-invalid-utf8", TEST_PACKETS)
+def _ngap_invalid_utf8():
+    """The NGSetupRequest sample with the '-' after "gNB" in its RANNodeName
+    replaced by the octet ff, as a damaged capture may hold it: tshark
+    copies the octet into the field's show attribute as it is, so the PDML
+    is not valid UTF-8."""
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupRequest",
+                datagram=ngap_datagram(ng_setup_request_pdu(ran_node_name=b"gNB\xffpkt2html-sample"),
+                                       ident=0x0901))
 
 
 @_entry("http2-data-only", TEST_PACKETS)

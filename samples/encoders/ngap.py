@@ -132,12 +132,15 @@ def global_gnb_id(plmn, gnb_id, gnb_id_bits):
 
 
 def printable_string(text, lower=1, upper=150):
-    """PrintableString (SIZE(lower..upper, ...)), 8 bits a character."""
+    """PrintableString (SIZE(lower..upper, ...)), 8 bits a character. Bytes
+    are taken as they are, for octets outside the string's alphabet."""
+    if isinstance(text, str):
+        text = text.encode("ascii")
     w = PerWriter()
     w.bit(0)                              # size within the root range
     w.constrained(len(text), lower, upper)
     w.align()
-    for ch in text.encode("ascii"):
+    for ch in text:
         w.uint(ch, 8)
     return w.tobytes()
 

@@ -148,12 +148,29 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- pkt2html replaces each byte of the PDML that is not UTF-8 by U+FFFD
+       before rendering, and says how many it replaced in a processing
+       instruction after the root element: the page says so, since the
+       packet's text then differs from its bytes there. -->
+  <xsl:template name="repair-note">
+    <xsl:for-each select="/processing-instruction('pkt2html-utf8-repair')[1]">
+      <xsl:variable name="n" select="substring-before(substring-after(., 'replaced=&quot;'), '&quot;')"/>
+      <xsl:variable name="many" select="$n != 1"/>
+      <p class="nm" role="note">
+        <xsl:value-of select="concat('The decode held ', $n, substring(' bytes that are', 1, 15 * $many),
+                              substring(' byte that is', 1, 13 * not($many)),
+                              ' not UTF-8, shown as &#xFFFD;; the bytes pane shows the packet&#x2019;s own bytes.')"/>
+      </p>
+    </xsl:for-each>
+  </xsl:template>
+
   <xsl:template name="no-packet">
     <header class="hd">
       <h1>No packet matched</h1>
       <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
         or the capture was empty. Check the interface type and port given for this packet
         (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
+      <xsl:call-template name="repair-note"/>
       <dl class="kv">
         <div><dt>Route tried</dt><dd id="routeTried">
           <xsl:value-of select="$route"/>
@@ -199,6 +216,7 @@
           <xsl:for-each select=".//field[@name='_ws.expert.message'][1]">: <bdi><xsl:value-of select="@show"/></bdi></xsl:for-each>
         </p>
       </xsl:for-each>
+      <xsl:call-template name="repair-note"/>
       <xsl:call-template name="identifiers"/>
       <dl class="kv">
         <xsl:if test="string($src) != ''">

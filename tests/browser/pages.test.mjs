@@ -38,6 +38,7 @@ const summaries = {
   'pfcp-hostile-network-instance': /^PFCP Session Establishment Request/,
   'http2-no-match': /^No packet matched$/,
   'ngap-malformed': /^NGAP /,
+  'ngap-invalid-utf8': /^NGAP NGSetupRequest$/,
   'http2-data-only': /^HTTP\/2 DATA\[1\]$/,
   'ngap-uplink-nas-identity-response': /^NGAP UplinkNASTransport \/ NAS Identity response$/,
   'ngap-downlink-nas-registration-accept': /^NGAP DownlinkNASTransport \/ NAS Registration accept$/,
@@ -88,6 +89,10 @@ for (const row of rows) {
       assert.match(await page.locator('h1').textContent(), summaries[row.name]);
       const ready = Number(await page.evaluate(() => document.documentElement.dataset.ready));
       assert.ok(ready > 0);
+      if (row.name === 'ngap-invalid-utf8') {
+        assert.equal(await page.locator('p[role=note]').textContent(),
+          'The decode held 1 byte that is not UTF-8, shown as \uFFFD; the bytes pane shows the packet\u2019s own bytes.');
+      }
       if (row.name === 'http2-no-match') {
         assert.equal(await page.locator(css('#tree')).count(), 0);
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);
