@@ -4,10 +4,12 @@
 // IE's own field stands in their place. What the tree shows, for the
 // keyboard and assistive technology, and the toolbar control.
 import { ids } from "./dom.js";
-import { fieldName, isBranch, labelText } from "./model.js";
+import { fieldName, isBranch, labelText, showOf } from "./model.js";
 
 var kKey = "pkt2html.compact";
-var PFCP_SCAFFOLD = /^pfcp\.(ie_type|ie_len|.*spare.*)$/, NGAP_IE = "ngap.ProtocolIE_Field_element";
+// PFCP's IE header rows, and its spare fields, which are scaffolding only
+// while zero: a spare bit set is a peer's fault, and stays in view.
+var PFCP_SCAFFOLD = /^pfcp\.(ie_type|ie_len)$/, PFCP_SPARE = /^pfcp\..*spare/, NGAP_IE = "ngap.ProtocolIE_Field_element";
 var NGAP_IE_HEAD = /^ngap\.(id|criticality)$/, NGAP_VALUE = /^ngap\.\w*value_element$/;
 
 // Marks each node's part in the compact tree (n.cx): "hide" for a
@@ -18,7 +20,7 @@ export function compactRoles(model) {
   for (var i = 0; i < nodes.length; i++) {
     var n = nodes[i], f = n.json ? "" : fieldName(n);
     n.cx = null;
-    if (PFCP_SCAFFOLD.test(f)) n.cx = "hide";
+    if (PFCP_SCAFFOLD.test(f) || PFCP_SPARE.test(f) && /^(0+|False)$/.test(showOf(model, n))) n.cx = "hide";
     else if (f === NGAP_IE) {
       n.cx = "fold";
       var p = n.parent;

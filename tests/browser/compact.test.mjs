@@ -10,8 +10,15 @@ import assert from 'node:assert/strict';
 import { pageSuite } from './lib/suite.mjs';
 import { css } from './lib/dom.mjs';
 import { bytePoint } from './lib/browser.mjs';
+import { allRows } from './lib/packets.mjs';
 
-const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request']);
+// The PFCP sample with one spare bit of its F-SEID's flags set (the
+// flags byte after type 57 and length 13: 0x02 becomes 0x0a, bit 4 of
+// six spare bits), which a peer should never send.
+const establishment = allRows().all.find((r) => r.name === 'pfcp-session-establishment-request');
+const spareSet = { ...establishment, name: 'pfcp-fseid-spare-bit-set', hex: establishment.hex.replace('0039000d02', '0039000d0a') };
+const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request', spareSet.name],
+  { rows: [...allRows().all, spareSet] });
 const { withPage } = suite;
 
 // The rows the tree shows, as [label, aria-level] (levels of rows the
@@ -58,6 +65,15 @@ describe('compact tree', () => {
     const full = await shown(page);
     assert.ok(scaffold(full) >= 40, `${scaffold(full)} scaffolding rows in the full tree`);
     assert.ok(full.length - compact.length === scaffold(full), `${full.length} rows against ${compact.length}`);
+  }));
+
+  test('PFCP: a spare bit that is set stays in the compact tree; the zero ones go', () => withPage(spareSet.name, async (page) => {
+    const fseid = () => page.evaluate(() => {
+      const n = [...document.querySelectorAll(css('#tree tree-node'))].find((e) => e.firstElementChild.textContent.startsWith('F-SEID : '));
+      return [...n.children].filter((c) => c.tagName !== 'TREE-LABEL' && c.checkVisibility()).map((c) => c.textContent);
+    });
+    assert.deepEqual(await fseid(), ['.... 1... = Spare: 1', '.... ..1. = V4 (IPv4): Present', '.... ...0 = V6 (IPv6): Not Present',
+      'SEID: 0x0000000000000001', 'IPv4 address: 198.51.100.20']);
   }));
 
   test('the keyboard moves through the rows that show: down from protocolIEs to the first IE, left back up', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
