@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import { pageSuite } from './lib/suite.mjs';
 import { css } from './lib/dom.mjs';
 import { bytePoint } from './lib/browser.mjs';
+import { axeViolations } from './lib/a11y.mjs';
 import { allRows } from './lib/packets.mjs';
 
 // The PFCP sample with one spare bit of its F-SEID's flags set (the
@@ -105,6 +106,24 @@ describe('compact tree', () => {
     assert.deepEqual([(await selected(page)).f, await pressed(page)], ['ngap.id', 'false']);
     assert.ok(await page.locator(css('#tree .sel')).evaluate((e) => e.checkVisibility()));
   }));
+
+  test('PFCP: the arrows step from an IE past its hidden rows, and back', () => withPage('pfcp-session-establishment-request', async (page) => {
+    const focused = () => page.evaluate(() => document.activeElement.firstChild.textContent);
+    await page.locator(css('#tree tree-label'), { hasText: /^F-SEID : / }).click();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focused(), '.... ..1. = V4 (IPv4): Present', 'past IE Type, IE Length and six zero spare bits');
+    await page.keyboard.press('ArrowUp');
+    assert.match(await focused(), /^F-SEID : /);
+  }));
+
+  // The page's own audit (a11y.test.mjs) sees the default, compact view.
+  for (const colorScheme of ['light', 'dark']) {
+    test(`axe: both views, ${colorScheme}`, () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
+      assert.deepEqual(await axeViolations(page), [], 'compact');
+      await page.click(css('#compactView'));
+      assert.deepEqual(await axeViolations(page), [], 'full');
+    }, { colorScheme }));
+  }
 
   test('both views print as they show', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
     await page.emulateMedia({ media: 'print' });
