@@ -12,6 +12,13 @@ var kKey = "pkt2html.compact";
 var PFCP_SCAFFOLD = /^pfcp\.(ie_type|ie_len)$/, PFCP_SPARE = /^pfcp\..*spare/, NGAP_IE = "ngap.ProtocolIE_Field_element";
 var NGAP_IE_HEAD = /^ngap\.(id|criticality)$/, NGAP_VALUE = /^ngap\.\w*value_element$/;
 
+// Whether the IE held by ProtocolIE-Field h folds: its value holds one
+// field, the IE's own. An IE tshark decoded no value for (an id NGAP does
+// not define) keeps its rows, as its id is all there is to read.
+function foldable(h) {
+  var v = h.el.lastElementChild, x = v && v.pnode && NGAP_VALUE.test(fieldName(v.pnode)) && v.children;
+  return !!x && x.length === 2 && !!x[1].pnode;
+}
 // Marks each node's part in the compact tree (n.cx): "hide" for a
 // scaffolding row (and all below it), "fold" for a wrapper whose children
 // take its place, nothing for the rest.
@@ -21,7 +28,7 @@ export function compactRoles(model) {
     var n = nodes[i], f = n.json ? "" : fieldName(n);
     n.cx = null;
     if (PFCP_SCAFFOLD.test(f) || PFCP_SPARE.test(f) && /^(0+|False)$/.test(showOf(model, n))) n.cx = "hide";
-    else if (f === NGAP_IE) {
+    else if (f === NGAP_IE && foldable(n)) {
       n.cx = "fold";
       var p = n.parent;
       // tshark's "Item 0: id-AMF-UE-NGAP-ID", a text item around the IE alone.

@@ -18,8 +18,12 @@ import { allRows } from './lib/packets.mjs';
 // six spare bits), which a peer should never send.
 const establishment = allRows().all.find((r) => r.name === 'pfcp-session-establishment-request');
 const spareSet = { ...establishment, name: 'pfcp-fseid-spare-bit-set', hex: establishment.hex.replace('0039000d02', '0039000d0a') };
-const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request', spareSet.name],
-  { rows: [...allRows().all, spareSet] });
+// The NGAP sample with its first IE's id made one NGAP does not define
+// (10, AMF-UE-NGAP-ID, becomes 4095): tshark decodes no value for it.
+const identity = allRows().all.find((r) => r.name === 'ngap-uplink-nas-identity-response');
+const unknownIe = { ...identity, name: 'ngap-unknown-ie-id', hex: identity.hex.replace('000a000320100100', '0fff000320100100') };
+const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request', spareSet.name, unknownIe.name],
+  { rows: [...allRows().all, spareSet, unknownIe] });
 const { withPage } = suite;
 
 // The rows the tree shows, as [label, aria-level] (levels of rows the
@@ -75,6 +79,20 @@ describe('compact tree', () => {
     });
     assert.deepEqual(await fseid(), ['.... 1... = Spare: 1', '.... ..1. = V4 (IPv4): Present', '.... ...0 = V6 (IPv6): Not Present',
       'SEID: 0x0000000000000001', 'IPv4 address: 198.51.100.20']);
+  }));
+
+  test('NGAP: an IE with no decoded value keeps its rows, for its id is all there is to read', () => withPage(unknownIe.name, async (page) => {
+    const rows = (await shown(page)).map((r) => r[0]);
+    const from = rows.indexOf('protocolIEs: 3 items');
+    assert.deepEqual(rows.slice(from + 1, from + 7), ['Item 0: unknown (4095)', 'ProtocolIE-Field', 'id: Unknown (4095)', 'criticality: reject (0)', 'value',
+      'RAN-UE-NGAP-ID: 23']);
+    // The arrows step through them, in the compact tree still.
+    await page.locator(css('#tree tree-label'), { hasText: /^protocolIEs: 3 items$/ }).click();
+    for (const label of ['Item 0: unknown (4095)', 'ProtocolIE-Field', 'id: Unknown (4095)', 'criticality: reject (0)', 'value', 'RAN-UE-NGAP-ID: 23']) {
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.evaluate(() => document.activeElement.firstChild.textContent), label);
+    }
+    assert.equal(await pressed(page), 'true', 'still the compact tree');
   }));
 
   test('the keyboard moves through the rows that show: down from protocolIEs to the first IE, left back up', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
