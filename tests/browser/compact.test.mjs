@@ -4,7 +4,9 @@
 // same bytes and offers the same filter; the keyboard and the tree's
 // levels follow what shows; a toolbar control, remembered for the tab's
 // session, shows the full tree; a row only the full tree shows switches to
-// it when selected; both views print as they show.
+// it when selected; both views print as they show and pass axe in both
+// themes. A spare bit that is set, and an IE tshark decoded no value for,
+// stay in view.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageSuite } from './lib/suite.mjs';
