@@ -4,12 +4,21 @@
 // IE's own field stands in their place. What the tree shows, for the
 // keyboard and assistive technology, and the toolbar control.
 import { ids } from "./dom.js";
-import { fieldName, isBranch, labelText } from "./model.js";
+import { fieldName, isBranch, labelText, showOf } from "./model.js";
 
 var kKey = "pkt2html.compact";
-var PFCP_SCAFFOLD = /^pfcp\.(ie_type|ie_len|.*spare.*)$/, NGAP_IE = "ngap.ProtocolIE_Field_element";
+// PFCP's IE header rows, and its spare fields, which are scaffolding only
+// while zero: a spare bit set is a peer's fault, and stays in view.
+var PFCP_SCAFFOLD = /^pfcp\.(ie_type|ie_len)$/, PFCP_SPARE = /^pfcp\..*spare/, NGAP_IE = "ngap.ProtocolIE_Field_element";
 var NGAP_IE_HEAD = /^ngap\.(id|criticality)$/, NGAP_VALUE = /^ngap\.\w*value_element$/;
 
+// Whether the IE held by ProtocolIE-Field h folds: its value holds one
+// field, the IE's own. An IE tshark decoded no value for (an id NGAP does
+// not define) keeps its rows, as its id is all there is to read.
+function foldable(h) {
+  var v = h.el.lastElementChild, x = v && v.pnode && NGAP_VALUE.test(fieldName(v.pnode)) && v.children;
+  return !!x && x.length === 2 && !!x[1].pnode;
+}
 // Marks each node's part in the compact tree (n.cx): "hide" for a
 // scaffolding row (and all below it), "fold" for a wrapper whose children
 // take its place, nothing for the rest.
@@ -18,8 +27,8 @@ export function compactRoles(model) {
   for (var i = 0; i < nodes.length; i++) {
     var n = nodes[i], f = n.json ? "" : fieldName(n);
     n.cx = null;
-    if (PFCP_SCAFFOLD.test(f)) n.cx = "hide";
-    else if (f === NGAP_IE) {
+    if (PFCP_SCAFFOLD.test(f) || PFCP_SPARE.test(f) && /^(0+|False)$/.test(showOf(model, n))) n.cx = "hide";
+    else if (f === NGAP_IE && foldable(n)) {
       n.cx = "fold";
       var p = n.parent;
       // tshark's "Item 0: id-AMF-UE-NGAP-ID", a text item around the IE alone.

@@ -4,14 +4,28 @@
 // same bytes and offers the same filter; the keyboard and the tree's
 // levels follow what shows; a toolbar control, remembered for the tab's
 // session, shows the full tree; a row only the full tree shows switches to
-// it when selected; both views print as they show.
+// it when selected; both views print as they show and pass axe in both
+// themes. A spare bit that is set, and an IE tshark decoded no value for,
+// stay in view.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageSuite } from './lib/suite.mjs';
 import { css } from './lib/dom.mjs';
 import { bytePoint } from './lib/browser.mjs';
+import { axeViolations } from './lib/a11y.mjs';
+import { allRows } from './lib/packets.mjs';
 
-const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request']);
+// The PFCP sample with one spare bit of its F-SEID's flags set (the
+// flags byte after type 57 and length 13: 0x02 becomes 0x0a, bit 4 of
+// six spare bits), which a peer should never send.
+const establishment = allRows().all.find((r) => r.name === 'pfcp-session-establishment-request');
+const spareSet = { ...establishment, name: 'pfcp-fseid-spare-bit-set', hex: establishment.hex.replace('0039000d02', '0039000d0a') };
+// The NGAP sample with its first IE's id made one NGAP does not define
+// (10, AMF-UE-NGAP-ID, becomes 4095): tshark decodes no value for it.
+const identity = allRows().all.find((r) => r.name === 'ngap-uplink-nas-identity-response');
+const unknownIe = { ...identity, name: 'ngap-unknown-ie-id', hex: identity.hex.replace('000a000320100100', '0fff000320100100') };
+const suite = pageSuite('compact', ['ngap-downlink-nas-registration-reject', 'pfcp-session-establishment-request', spareSet.name, unknownIe.name],
+  { rows: [...allRows().all, spareSet, unknownIe] });
 const { withPage } = suite;
 
 // The rows the tree shows, as [label, aria-level] (levels of rows the
@@ -60,6 +74,29 @@ describe('compact tree', () => {
     assert.ok(full.length - compact.length === scaffold(full), `${full.length} rows against ${compact.length}`);
   }));
 
+  test('PFCP: a spare bit that is set stays in the compact tree; the zero ones go', () => withPage(spareSet.name, async (page) => {
+    const fseid = () => page.evaluate(() => {
+      const n = [...document.querySelectorAll(css('#tree tree-node'))].find((e) => e.firstElementChild.textContent.startsWith('F-SEID : '));
+      return [...n.children].filter((c) => c.tagName !== 'TREE-LABEL' && c.checkVisibility()).map((c) => c.textContent);
+    });
+    assert.deepEqual(await fseid(), ['.... 1... = Spare: 1', '.... ..1. = V4 (IPv4): Present', '.... ...0 = V6 (IPv6): Not Present',
+      'SEID: 0x0000000000000001', 'IPv4 address: 198.51.100.20']);
+  }));
+
+  test('NGAP: an IE with no decoded value keeps its rows, for its id is all there is to read', () => withPage(unknownIe.name, async (page) => {
+    const rows = (await shown(page)).map((r) => r[0]);
+    const from = rows.indexOf('protocolIEs: 3 items');
+    assert.deepEqual(rows.slice(from + 1, from + 7), ['Item 0: unknown (4095)', 'ProtocolIE-Field', 'id: Unknown (4095)', 'criticality: reject (0)', 'value',
+      'RAN-UE-NGAP-ID: 23']);
+    // The arrows step through them, in the compact tree still.
+    await page.locator(css('#tree tree-label'), { hasText: /^protocolIEs: 3 items$/ }).click();
+    for (const label of ['Item 0: unknown (4095)', 'ProtocolIE-Field', 'id: Unknown (4095)', 'criticality: reject (0)', 'value', 'RAN-UE-NGAP-ID: 23']) {
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.evaluate(() => document.activeElement.firstChild.textContent), label);
+    }
+    assert.equal(await pressed(page), 'true', 'still the compact tree');
+  }));
+
   test('the keyboard moves through the rows that show: down from protocolIEs to the first IE, left back up', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
     await page.locator(css('#tree tree-label'), { hasText: /^protocolIEs: 3 items$/ }).click();
     await page.keyboard.press('ArrowDown');
@@ -89,6 +126,24 @@ describe('compact tree', () => {
     assert.deepEqual([(await selected(page)).f, await pressed(page)], ['ngap.id', 'false']);
     assert.ok(await page.locator(css('#tree .sel')).evaluate((e) => e.checkVisibility()));
   }));
+
+  test('PFCP: the arrows step from an IE past its hidden rows, and back', () => withPage('pfcp-session-establishment-request', async (page) => {
+    const focused = () => page.evaluate(() => document.activeElement.firstChild.textContent);
+    await page.locator(css('#tree tree-label'), { hasText: /^F-SEID : / }).click();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focused(), '.... ..1. = V4 (IPv4): Present', 'past IE Type, IE Length and six zero spare bits');
+    await page.keyboard.press('ArrowUp');
+    assert.match(await focused(), /^F-SEID : /);
+  }));
+
+  // The page's own audit (a11y.test.mjs) sees the default, compact view.
+  for (const colorScheme of ['light', 'dark']) {
+    test(`axe: both views, ${colorScheme}`, () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
+      assert.deepEqual(await axeViolations(page), [], 'compact');
+      await page.click(css('#compactView'));
+      assert.deepEqual(await axeViolations(page), [], 'full');
+    }, { colorScheme }));
+  }
 
   test('both views print as they show', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
     await page.emulateMedia({ media: 'print' });
