@@ -65,6 +65,16 @@ const summaries = {
   'http2-duplicate-keys': /^HTTP\/2 DATA\[1\]$/,
   'pfcp-brace-network-instance': /^PFCP Session Establishment Request \(SEID 0x0000000000000000\)$/,
   'http2-rlo-identifiers': /^HTTP\/2 HEADERS\[1\] 404 Not Found, DATA\[1\]$/,
+  'pfcp-session-establishment-request-two-uplinks': /^PFCP Session Establishment Request \(SEID 0x0000000000000000\)$/,
+  'pfcp-session-deletion-response': /^PFCP Session Deletion Response \(SEID 0x0000000000000001\)$/,
+  'http2-long-path': /^HTTP\/2 HEADERS\[1\] GET \/nnrf-disc\/v1\/nf-instances\?.*\u2026$/,
+  // tshark leaves a null-ciphered message as encrypted data; the header names it.
+  'ngap-downlink-nas-null-ciphered-registration-accept': /^NGAP DownlinkNASTransport$/,
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject': /^NGAP DownlinkNASTransport$/,
+  'ngap-downlink-nas-security-mode-command': /^NGAP DownlinkNASTransport \/ NAS Security mode command$/,
+  'ngap-two-messages': /^NGAP DownlinkNASTransport, DownlinkNASTransport$/,
+  'ngap-pdu-session-resource-setup-request-slice': /^NGAP PDUSessionResourceSetupRequest$/,
+  'ngap-uplink-nas-pdu-session-establishment-request': /^NGAP UplinkNASTransport \/ NAS UL NAS transport, PDU session establishment request$/,
 };
 
 for (const row of rows) {

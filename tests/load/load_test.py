@@ -34,6 +34,7 @@ failed, 2 could not run.
 """
 
 import argparse
+import html as html_text
 import concurrent.futures
 import ctypes
 import json
@@ -88,7 +89,7 @@ def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
             if marker is None:
                 # A sample added later: its path for HTTP/2, else the first
                 # part of its message.
-                m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?),", message)
+                m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?)(?:,|$)", message)
                 marker = m.group(1) if m else message.split(", ")[0]
             packets.append({"name": name, "iface": iface, "port": port,
                             "hex": hexdata, "length": len(hexdata) // 2,
@@ -147,6 +148,36 @@ def open_descriptors():
         except OSError:
             pass  # the listing's own descriptor, closed by now
     return names
+
+
+def shown_alone(binary, packets, first_ts):
+    """For each packet, the other packets whose markers its own page shows
+    when converted alone (several samples share a message name): those are
+    no sign of a mix-up under load."""
+    out_dir = tempfile.mkdtemp(prefix="pkt2html-load-alone-")
+    shown = {}
+    try:
+        for i, packet in enumerate(packets):
+            ts = first_ts + i
+            page = os.path.join(out_dir, "%d.html" % ts)
+            subprocess.run([binary, "-t", str(ts), "-i", packet["iface"], "-p", packet["port"],
+                            "-d", packet["hex"], "-f", page],
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
+            try:
+                with open(page, encoding="utf-8", errors="replace") as f:
+                    text = html_text.unescape(re.sub(r"<script\b.*?</script>", "", f.read(), flags=re.S))
+            except OSError:
+                text = ""
+            shown[packet["name"]] = {o["name"] for o in packets
+                                     if o["name"] != packet["name"] and o["marker"] in text}
+            for path in [page] + run_files(ts):
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
+    finally:
+        shutil.rmtree(out_dir, ignore_errors=True)
+    return shown
 
 
 class PrivateDecoder:
@@ -248,7 +279,7 @@ def convert(binary, packet, others, ts, out_dir):
             return latency, faults
         # The inline script holds message names of its own (for naming
         # multipart parts), so the markers are looked for outside it.
-        shown = re.sub(r"<script\b.*?</script>", "", html, flags=re.S)
+        shown = html_text.unescape(re.sub(r"<script\b.*?</script>", "", html, flags=re.S))
         if packet["marker"] not in shown:
             faults.append("%s: page does not name %r" % (where, packet["marker"]))
         for other in others:
@@ -283,7 +314,7 @@ def percentile(sorted_values, p):
     return sorted_values[int(rank) - 1]
 
 
-def run_level(binary, packets, count, level, first_ts, deadline, decoder=None, with_faults=False):
+def run_level(binary, packets, count, level, first_ts, deadline, alone, decoder=None, with_faults=False):
     out_dir = tempfile.mkdtemp(prefix="pkt2html-load-")
     fds_before = open_descriptors()
     latencies, faults = [], []
@@ -300,7 +331,8 @@ def run_level(binary, packets, count, level, first_ts, deadline, decoder=None, w
         futures = []
         for i in range(count):
             packet = packets[i % len(packets)]
-            others = [p for p in packets if p["name"] != packet["name"]]
+            others = [p for p in packets
+                      if p["name"] != packet["name"] and p["name"] not in alone[packet["name"]]]
             futures.append(pool.submit(
                 lambda p=packet, o=others, ts=first_ts + i:
                     None if time.monotonic() > deadline else convert(binary, p, o, ts, out_dir)))
@@ -393,11 +425,13 @@ def main(argv=None):
     # distinct per process, level and run. Their high half lands in the
     # record's microseconds, well below one million.
     base = 10**13 + (os.getpid() % 10**6) * 10**6
+    alone = shown_alone(binary, packets, base + 90000)
     results = []
     print("%-11s %11s %8s %10s %9s %9s %9s"
           % ("concurrency", "conversions", "failures", "per second", "p50 ms", "p99 ms", "max ms"))
     for n, level in enumerate(levels):
-        r = run_level(binary, packets, args.count, level, base + n * 100000, deadline, decoder, args.faults)
+        r = run_level(binary, packets, args.count, level, base + n * 100000, deadline, alone,
+                      decoder, args.faults)
         results.append(r)
         print("%-11d %11d %8d %10.2f %9.0f %9.0f %9.0f"
               % (level, r["conversions"], r["failures"], r["per_second"],
