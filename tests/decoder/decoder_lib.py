@@ -114,6 +114,7 @@ class Workdir:
     and xsltproc, the sockets and pages."""
 
     def __init__(self):
+        self.created = time.time()
         self.path = tempfile.mkdtemp(prefix="pkt2html-decoder-test-")
         os.chmod(self.path, 0o755)
         self.home = os.path.join(self.path, "home")
@@ -130,6 +131,16 @@ class Workdir:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+        # The stall markers pkt2html made for this directory's sockets
+        # (pipeline/stall_marker.h), which no later run will ask about.
+        for name in os.listdir("/tmp"):
+            if name.startswith("pkt2html-decoder-stalled.%d." % os.geteuid()):
+                path = os.path.join("/tmp", name)
+                try:
+                    if os.lstat(path).st_mtime >= self.created:
+                        os.unlink(path)
+                except OSError:
+                    pass
 
 
 @functools.lru_cache(maxsize=None)
