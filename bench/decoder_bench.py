@@ -41,28 +41,20 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "decoder"))
 import decoder_lib  # noqa: E402
+import routes  # noqa: E402  (tests/support, on the path through decoder_lib)
 
 STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
-FILTERS = {"ngap": "ngap", "pfcp": "pfcp"}
 GOALS = {"ngap-ng-setup-request": 0.10, "pfcp-session-establishment-request": 0.10}
 LARGEST_GOAL = 0.20
 
 
-def route(row):
-    if row["iface"] in ("N1", "N2"):
-        return "ngap", "ng"
-    if row["iface"] == "N4":
-        return "pfcp", "pf"
-    return "http2", "hp"
-
-
-def bare_commands(row, stamp, page):
+def bare_commands(table, row, stamp, page):
     """The two command lines pkt2html runs, typed into sh, on the capture a
     pkt2html run left."""
-    protocol, prefix = route(row)
-    cap = "/tmp/%s%s.pcap" % (prefix, stamp)
-    decode_as = " -d tcp.port==%s,http2 " % row["port"] if protocol == "http2" else " "
-    first = "tshark -r %s -T pdml%s-Y \"%s\" > %s.pdml" % (cap, decode_as, protocol, cap)
+    route = routes.route_of(table, row["iface"])
+    cap = "/tmp/%s%s.pcap" % (route.prefix, stamp)
+    decode_as = " -d tcp.port==%s,%s " % (row["port"], route.protocol) if route.takes_port else " "
+    first = "tshark -r %s -T pdml%s-Y \"%s\" > %s.pdml" % (cap, decode_as, route.protocol, cap)
     second = "xsltproc %s %s.pdml > '%s'" % (STYLESHEET, cap, page)
     start = time.perf_counter()
     for line in (first, second):
@@ -122,6 +114,7 @@ def main():
     try:
         zygote_rss_start = rss_kib(decoder.process.pid)
         rows = decoder_lib.sample_rows()
+        table = routes.table_beside(args.binary)
         largest = max(rows, key=lambda r: len(r["hex"]))
         page = work.file("page.html")
         print("== whole runs: median of %d interleaved rounds (ms), ratio = median of paired decoder/bare ==" % args.rounds)
@@ -140,7 +133,7 @@ def main():
                     elif arm == "tshark":
                         got[arm] = run(args, row, stamp, page, "", plain_path)
                     else:
-                        got[arm] = bare_commands(row, stamp, page)
+                        got[arm] = bare_commands(table, row, stamp, page)
                 for arm, value in got.items():
                     arms[arm].append(value)
                 ratios.append(got["decoder"] / got["bare"])

@@ -25,6 +25,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import routes  # noqa: E402
 ARMS = ("glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=1")
 GOAL = 0.05
 
@@ -32,10 +34,6 @@ GOAL = 0.05
 def samples():
     with open(os.path.join(ROOT, "samples", "packets.tsv"), newline="") as f:
         return list(csv.DictReader(f, delimiter="\t"))
-
-
-def capture_prefix(iface):
-    return {"N1": "ng", "N2": "ng", "N4": "pf"}.get(iface, "hp")
 
 
 def convert(binary, sample, tunables, stamp, page):
@@ -56,6 +54,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=30, help="paired runs per sample")
     args = parser.parse_args()
 
+    table = routes.table_beside(args.binary)
     stamp = os.getpid() * 100000
     verdicts = []
     print(f"{'sample':40} {'hugetlb=0':>10} {'hugetlb=1':>10} {'ratio':>7} {'gain':>7}  outputs")
@@ -73,7 +72,7 @@ def main():
                 for arm in order:
                     page = os.path.join(out, "page.html")
                     took[arm] = convert(args.binary, sample, arm, stamp, page)
-                    capture = f"/tmp/{capture_prefix(sample['iface'])}{stamp}.pcap"
+                    capture = f"/tmp/{routes.route_of(table, sample['iface']).prefix}{stamp}.pcap"
                     files = [capture + ".pdml", page]
                     if pair == 0:
                         outputs[arm] = []

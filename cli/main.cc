@@ -16,6 +16,7 @@
 #include "cli/flag_set.h"
 #include "cli/hex.h"
 #include "cli/options.h"
+#include "pipeline/failure.h"
 #include "pipeline/request.h"
 #include "process/stop_signals.h"
 
@@ -46,11 +47,11 @@ void Write(std::FILE* stream, const std::string& text) {
 // with 1.
 int Report(const pkt2html::Status& s) {
   if (s.ok()) return kExitOk;
-  if (s.kind() == pkt2html::Status::Kind::kRefused) {
-    Write(stderr, s.ToString() + "\n");
+  if (s.code() == pkt2html::Status::Code::kRefused) {
+    Write(stderr, s.message() + "\n");
     return kExitUsage;
   }
-  Write(stdout, s.ToString() + "\n");
+  Write(stdout, s.message() + "\n");
   return kExitFailed;
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     handled = pkt2html::ipDataHandle(options.html_path, options.interface_type, options.port,
                                      options.timestamp, packet);
   } else {
-    handled = pkt2html::Status::DissectionFailed(handled);
+    handled = pkt2html::DissectionFailed(handled);
   }
   // A stop signal ends the run without a line: the children are already gone.
   if (int sig = pkt2html::StopSignal(); sig != 0) pkt2html::DieOfSignal(sig);

@@ -104,8 +104,8 @@ IntParseResult ParseInt(std::string_view text) {
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;  // |INT64_MIN|
   if (negative ? u.value > kLimit : u.value >= kLimit) return {0, IntParseError::kRange};
   // Negate in unsigned arithmetic so that the minimum value does not overflow.
-  std::uint64_t bitsValue = negative ? (~u.value + 1) : u.value;
-  return {static_cast<std::int64_t>(bitsValue), IntParseError::kNone};
+  std::uint64_t bits_value = negative ? (~u.value + 1) : u.value;
+  return {static_cast<std::int64_t>(bits_value), IntParseError::kNone};
 }
 
 }  // namespace pkt2html

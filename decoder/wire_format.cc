@@ -4,6 +4,8 @@
 #include <charconv>
 #include <set>
 
+#include "routes/route_table.h"
+
 namespace pkt2html::decoder {
 namespace {
 
@@ -77,7 +79,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
     const std::string_view key = entry.substr(0, eq), value = entry.substr(eq + 1);
     if (!seen.emplace(key).second) return std::nullopt;
     if (key == "protocol") {
-      if (value != "ngap" && value != "pfcp" && value != "http2") return std::nullopt;
+      if (RouteOfProtocol(value) == nullptr) return std::nullopt;
       request.protocol = value;
       has_protocol = true;
     } else if (key == "port") {
@@ -98,7 +100,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
     }
   }
   if (first || !has_protocol || !has_capture) return std::nullopt;
-  if ((request.protocol == "http2") != (request.port >= 0)) return std::nullopt;
+  if (RouteOfProtocol(request.protocol)->takes_port != (request.port >= 0)) return std::nullopt;
   return request;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "util/escape.h"
 #include "util/file_io.h"
 
 namespace pkt2html {
@@ -66,15 +67,14 @@ Status WriteEmptyPcap(const std::string& path, std::int64_t timestamp, std::size
 }
 
 std::string BuildFrameXml(std::span<const std::uint8_t> packet) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n";
   std::string xml(kDeclaration);
   xml.append("<frame link-header=\"").append(std::to_string(kSllHeaderSize));
   xml.append("\" length=\"").append(std::to_string(kSllHeaderSize + packet.size())).append("\">");
   xml.reserve(xml.size() + 2 * (kSllHeaderSize + packet.size()) + 10);
   auto append_hex = [&xml](std::uint8_t b) {
-    xml.push_back(kDigits[b >> 4]);
-    xml.push_back(kDigits[b & 0xF]);
+    xml.push_back(kHexDigits[b >> 4]);
+    xml.push_back(kHexDigits[b & 0xF]);
   };
   for (std::uint8_t b : kSllHeader) append_hex(b);
   for (std::uint8_t b : packet) append_hex(b);

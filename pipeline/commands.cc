@@ -11,9 +11,9 @@ std::string DissectionCommand(std::string_view capture_path, std::string_view pr
                               std::int64_t port) {
   std::string line = "tshark -r ";
   line.append(capture_path).append(" -T pdml");
-  if (protocol == "http2") {
+  if (const Route* route = RouteOfProtocol(protocol); route != nullptr && route->takes_port) {
     // The double space before -Y is part of the established command line.
-    line.append(" -d tcp.port==").append(std::to_string(port)).append(",http2 ");
+    line.append(" -d tcp.port==").append(std::to_string(port)).append(",").append(protocol).append(" ");
   }
   line.append(" -Y \"").append(protocol).append("\" > ").append(PdmlPath(capture_path));
   return line;

@@ -8,7 +8,7 @@
 
 namespace pkt2html {
 
-// For "http2":
+// For a route that takes a port ("http2"):
 //   tshark -r CAP -T pdml -d tcp.port==PORT,http2  -Y "http2" > CAP.pdml
 // for any other protocol name:
 //   tshark -r CAP -T pdml -Y "NAME" > CAP.pdml

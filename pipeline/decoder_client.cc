@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +17,9 @@
 #include <vector>
 
 #include "process/stop_signals.h"
+#include "routes/route_table.h"
+#include "util/clock.h"
+#include "util/fd.h"
 
 extern char** environ;
 
@@ -25,21 +27,6 @@ namespace pkt2html {
 namespace {
 
 constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
-
-// Closes a descriptor when it goes out of scope.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Whether `dir` holds something tshark would read as personal
 // configuration. A directory that is absent holds nothing; one that cannot
@@ -78,12 +65,6 @@ std::string HomeDirectory(char** env) {
   if (const char* home = Lookup(env, "HOME")) return home;
   if (const passwd* entry = ::getpwuid(::getuid())) return entry->pw_dir;
   return "/tmp";
-}
-
-long NowMs() {
-  timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Opens a file this run made under /tmp: never through a link, never a
@@ -171,7 +152,8 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
                                     std::int64_t port, char** env) {
   decoder::Request request;
   request.protocol = protocol;
-  request.port = protocol == "http2" ? static_cast<int>(port) : -1;
+  const Route* route = RouteOfProtocol(protocol);
+  request.port = route != nullptr && route->takes_port ? static_cast<int>(port) : -1;
   request.capture_name = capture_path;
   for (char** entry = env; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -201,13 +183,13 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;
 
   // Non-blocking, so that a decoder with a full backlog refuses at once.
-  const ScopedFd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const Fd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (sock.get() < 0 ||
       ::connect(sock.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return DecoderOutcome::kNotAsked;
   }
-  const ScopedFd capture(OpenOwnFile(capture_path, O_RDONLY));
-  const ScopedFd pdml(OpenOwnFile(pdml_path, O_WRONLY));
+  const Fd capture(OpenOwnFile(capture_path, O_RDONLY));
+  const Fd pdml(OpenOwnFile(pdml_path, O_WRONLY));
   if (capture.get() < 0 || pdml.get() < 0) return DecoderOutcome::kNotAsked;
   if (!SendRequest(sock.get(), datagram, capture.get(), pdml.get())) return DecoderOutcome::kFailed;
   return AwaitReply(sock.get()) == decoder::kReplyDone ? DecoderOutcome::kDecoded

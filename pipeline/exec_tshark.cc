@@ -3,6 +3,7 @@
 
 #include "pipeline/commands.h"
 #include "pipeline/decoder_client.h"
+#include "pipeline/failure.h"
 #include "pipeline/route.h"
 #include "process/subprocess.h"
 #include "util/file_io.h"
@@ -30,12 +31,11 @@ Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port) {
   const std::string pdml_path = PdmlPath(capture_path);
   const Status dissection = Dissect(capture_path, pdml_path, protocol, port);
-  if (!dissection.ok()) return Status::DissectionFailed(dissection);
+  if (!dissection.ok()) return DissectionFailed(dissection);
 
   const Status rendering = RunShell(RenderingCommand(pdml_path, html_path), ChildStdout::kOurs);
   if (!rendering.ok()) {
-    return Status::RenderingFailed(rendering.message() + " " +
-                                   VisibleRenderingCommand(pdml_path, html_path));
+    return RenderingFailed(rendering, VisibleRenderingCommand(pdml_path, html_path));
   }
   return Status::Ok();
 }

@@ -12,12 +12,12 @@ namespace pkt2html {
 // Runs the dissection line through `sh -c`, then, if it succeeded, the
 // rendering line, whose standard output is this process's own (so a page
 // path naming standard output, /dev/stdout, writes the page there). What
-// else the children print is gathered and dropped. On failure returns a
-// kDissection error whose text is how the dissecting shell ended ("exit
-// status 2"), or a kRendering one whose text is how the rendering shell ended
-// followed by the rendering line as VisibleRenderingCommand shows it ("exit
-// status 2 xsltproc ... > '/no/such/dir/p.html'"). The capture and PDML files
-// are left in place either way.
+// else the children print is gathered and dropped. On failure returns the
+// line to print (failure.h): DissectionFailed of how the dissecting shell
+// ended ("tshark failed with exit status 2"), or RenderingFailed of how the
+// rendering shell ended and the rendering line as VisibleRenderingCommand
+// shows it ("Error: exit status 2 xsltproc ... > '/no/such/dir/p.html'").
+// The capture and PDML files are left in place either way.
 Status execTshark(const std::string& html_path, const std::string& capture_path,
                   const std::string& protocol, std::int64_t port);
 

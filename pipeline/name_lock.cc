@@ -36,14 +36,6 @@ struct Address {
   const struct sockaddr* get() const { return reinterpret_cast<const struct sockaddr*>(&sun); }
 };
 
-// Closes one descriptor when it goes out of scope.
-struct ScopedFd {
-  int fd;
-  ~ScopedFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // A connection to the holder of `address`, and the holder's process id:
 // {-1, 0} when it cannot be had (the holder does not listen, its queue is
 // full, or it has just gone).
@@ -92,19 +84,6 @@ std::string NameLockAddress(std::string_view capture_path) {
   return name;
 }
 
-NameLock::~NameLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-NameLock& NameLock::operator=(NameLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 Status NameLock::Acquire(std::string_view capture_path, NameLockWait wait, NameLock* lock) {
   *lock = NameLock();
   const std::string name = NameLockAddress(capture_path);
@@ -119,7 +98,7 @@ Status NameLock::Acquire(std::string_view capture_path, NameLockWait wait, NameL
   address.length = static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + 1 + name.size());
 
   NameLock held(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (held.fd_ < 0) return ErrnoStatus("lock", capture_path, errno);
+  if (!held.fd_.valid()) return ErrnoStatus("lock", capture_path, errno);
 
   const Clock::time_point start = Clock::now();
   const Clock::time_point give_up = start + wait.overall;
@@ -129,13 +108,13 @@ Status NameLock::Acquire(std::string_view capture_path, NameLockWait wait, NameL
   pid_t holder = 0;
   Clock::time_point holder_since = start;
   Clock::time_point last_look = start - kLookInterval;
-  while (::bind(held.fd_, address.get(), address.length) != 0) {
+  while (::bind(held.fd_.get(), address.get(), address.length) != 0) {
     if (errno != EADDRINUSE) return ErrnoStatus("lock", capture_path, errno);
     WaitFor(-1, last_look + kLookInterval);
     if (StopSignal() != 0) break;
     last_look = Clock::now();
     const Look look = LookAtHolder(address);
-    const ScopedFd connection{look.fd};
+    const Fd connection(look.fd);
     if (look.holder != 0 && look.holder != holder) {
       holder = look.holder;
       holder_since = last_look;
@@ -158,7 +137,7 @@ Status NameLock::Acquire(std::string_view capture_path, NameLockWait wait, NameL
   if (StopSignal() != 0) return Status::Error("stopped by signal: " + SignalDescription(StopSignal()));
   // Waiters connect to this socket to learn who holds the names and when
   // they are let go. If it cannot listen, waiters look again every interval.
-  ::listen(held.fd_, SOMAXCONN);
+  ::listen(held.fd_.get(), SOMAXCONN);
   *lock = std::move(held);
   return Status::Ok();
 }

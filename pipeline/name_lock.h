@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/fd.h"
 #include "util/status.h"
 
 namespace pkt2html {
@@ -42,11 +43,6 @@ std::string NameLockAddress(std::string_view capture_path);
 class NameLock {
  public:
   NameLock() = default;
-  ~NameLock();
-  NameLock(NameLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  NameLock& operator=(NameLock&& other) noexcept;
-  NameLock(const NameLock&) = delete;
-  NameLock& operator=(const NameLock&) = delete;
 
   // Takes the names of `capture_path`, waiting while other processes hold
   // them. A waiter stays connected to the holder's socket, so that the
@@ -66,7 +62,7 @@ class NameLock {
 
  private:
   explicit NameLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  Fd fd_;
 };
 
 }  // namespace pkt2html

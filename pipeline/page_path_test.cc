@@ -86,7 +86,7 @@ TEST(CheckPagePathTest, RefusesPathsThatLoseThePageOrOverwriteTheRunsFiles) {
     if (c.why.empty()) {
       EXPECT_TRUE(s.ok()) << s.message();
     } else {
-      EXPECT_EQ(s.kind(), Status::Kind::kRefused);
+      EXPECT_EQ(s.code(), Status::Code::kRefused);
       EXPECT_EQ(s.message(), "invalid value \"" + c.path + "\" for flag -f: " + c.why);
     }
   }

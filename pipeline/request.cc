@@ -4,6 +4,7 @@
 #include "pcapfile/pcap_file.h"
 #include "pipeline/commands.h"
 #include "pipeline/exec_tshark.h"
+#include "pipeline/failure.h"
 #include "pipeline/name_lock.h"
 #include "pipeline/page_path.h"
 #include "pipeline/route.h"
@@ -20,7 +21,7 @@ constexpr std::int64_t kMaxPort = 65535;
 Status CheckRequest(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port, std::int64_t timestamp) {
   const Route route = RouteFor(interface_type);
-  if (route.protocol == "http2" && (port < 0 || port > kMaxPort)) {
+  if (route.takes_port && (port < 0 || port > kMaxPort)) {
     return Status::Refused("invalid value " + QuoteString(std::to_string(port)) +
                            " for flag -p: not a TCP port (0 to 65535)");
   }
@@ -36,7 +37,7 @@ Status ipDataHandle(const std::string& html_path, std::string_view interface_typ
   // for it, instead of replacing the files this run is still using.
   NameLock lock;
   if (Status s = NameLock::Acquire(capture_path, kNameLockWait, &lock); !s.ok()) {
-    return Status::DissectionFailed(s);
+    return DissectionFailed(s);
   }
   // The PDML file is made here, empty, so that the shell's redirection only
   // ever truncates a regular file this run created. A file that cannot be
@@ -44,7 +45,7 @@ Status ipDataHandle(const std::string& html_path, std::string_view interface_typ
   Status made = WriteEmptyPcap(capture_path, timestamp, packet.size(), packet);
   if (made.ok()) made = WriteFrameFile(FramePath(capture_path), packet);
   if (made.ok()) made = CreateFreshFile(PdmlPath(capture_path), {}, 0644);
-  if (!made.ok()) return Status::DissectionFailed(made);
+  if (!made.ok()) return DissectionFailed(made);
   return execTshark(html_path, capture_path, std::string(route.protocol), port);
 }
 

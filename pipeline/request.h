@@ -30,8 +30,9 @@ Status CheckRequest(const std::string& html_path, std::string_view interface_typ
 // for `packet`, the frame file and an empty PDML file (each a fresh file of
 // this run: what was at its name is removed first, never followed or
 // opened), dissects and renders it into `html_path`, and lets the names go.
-// On failure returns a kDissection error (a file that cannot be made, as a
-// failed dissection) or a kRendering one, as execTshark does.
+// On failure returns the line to print: a DissectionFailed error (a lock not
+// had or a file that cannot be made, as a failed dissection) or either of
+// execTshark's.
 Status ipDataHandle(const std::string& html_path, std::string_view interface_type,
                     std::int64_t port, std::int64_t timestamp,
                     std::span<const std::uint8_t> packet);

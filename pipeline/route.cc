@@ -1,12 +1,14 @@
-// The routing table and the fixed names under /tmp that callers rely on.
+// Routing by the generated route table, and the fixed names under /tmp that
+// callers rely on.
 #include "pipeline/route.h"
 
 namespace pkt2html {
 
 Route RouteFor(std::string_view interface_type) {
-  if (interface_type == "N1" || interface_type == "N2") return {"ngap", "ng"};
-  if (interface_type == "N4") return {"pfcp", "pf"};
-  return {"http2", "hp"};
+  for (const InterfaceRoute& row : kInterfaceRoutes) {
+    if (row.interface_type == interface_type) return row.route;
+  }
+  return kOtherInterfaceRoute;
 }
 
 std::string CapturePath(const Route& route, std::int64_t timestamp) {

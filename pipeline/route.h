@@ -6,16 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "routes/route_table.h"
+
 namespace pkt2html {
 
-struct Route {
-  std::string_view protocol;  // "ngap", "pfcp" or "http2"
-  std::string_view prefix;    // capture file prefix: "ng", "pf" or "hp"
-};
-
-// N1 and N2 carry NGAP, N4 carries PFCP; any other value, compared whole and
-// case-sensitively (so "n2" and "N2 " included), is a service-based interface
-// carrying HTTP/2.
+// The row of routes/routes.tsv for this interface type: N1 and N2 carry NGAP,
+// N4 carries PFCP; any other value, compared whole and case-sensitively (so
+// "n2" and "N2 " included), is a service-based interface carrying HTTP/2.
 Route RouteFor(std::string_view interface_type);
 
 // "/tmp/" + prefix + timestamp in decimal + ".pcap", e.g. "/tmp/ng-7.pcap".

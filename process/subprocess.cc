@@ -20,29 +20,12 @@
 
 #include "process/stop_signals.h"
 #include "process/wait_status.h"
+#include "util/fd.h"
 
 extern char** environ;
 
 namespace pkt2html {
 namespace {
-
-// Owns one descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Owns a started child. One that was not waited for (an early return) is
 // killed with its process group and reaped, so it never outlives the run.

@@ -28,7 +28,8 @@ EXPECTS = (MATCH, NO_MATCH, MALFORMED)
 # neither (too large to keep as text, e.g.) is had from make_samples.py --hex.
 SAMPLES = "samples/packets.tsv"
 TEST_PACKETS = "tests/fixtures/hostile.tsv"
-TABLES = (SAMPLES, TEST_PACKETS)
+PROCEDURES = "samples/procedures.tsv"   # whole procedures, in arrival order (procedures.py)
+TABLES = (SAMPLES, TEST_PACKETS, PROCEDURES)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -40,6 +41,7 @@ class Packet:
     message: str    # tshark 4.0's Info column for the frame (see EXPECTS)
     datagram: bytes
     table: str      # one of TABLES, or None
+    time: int = None  # the capture time (-t) of a procedure's packet
 
     @property
     def hex(self):
@@ -57,6 +59,12 @@ def _entry(name, table):
         _BUILDERS[name] = lambda: Packet(name=name, table=table, **build())
         return build
     return register
+
+
+def register(name, table, build):
+    """Adds a packet built elsewhere (procedures.py): `build()` returns its
+    fields as _entry's builders do."""
+    _entry(name, table)(build)
 
 
 def names():
@@ -106,12 +114,12 @@ def h2_info(method, path, data_frames):
 
 
 @functools.cache
-def ng_setup_request_pdu():
+def ng_setup_request_pdu(gnb_id=0x000001, name="gNB-pkt2html-sample"):
     ies = [
         (ngap.IE_GLOBAL_RAN_NODE_ID, ngap.CRIT_REJECT,
-         ngap.global_gnb_id(PLMN, 0x000001, 22)),
+         ngap.global_gnb_id(PLMN, gnb_id, 22)),
         (ngap.IE_RAN_NODE_NAME, ngap.CRIT_IGNORE,
-         ngap.printable_string("gNB-pkt2html-sample")),
+         ngap.printable_string(name)),
         (ngap.IE_SUPPORTED_TA_LIST, ngap.CRIT_REJECT,
          ngap.supported_ta_list(b"\x00\x00\x01", PLMN, 1, b"\x01\x02\x03")),
         (ngap.IE_DEFAULT_PAGING_DRX, ngap.CRIT_IGNORE, ngap.paging_drx("v128")),
@@ -135,8 +143,13 @@ def _ngap_ng_setup_request():
 # ---------------------------------------------------------------------------
 
 
-def session_establishment_request(network_instance=b"internet"):
-    """Uplink and downlink PDR and FAR of one IPv4 PDU session."""
+def session_establishment_request(network_instance=b"internet", cp_seid=1, seq=1,
+                                  ul_teid=0x00000101, ue_ip=UE_IP,
+                                  downlink=(0x00000201, GNB_N3_IP)):
+    """Uplink and downlink PDR and FAR of one IPv4 PDU session, from the
+    SMF's F-SEID `cp_seid`. `downlink` is the gNB's tunnel end (TEID,
+    address) for the downlink FAR's outer header creation; None leaves it
+    out, as before the gNB has answered."""
     uplink_pdr = pfcp.grouped(
         pfcp.IE_CREATE_PDR,
         pfcp.ie(pfcp.IE_PDR_ID, (1).to_bytes(2, "big")),
@@ -145,11 +158,11 @@ def session_establishment_request(network_instance=b"internet"):
             pfcp.IE_PDI,
             pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
             # V4: the UPF's N3 address and the uplink TEID.
-            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + (0x00000101).to_bytes(4, "big")
+            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + ul_teid.to_bytes(4, "big")
                     + ip_addr(UPF_N3_IP)),
             pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
             # V4, S/D clear: the UE address is the source of uplink packets.
-            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(UE_IP)),
+            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(ue_ip)),
         ),
         pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
         pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
@@ -163,7 +176,7 @@ def session_establishment_request(network_instance=b"internet"):
             pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_CORE])),
             pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
             # V4 and S/D set: the UE address is the destination.
-            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x06" + ip_addr(UE_IP)),
+            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x06" + ip_addr(ue_ip)),
         ),
         pfcp.ie(pfcp.IE_FAR_ID, (2).to_bytes(4, "big")),
     )
@@ -185,14 +198,12 @@ def session_establishment_request(network_instance=b"internet"):
             pfcp.IE_FORWARDING_PARAMETERS,
             pfcp.ie(pfcp.IE_DESTINATION_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
             pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
-            # GTP-U/UDP/IPv4 towards the gNB with its downlink TEID.
-            pfcp.ie(pfcp.IE_OUTER_HEADER_CREATION, (0x0100).to_bytes(2, "big")
-                    + (0x00000201).to_bytes(4, "big") + ip_addr(GNB_N3_IP)),
+            *([outer_header_creation(*downlink)] if downlink else []),
         ),
     )
     ies = [
         pfcp.ie(pfcp.IE_NODE_ID, b"\x00" + ip_addr(SMF_IP)),           # IPv4 node ID
-        pfcp.ie(pfcp.IE_F_SEID, b"\x02" + (1).to_bytes(8, "big")
+        pfcp.ie(pfcp.IE_F_SEID, b"\x02" + cp_seid.to_bytes(8, "big")
                 + ip_addr(SMF_IP)),                                   # V4
         uplink_pdr,
         downlink_pdr,
@@ -201,7 +212,13 @@ def session_establishment_request(network_instance=b"internet"):
         pfcp.ie(pfcp.IE_PDN_TYPE, b"\x01"),                           # IPv4
     ]
     # A new session has no UP-side SEID yet, so the header carries SEID 0.
-    return pfcp.session_message(pfcp.SESSION_ESTABLISHMENT_REQUEST, 0, 1, ies)
+    return pfcp.session_message(pfcp.SESSION_ESTABLISHMENT_REQUEST, 0, seq, ies)
+
+
+def outer_header_creation(teid, address):
+    """GTP-U/UDP/IPv4 towards `address` with the tunnel's TEID."""
+    return pfcp.ie(pfcp.IE_OUTER_HEADER_CREATION, (0x0100).to_bytes(2, "big")
+                   + teid.to_bytes(4, "big") + ip_addr(address))
 
 
 @_entry("pfcp-session-establishment-request", SAMPLES)
@@ -531,6 +548,13 @@ UL_TEID, DL_TEID = 0x00000101, 0x00000201   # the PFCP samples' F-TEID and outer
 
 @_entry("ngap-ng-setup-response", SAMPLES)
 def _ngap_ng_setup_response():
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupResponse",
+                datagram=ngap.datagram(AMF_IP, GNB_IP, ng_setup_response_pdu(), 0x1001,
+                                       vtag=0x5A17C0DF, tsn=0x0000B003))
+
+
+@functools.cache
+def ng_setup_response_pdu():
     """The AMF answers the NGSetupRequest: its name, the GUAMI it serves,
     its relative capacity and the slices it supports (SST 1 with an SD,
     SST 2 without)."""
@@ -542,10 +566,8 @@ def _ngap_ng_setup_response():
         (ngap.IE_PLMN_SUPPORT_LIST, ngap.CRIT_REJECT,
          ngap.plmn_support_list(PLMN, [(SLICE_SST, SLICE_SD), (2, None)])),
     ]
-    pdu = ngap.successful_outcome(ngap.PROC_NG_SETUP, ngap.CRIT_REJECT,
-                                  ngap.protocol_ie_container(ies))
-    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupResponse",
-                datagram=ngap.datagram(AMF_IP, GNB_IP, pdu, 0x1001, vtag=0x5A17C0DF, tsn=0x0000B003))
+    return ngap.successful_outcome(ngap.PROC_NG_SETUP, ngap.CRIT_REJECT,
+                                   ngap.protocol_ie_container(ies))
 
 
 @_entry("ngap-initial-ue-message", SAMPLES)
@@ -958,6 +980,25 @@ def _http2_rlo_identifiers():
                 message="HEADERS[1]: 404 Not Found, DATA[1], JavaScript Object Notation (application/problem+json)",
                 datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 10,
                                         http2.request(headers, body), ident=0x1301))
+
+
+@_entry("http2-hostile-metadata", None)
+def _http2_hostile_metadata():
+    """A 201 whose location and JSON body carry text that would end an
+    attribute or the page's title if it were written unescaped: a quote
+    and angle bracket, a closing title tag, an ampersand, a right-to-left
+    override and characters outside ASCII. tshark shows the header's
+    non-ASCII octets as U+FFFD; the JSON strings keep theirs."""
+    hostile = '"></title><script>alert(1)</script>&amp;' + RLO + "\u00e9\u4e2d"
+    body = http2.json_bytes({"supi": "imsi-001010000000001" + hostile,
+                             "smContextRef": "ref" + hostile})
+    headers = http2.response_headers(201, "application/json", body,
+                                     extra=[("location", "http://%s:%d/nudm-uecm/v1/x%s"
+                                             % (UDM_IP, UDM_PORT, hostile))])
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH,
+                message="HEADERS[1]: 201 Created, DATA[1], JavaScript Object Notation (application/json)",
+                datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 12,
+                                        http2.request(headers, body), ident=0x1401))
 
 
 # ---------------------------------------------------------------------------

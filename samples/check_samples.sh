@@ -4,11 +4,12 @@
 #
 #   samples/check_samples.sh [TSV...]
 #
-# Without arguments it checks samples/packets.tsv, tests/fixtures/hostile.tsv
-# and the packets no table lists (make_samples.py --tsv), after confirming
-# that make_samples.py still produces exactly the two tables (twice, so a
-# nondeterministic build shows). TSV files are read by column name: name,
-# iface, port, expect, message, hex.
+# Without arguments it checks samples/packets.tsv, tests/fixtures/hostile.tsv,
+# samples/procedures.tsv and the packets no table lists (make_samples.py
+# --tsv), after confirming that make_samples.py still produces exactly the
+# three tables (twice, so a nondeterministic build shows). TSV files are read
+# by column name: name, iface, port, expect, message, hex; other columns
+# (the procedures' order and time) are not checked here.
 #
 # For every row pkt2html converts the datagram (-t T -i IFACE -p PORT -d HEX),
 # with a timestamp T of this run's own; its capture is the one
@@ -271,6 +272,7 @@ check_tsv() {
 if (($# == 0)); then
     packets="$root/samples/packets.tsv"
     hostile="$root/tests/fixtures/hostile.tsv"
+    procedures="$root/samples/procedures.tsv"
     # The committed TSVs must be what the generator makes, every time.
     for run in 1 2; do
         mkdir -p "$work/gen$run"
@@ -282,10 +284,12 @@ if (($# == 0)); then
             fail "run $run of make_samples.py differs from $packets (regenerate it)"
         cmp -s "$work/gen$run/hostile.tsv" "$hostile" ||
             fail "run $run of make_samples.py differs from $hostile (regenerate it)"
+        cmp -s "$work/gen$run/procedures.tsv" "$procedures" ||
+            fail "run $run of make_samples.py differs from $procedures (regenerate it)"
     done
     # Packets no table lists (the largest datagram, e.g.).
     mapfile -t untabled < <("$python" "$here/make_samples.py" --list | awk '$NF == "-" { print $1 }')
-    set -- "$packets" "$hostile"
+    set -- "$packets" "$hostile" "$procedures"
     if ((${#untabled[@]})); then
         "$python" "$here/make_samples.py" --tsv "${untabled[@]}" >"$work/untabled.tsv" ||
             fail "make_samples.py --tsv failed"

@@ -17,8 +17,10 @@ with_tests=no
 
 # dpkg-dev: the Debian package's dependencies on shared libraries.
 # libwireshark-dev and the rest: pkt2html-decoder, which links libwireshark.
+# terser minifies the page's script at build time (without it the page is
+# the same, about twice as heavy).
 packages=(tshark xsltproc cmake make g++ ca-certificates dpkg-dev pkg-config
-          libwireshark-dev libwiretap-dev libwsutil-dev libglib2.0-dev)
+          libwireshark-dev libwiretap-dev libwsutil-dev libglib2.0-dev terser)
 if [ "$with_tests" = yes ]; then
   packages+=(libgtest-dev libgmock-dev python3 chromium valgrind clang libclang-rt-14-dev
              fonts-dejavu-core lintian piuparts debootstrap man-db

@@ -3,24 +3,28 @@
 # stylesheet with the texts they share (parts.cmake), checked against the
 # DOM contract page/dom.json (contract.cmake), its comments left out
 # (comments.cmake); page.css and the page script, the modules under page/
-# bundled (bundle.cmake), read only when they can sit in the page as they
-# are and inlined (blocks.cmake) under their Content-Security-Policy hashes
-# (csp.cmake); the tables and the outcome rules (outcomes.cmake) put in at
-# their placeholders. Refuses, with a message naming the file, anything
+# bundled (bundle.cmake) and minified when the build names a minifier
+# (-DJS_MINIFIER=terser, minify.cmake), read only when they can sit in the
+# page as they are and inlined (blocks.cmake) under their
+# Content-Security-Policy hashes (csp.cmake); the tables and the outcome
+# rules (outcomes.cmake) put in at their placeholders. text.cmake walks a
+# text match by match for the steps that rewrite one. Refuses, with a message naming the file, anything
 # that would break the page once inlined or that the contract does not hold.
 #
-#   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl -P stylesheet/assemble.cmake
+#   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl \
+#         -DROUTE_TEXT=build/generated/routes/route_text.xpath \
+#         [-DCSS_FILE=build/stylesheet/page.css] -P stylesheet/assemble.cmake
 #
 # Needs only CMake, so the by-hand build needs nothing else.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(var SRC_DIR OUT)
+foreach(var SRC_DIR OUT ROUTE_TEXT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble.cmake: pass -D${var}=...")
   endif()
 endforeach()
 
-foreach(step csp blocks contract bundle parts comments outcomes)
+foreach(step text csp blocks contract bundle minify parts comments outcomes)
   include("${CMAKE_CURRENT_LIST_DIR}/assemble/${step}.cmake")
 endforeach()
 
@@ -33,13 +37,18 @@ set(page_modules
   dom                                          # the DOM contract, from page/dom.json
   bytes filters json_reader multipart_reader part_names   # pure: bytes, filters, the readers of bodies
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
-  permalink byte_view tree panel search split  # the views and their input
+  fragment scroll byte_view tree panel search split  # the views and their input
   outcome_rules outcomes                       # the outcome rules, from rules/outcomes.json, and their lookups
   bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together
 
 set(xsl_file "${SRC_DIR}/pdml2html.xsl")
-set(css_file "${SRC_DIR}/page.css")
+# The style as the page gets it (compact_css.cmake's output), or as written.
+if(DEFINED CSS_FILE)
+  set(css_file "${CSS_FILE}")
+else()
+  set(css_file "${SRC_DIR}/page.css")
+endif()
 set(contract_file "${SRC_DIR}/page/dom.json")
 
 # The blocks and their hashes.
@@ -48,6 +57,7 @@ read_outcomes("${SRC_DIR}/rules/outcomes.json")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
 bundle_script("${SRC_DIR}/page" js)
+minify_script(js)
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
@@ -80,6 +90,9 @@ endforeach()
 set(fill_FIELD_TYPES "${types}")
 set(fill_IDENTIFIERS "${identifiers}")
 set(fill_OUTCOMES "${outcome_xml}")
+# The no-packet page's route text, which routes/routes.cmake writes from
+# the route table.
+file(READ "${ROUTE_TEXT}" fill_ROUTE_TEXT)
 
 # Every placeholder is filled once, in one pass over the stylesheet's own
 # text: what went in is never searched, so text inside a block is never
@@ -89,7 +102,8 @@ set(rest "${xsl}")
 set(xsl "")
 set(filled "")
 while(TRUE)
-  string(REGEX MATCH "@([A-Za-z_]+(:[A-Za-z]+)?)@" placeholder "${rest}")
+  next_match("@([A-Za-z_]+(:[A-Za-z]+)?)@" rest before placeholder)
+  string(APPEND xsl "${before}")
   if(placeholder STREQUAL "")
     break()
   endif()
@@ -101,14 +115,8 @@ while(TRUE)
     message(FATAL_ERROR "${xsl_file}: ${placeholder} twice")
   endif()
   list(APPEND filled ${key})
-  string(FIND "${rest}" "${placeholder}" at)
-  string(SUBSTRING "${rest}" 0 ${at} before)
-  string(LENGTH "${placeholder}" n)
-  math(EXPR at "${at} + ${n}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-  string(APPEND xsl "${before}${fill_${key}}")
+  string(APPEND xsl "${fill_${key}}")
 endwhile()
-string(APPEND xsl "${rest}")
 get_cmake_property(defined VARIABLES)
 foreach(var IN LISTS defined)
   if(var MATCHES "^fill_(.*)$" AND NOT CMAKE_MATCH_1 IN_LIST filled)

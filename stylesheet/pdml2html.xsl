@@ -33,4 +33,5 @@
   <xsl:include href="xsl/closed.xsl"/>
   <xsl:include href="xsl/outcomes.xsl"/>
   <xsl:include href="xsl/identifiers.xsl"/>
+  <xsl:include href="xsl/metadata.xsl"/>
 </xsl:stylesheet>

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "util/escape.h"
+
 namespace pkt2html {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // Decodes one UTF-8 sequence at the start of s; returns kInvalid with
@@ -60,16 +61,10 @@ bool IsPrintable(char32_t r) {
   return true;
 }
 
-void AppendHexByte(std::string* out, unsigned char b) {
-  out->append("\\x");
-  out->push_back(kHex[b >> 4]);
-  out->push_back(kHex[b & 0xF]);
-}
-
 void AppendQuoted(std::string* out, std::string_view s, char quote, std::size_t* length) {
   char32_t r = DecodeRune(s, length);
   if (r == kInvalid) {
-    AppendHexByte(out, static_cast<unsigned char>(s[0]));
+    AppendHexEscape(out, static_cast<unsigned char>(s[0]));
     return;
   }
   if (r == static_cast<char32_t>(quote) || r == U'\\') {
@@ -81,24 +76,18 @@ void AppendQuoted(std::string* out, std::string_view s, char quote, std::size_t*
     out->append(s.substr(0, *length));
     return;
   }
-  switch (r) {
-    case U'\a': out->append("\\a"); return;
-    case U'\b': out->append("\\b"); return;
-    case U'\f': out->append("\\f"); return;
-    case U'\n': out->append("\\n"); return;
-    case U'\r': out->append("\\r"); return;
-    case U'\t': out->append("\\t"); return;
-    case U'\v': out->append("\\v"); return;
-    default: break;
+  if (const std::string_view escape = ControlEscape(r); !escape.empty()) {
+    out->append(escape);
+    return;
   }
   if (r < 0x20 || r == 0x7F) {
-    AppendHexByte(out, static_cast<unsigned char>(r));
+    AppendHexEscape(out, static_cast<unsigned char>(r));
   } else if (r < 0x10000) {
     out->append("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) out->push_back(kHex[(r >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4) out->push_back(kHexDigits[(r >> shift) & 0xF]);
   } else {
     out->append("\\U");
-    for (int shift = 28; shift >= 0; shift -= 4) out->push_back(kHex[(r >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4) out->push_back(kHexDigits[(r >> shift) & 0xF]);
   }
 }
 

@@ -1,6 +1,7 @@
 // Single-quoting for sh, and bash's ANSI-C quoting for what cannot be shown.
 #include "util/shell_quote.h"
 
+#include "util/escape.h"
 #include "util/quote.h"
 
 namespace pkt2html {
@@ -21,7 +22,6 @@ std::string ShellQuote(std::string_view text) {
 }
 
 std::string VisibleShellQuote(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   if (text.empty()) return "''";
   std::string out;
   std::string_view rest = text;
@@ -44,18 +44,10 @@ std::string VisibleShellQuote(std::string_view text) {
       if (c.printable) break;
       for (std::size_t i = 0; i < c.length; ++i) {
         const auto b = static_cast<unsigned char>(rest[i]);
-        switch (b) {
-          case '\a': out.append("\\a"); break;
-          case '\b': out.append("\\b"); break;
-          case '\f': out.append("\\f"); break;
-          case '\n': out.append("\\n"); break;
-          case '\r': out.append("\\r"); break;
-          case '\t': out.append("\\t"); break;
-          case '\v': out.append("\\v"); break;
-          default:
-            out.append("\\x");
-            out.push_back(kDigits[b >> 4]);
-            out.push_back(kDigits[b & 0xF]);
+        if (const std::string_view escape = ControlEscape(b); !escape.empty()) {
+          out.append(escape);
+        } else {
+          AppendHexEscape(&out, b);
         }
       }
       rest.remove_prefix(c.length);

@@ -1,28 +1,10 @@
-// The prefix of each kind of failure line, and the lower-case errno reasons
-// used in every error line.
+// The lower-case errno reasons used in every error line.
 #include "util/status.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace pkt2html {
-
-std::string Status::ToString() const {
-  switch (kind_) {
-    case Kind::kOk:
-      return {};
-    case Kind::kDissection:
-      // The established prefix covers every failure up to and including the
-      // dissection, the /tmp files included, although tshark has not run then.
-      return "tshark failed with " + message_;
-    case Kind::kRendering:
-      return "Error: " + message_;
-    case Kind::kError:
-    case Kind::kRefused:
-      break;
-  }
-  return message_;
-}
 
 std::string ErrnoReason(int err) {
   // strerror_r (GNU form) may return a static string instead of filling buf.

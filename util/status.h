@@ -1,5 +1,5 @@
-// Status: the error value every fallible operation returns, with the kind of
-// failure it is, and the funnel that turns a failed system call into one.
+// Status: the error value every fallible operation returns, a code and a
+// message, and the funnel that turns a failed system call into one.
 #ifndef PKT2HTML_UTIL_STATUS_H_
 #define PKT2HTML_UTIL_STATUS_H_
 
@@ -9,51 +9,33 @@
 
 namespace pkt2html {
 
-// Either success or an error: a kind and a text. Callers test ok() at once;
-// there are no exceptions. The kind says which line the failure prints and
-// which exit status main gives it; the text is the detail, without the
-// line's prefix, so that each prefix is written in one place (ToString).
+// Either success or an error: a code and a message. Callers test ok() at
+// once; there are no exceptions. The message is the detail, and a caller that
+// passes an error on adds its own context in front of it.
 class [[nodiscard]] Status {
  public:
-  enum class Kind {
+  enum class Code {
     kOk,
-    kError,       // a step failed; the text says which and why:
-                  // "open /tmp/ng7.pcap: is a directory", "exit status 2"
-    kRefused,     // the call was refused before anything was written or run
-    kDissection,  // making the files under /tmp, or running tshark, failed
-    kRendering,   // running xsltproc failed; the text ends with its command line
+    kError,    // an operation failed; the message says which and why:
+               // "open /tmp/ng7.pcap: is a directory", "exit status 2"
+    kRefused,  // the call was refused before anything was written or run
   };
 
   Status() = default;  // success
 
   static Status Ok() { return Status(); }
-  static Status Error(std::string message) { return Status(Kind::kError, std::move(message)); }
-  static Status Refused(std::string message) { return Status(Kind::kRefused, std::move(message)); }
-  // `cause`'s text, as the failure of the dissection step.
-  static Status DissectionFailed(const Status& cause) {
-    return Status(Kind::kDissection, cause.message());
-  }
-  static Status RenderingFailed(std::string message) {
-    return Status(Kind::kRendering, std::move(message));
-  }
+  static Status Error(std::string message) { return Status(Code::kError, std::move(message)); }
+  static Status Refused(std::string message) { return Status(Code::kRefused, std::move(message)); }
 
-  bool ok() const { return kind_ == Kind::kOk; }
-  Kind kind() const { return kind_; }
-  // The text without the kind's prefix; empty on success.
+  bool ok() const { return code_ == Code::kOk; }
+  Code code() const { return code_; }
+  // Empty on success.
   const std::string& message() const { return message_; }
 
-  // The line a failure prints, without its newline: the text behind its
-  // kind's prefix.
-  //   kDissection  "tshark failed with " TEXT
-  //   kRendering   "Error: " TEXT
-  //   otherwise    TEXT
-  // Empty on success.
-  std::string ToString() const;
-
  private:
-  Status(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+  Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
 
-  Kind kind_ = Kind::kOk;
+  Code code_ = Code::kOk;
   std::string message_;
 };
 

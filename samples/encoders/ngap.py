@@ -8,17 +8,22 @@ CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
 MAX_PROTOCOL_IES = 65535
 
 PROC_DOWNLINK_NAS_TRANSPORT = 4
+PROC_INITIAL_CONTEXT_SETUP = 14
 PROC_INITIAL_UE_MESSAGE = 15
 PROC_NG_SETUP = 21
 PROC_PDU_SESSION_RESOURCE_SETUP = 29
 PROC_UE_CONTEXT_RELEASE_REQUEST = 42
 PROC_UPLINK_NAS_TRANSPORT = 46
+IE_ALLOWED_NSSAI = 0
 IE_AMF_NAME = 1
 IE_AMF_UE_NGAP_ID = 10
 IE_CAUSE = 15
 IE_DEFAULT_PAGING_DRX = 21
 IE_NAS_PDU = 38
 IE_GLOBAL_RAN_NODE_ID = 27
+IE_GUAMI = 28
+IE_SECURITY_KEY = 94
+IE_UE_SECURITY_CAPABILITIES = 119
 IE_RAN_NODE_NAME = 82
 IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_REQ = 74
 IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_RES = 75
@@ -227,11 +232,17 @@ def plmn_support_list(plmn, slices):
     w.bit(0)                              # iE-Extensions absent
     w.octets(plmn)
     w.constrained(len(slices), 1, 1024)   # SliceSupportList
+    _slice_items(w, slices)
+    return w.tobytes()
+
+
+def _slice_items(w, slices):
+    """Items of one S-NSSAI each (SliceSupportItem, AllowedNSSAI-Item):
+    the item's extension bit, no iE-Extensions, the S-NSSAI."""
     for sst, sd in slices:
-        w.bit(0)                          # SliceSupportItem extension bit
+        w.bit(0)                          # item extension bit
         w.bit(0)                          # iE-Extensions absent
         _s_nssai(w, sst, sd)
-    return w.tobytes()
 
 
 def served_guami_list(plmn, region, amf_set, pointer):
@@ -242,12 +253,52 @@ def served_guami_list(plmn, region, amf_set, pointer):
     w.bit(0)                              # item extension bit
     w.bit(0)                              # backupAMFName absent
     w.bit(0)                              # iE-Extensions absent
+    _guami(w, plmn, region, amf_set, pointer)
+    return w.tobytes()
+
+
+def _guami(w, plmn, region, amf_set, pointer):
     w.bit(0)                              # GUAMI extension bit
     w.bit(0)                              # iE-Extensions absent
     w.octets(plmn)
     w.uint(region, 8)                     # BIT STRING (SIZE(8)), unaligned
     w.uint(amf_set, 10)                   # BIT STRING (SIZE(10))
     w.uint(pointer, 6)                    # BIT STRING (SIZE(6))
+
+
+def guami(plmn, region, amf_set, pointer):
+    """GUAMI: the PLMN, AMF region ID, AMF set ID and AMF pointer."""
+    w = PerWriter()
+    _guami(w, plmn, region, amf_set, pointer)
+    return w.tobytes()
+
+
+def allowed_nssai(slices):
+    """AllowedNSSAI: SEQUENCE (SIZE(1..8)) of items holding an S-NSSAI each;
+    `slices` holds (sst, sd) pairs, sd None when absent."""
+    w = PerWriter()
+    w.constrained(len(slices), 1, 8)
+    _slice_items(w, slices)
+    return w.tobytes()
+
+
+def ue_security_capabilities(nr_encryption, nr_integrity, eutra_encryption, eutra_integrity):
+    """UESecurityCapabilities: four BIT STRING (SIZE(16, ...)) masks."""
+    w = PerWriter()
+    w.bit(0)                              # extension bit
+    w.bit(0)                              # iE-Extensions absent
+    for mask in (nr_encryption, nr_integrity, eutra_encryption, eutra_integrity):
+        w.bit(0)                          # size within the root
+        w.uint(mask, 16)
+    return w.tobytes()
+
+
+def security_key(key):
+    """SecurityKey, BIT STRING (SIZE(256)): 32 aligned octets."""
+    if len(key) != 32:
+        raise ValueError("a security key has 256 bits")
+    w = PerWriter()
+    w.octets(key)
     return w.tobytes()
 
 
@@ -346,15 +397,17 @@ def setup_response_transfer(address, teid, qfi):
     return w.tobytes()
 
 
-def pdu_session_setup_list_su_req(psi, sst, sd, transfer):
-    """PDUSessionResourceSetupListSUReq of one session, without a NAS PDU:
-    its ID, S-NSSAI and request transfer."""
+def pdu_session_setup_list_su_req(psi, sst, sd, transfer, nas_pdu=None):
+    """PDUSessionResourceSetupListSUReq of one session: its ID, the NAS PDU
+    for the UE when given, S-NSSAI and request transfer."""
     w = PerWriter()
     w.constrained(1, 1, 256)
     w.bit(0)                              # item extension bit
-    w.bit(0)                              # pDUSessionNAS-PDU absent
+    w.bit(nas_pdu is not None)            # pDUSessionNAS-PDU
     w.bit(0)                              # iE-Extensions absent
     w.constrained(psi, 0, 255)
+    if nas_pdu is not None:
+        w.open_type(nas_pdu)              # NAS-PDU: length and octets
     _s_nssai(w, sst, sd)
     w.open_type(transfer)                 # OCTET STRING (CONTAINING ...)
     return w.tobytes()

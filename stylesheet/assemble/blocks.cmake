@@ -29,6 +29,16 @@ function(refuse_end_tag file text name)
   endif()
 endfunction()
 
+# What may sit in the page's <script>: no "</script" (above), and no
+# "<!--", which can change where the HTML parser ends it.
+function(refuse_in_script file text)
+  refuse_end_tag("${file}" "${text}" script)
+  string(FIND "${text}" "<!--" at)
+  if(at GREATER_EQUAL 0)
+    message(FATAL_ERROR "${file}: byte ${at} starts \"<!--\", which changes how the page's <script> is parsed")
+  endif()
+endfunction()
+
 # The blocks go in as escaped text rather than in CDATA sections: libxml2
 # reads character data many times faster than a CDATA section, and xsltproc
 # parses the stylesheet on every run. The page gets the same text.

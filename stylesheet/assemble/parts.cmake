@@ -75,25 +75,19 @@ endfunction()
 # goes into the installed file: libxml2 does more work for every element of
 # a document that has one, and xsltproc parses the stylesheet on every run.
 # A text may use another: the ones declared before it are written out in it
-# first, and one declared after it is written out where it lands. Each
-# declaration is found in turn (REGEX MATCH gives it whole, where a list of
-# them would be split at the semicolons of their character references).
+# first, and one declared after it is written out where it lands.
 function(write_out_texts var texts_file)
   set(xsl "${${var}}")
   file(READ "${texts_file}" dtd)
   set(rest "${dtd}")
   set(seen "")
   while(TRUE)
-    string(REGEX MATCH "<!ENTITY ([a-z-]+) \"([^\"]*)\">" entity "${rest}")
+    next_match("<!ENTITY ([a-z-]+) \"([^\"]*)\">" rest before entity)
     if(entity STREQUAL "")
       break()
     endif()
     set(name "${CMAKE_MATCH_1}")
     set(text "${CMAKE_MATCH_2}")
-    string(FIND "${rest}" "${entity}" at)
-    string(LENGTH "${entity}" n)
-    math(EXPR at "${at} + ${n}")
-    string(SUBSTRING "${rest}" ${at} -1 rest)
     foreach(before IN LISTS seen)
       string(REPLACE "&${before};" "${text_${before}}" text "${text}")
     endforeach()

@@ -4,7 +4,7 @@
 import { attributes } from "./dom.js";
 import { pad, HEX2, CHR } from "./bytes.js";
 import { ownerOf } from "./model.js";
-import { revealRow } from "./permalink.js";
+import { revealRow } from "./scroll.js";
 
 // The cooked header comes first, dimmed and apart, on rows of its own;
 // then the datagram, 16 bytes a row, its offsets counted from its first

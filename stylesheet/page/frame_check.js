@@ -2,7 +2,8 @@
 // frame contradicts, and the banner that says so. The stylesheet takes the
 // frame file only when its length and IPv4 header agree with the decode;
 // this looks at every other field whose bytes lie in the frame.
-import { matchesFrame } from "./model.js";
+import { classes } from "./dom.js";
+import { matchesFrame, fieldName } from "./model.js";
 
 // Protocols encoded in packed bits (PER): a field there may start inside
 // a byte, so its value need not be the frame's bytes at its offset. Only
@@ -10,7 +11,7 @@ import { matchesFrame } from "./model.js";
 var PACKED = /^(ngap|s1ap|x2ap|xnap|f1ap|e1ap|nr-rrc|lte-rrc|per)$/;
 
 function protoOf(n) {
-  for (var a = n.parent; a; a = a.parent) if (a.el.classList.contains("p")) return a.el.getAttribute("data-f") || "";
+  for (var a = n.parent; a; a = a.parent) if (a.el.classList.contains(classes.protocol)) return fieldName(a);
   return "";
 }
 // In-frame fields whose value (or the leading bytes the page has of it)
@@ -24,7 +25,7 @@ export function frameDisagreements(model) {
     var n = nodes[i];
     if (n.nif || n.meta || n.json || !n.hex || !(n.full || n.prefix)) continue;
     if (n.size <= 0 || n.pos < 0 || n.pos + n.size > L || matchesFrame(model, n)) continue;
-    if (!n.el.classList.contains("p") && PACKED.test(protoOf(n))) continue;
+    if (!n.el.classList.contains(classes.protocol) && PACKED.test(protoOf(n))) continue;
     out.push(n);
   }
   return out;
@@ -38,7 +39,7 @@ export function frameBanner(model, bad, select) {
   var first = bad[0], p = doc.createElement("p"), b = doc.createElement("b"), name = doc.createElement("bdi");
   p.className = "bn fm";
   b.textContent = "Bytes and decode disagree.";
-  name.textContent = first.el.getAttribute("data-f") || "a text item";
+  name.textContent = fieldName(first) || "a text item";
   p.appendChild(b);
   p.appendChild(doc.createTextNode(" The frame file holds other bytes than the decode at " + bad.length +
     " field" + (bad.length === 1 ? "" : "s") + " (the first: "));

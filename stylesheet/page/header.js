@@ -2,7 +2,7 @@
 // field, problem details from a JSON body the page decoded, the expert
 // badges' list of every expert item, the Malformed banner, and each
 // expert item's severity carried to its ancestors in the tree.
-import { ids, attributes } from "./dom.js";
+import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
 import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
 
@@ -66,6 +66,13 @@ function scalarValues(m) {
   var out = {};
   for (var k in m) if (m[k] && m[k].el.tagName !== "TREE-NODE") out[k] = m[k].json.v;
   return out;
+}
+// A failed status header's status line gets its class, and so its colours.
+export function markStatusLines(model) {
+  for (var i = 0, n, c; (n = model.nodes[i]); i++) {
+    c = n.parent && /c[45]xx/.exec(n.parent.el.className);
+    if (c && fieldName(n) === "http2.headers.status") n.el.classList.add(c[0]);
+  }
 }
 // The nodes of one decoded body: its root's descendants, which addJson
 // adds one after another.
@@ -167,12 +174,12 @@ export function cipheredNas(model) {
   if (!hd) return;
   for (var i = 0; i < nodes.length; i++) {
     var n = nodes[i];
-    if (n.json || !SHT.test(n.el.getAttribute("data-f") || "")) continue;
+    if (n.json || !SHT.test(fieldName(n))) continue;
     var t = showOf(model, n);
     if (t !== "2" && t !== "4") continue;
     var sq = null;
     for (var k = i + 1; k < nodes.length && k < i + 8; k++)
-      if (nodes[k].parent === n.parent && SQN.test(nodes[k].el.getAttribute("data-f") || "")) { sq = nodes[k]; break; }
+      if (nodes[k].parent === n.parent && SQN.test(fieldName(nodes[k]))) { sq = nodes[k]; break; }
     var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
     div.className = "nc";
     dt.textContent = "NAS";
@@ -195,10 +202,10 @@ export function undecodedTail(model) {
   var doc = model.doc, nodes = model.nodes, count = nodes.length, found = [];
   model.undecoded = found;
   // A malformed PDU's bytes are those the decoder ran out on, not extra.
-  if (model.tree.querySelector('[data-f="_ws.malformed"]')) return;
+  if (model.tree.querySelector("[" + attributes.filterName + '="_ws.malformed"]')) return;
   for (var i = 0; i < count; i++) {
     var p = nodes[i];
-    if (p.el.getAttribute("data-f") !== "ngap" || !p.el.classList.contains("p") || p.pos < 0 || p.size <= 0) continue;
+    if (fieldName(p) !== "ngap" || !p.el.classList.contains(classes.protocol) || p.pos < 0 || p.size <= 0) continue;
     var end = p.pos + p.size, last = -1;
     for (var k = i + 1; k < count && nodes[k].depth > p.depth; k++)
       if (nodes[k].parent === p && nodes[k].pos >= 0) last = Math.max(last, nodes[k].pos + nodes[k].size);

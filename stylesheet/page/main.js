@@ -5,13 +5,14 @@ import { ids, attributes } from "./dom.js";
 import { createModel, readTree, readFrameBytes, markNotInFrame } from "./model.js";
 import { useRebuiltFrame } from "./rebuilt_frame.js";
 import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte_view.js";
-import { createScroller, createPermalink, setFragment, applyFragment, bindFragment } from "./permalink.js";
+import { createPermalink, setFragment, applyFragment, bindFragment } from "./fragment.js";
+import { createScroller } from "./scroll.js";
 import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree, layOutSmallTree } from "./tree.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
 import { decodeBodies } from "./bodies.js";
-import { carryExpert, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
+import { carryExpert, markStatusLines, linkIdentifiers, bodyIdentifiers, cipheredNas, undecodedTail, expertList } from "./header.js";
 import { frameDisagreements, frameBanner } from "./frame_check.js";
 
 function start() {
@@ -64,6 +65,7 @@ function start() {
   decodeBodies(model);
   undecodedTail(model);
   carryExpert(model);
+  markStatusLines(model);
   buildByteView(view);
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);

@@ -4,7 +4,7 @@
 import { ids } from "./dom.js";
 import { placeText, hexDump } from "./bytes.js";
 import { fieldName, labelText, showOf, filterOf, fullHex, isBranch } from "./model.js";
-import { fragmentOf } from "./permalink.js";
+import { fragmentOf } from "./fragment.js";
 import { foldAll, subtreeText } from "./tree.js";
 
 // The panel's elements, by their names in dom.json.

@@ -11,13 +11,23 @@ export function createSearch(model) {
   var doc = model.doc;
   return { model: model, input: doc.getElementById(ids.search), count: doc.getElementById(ids.searchCount), hits: [], at: -1, timer: 0 };
 }
-// What a search matches: the label, the filter name and, where the label
-// does not hold it, the shown value.
+// The query typed (null: blank; "f8 39" finds "f839" too), a node's text.
+export function searchQuery(typed) {
+  var text = typed.trim().toLowerCase();
+  if (!text) return null;
+  return { text: text, joined: /^[0-9a-f]{2}(\s+[0-9a-f]{2})+$/.test(text) ? text.replace(/\s+/g, "") : null };
+}
+export function haystack(label, filterName, show) {
+  return (label + "\n" + (filterName || "") + (show ? "\n" + show : "")).toLowerCase();
+}
+export function matches(hay, query) {
+  return hay.indexOf(query.text) >= 0 || query.joined !== null && hay.indexOf(query.joined) >= 0;
+}
 function hay(n) {
   if (n.hay === null) {
     var el = n.el, s = el.getAttribute(attributes.show), q = n.lab.firstElementChild;
     if (s === null && q && q.className === classes.hiddenShow) s = q.textContent;
-    n.hay = (labelText(n) + "\n" + (el.getAttribute(attributes.filterName) || "") + (s ? "\n" + s : "")).toLowerCase();
+    n.hay = haystack(labelText(n), el.getAttribute(attributes.filterName), s);
   }
   return n.hay;
 }
@@ -25,15 +35,9 @@ function search(S, select) {
   var nodes = S.model.nodes, hits = S.hits;
   for (var i = 0; i < hits.length; i++) hits[i].el.classList.remove("hit", "cur");
   hits = S.hits = []; S.at = -1;
-  var q = S.input.value.trim().toLowerCase();
-  if (!q) { S.count.textContent = ""; return; }
-  // Bytes typed as spaced hex ("f8 39") also find the run "f839" that
-  // labels show.
-  var q2 = /^[0-9a-f]{2}(\s+[0-9a-f]{2})+$/.test(q) ? q.replace(/\s+/g, "") : null;
-  for (i = 0; i < nodes.length; i++) {
-    var h = hay(nodes[i]);
-    if (h.indexOf(q) >= 0 || q2 !== null && h.indexOf(q2) >= 0) hits.push(nodes[i]);
-  }
+  var query = searchQuery(S.input.value);
+  if (!query) { S.count.textContent = ""; return; }
+  for (i = 0; i < nodes.length; i++) if (matches(hay(nodes[i]), query)) hits.push(nodes[i]);
   for (i = 0; i < hits.length; i++) { hits[i].el.classList.add("hit"); openTo(S.model, hits[i]); }
   if (hits.length) step(S, 1, select); else S.count.textContent = "no match";
 }

@@ -3,7 +3,7 @@
 // tree view pattern).
 import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
-import { keepInView } from "./permalink.js";
+import { keepInView } from "./scroll.js";
 import { compactMember } from "./json_members.js";
 
 // ---- branches ---------------------------------------------------------

@@ -31,8 +31,9 @@
        details give the values of their members the rules list ("Client
        error: 404 Not Found USER_NOT_FOUND"), as the page script writes
        for problem details in a body it decodes itself. -->
+  <xsl:variable name="failing-value" select="(exsl:node-set($identifier-rows)//span[$outcome-rules/title/@class = substring-after(@class, ' ')])[last()]"/>
   <xsl:template name="failure-title">
-    <xsl:for-each select="(exsl:node-set($identifier-rows)//span[$outcome-rules/title/@class = substring-after(@class, ' ')])[last()]">
+    <xsl:for-each select="$failing-value">
       <xsl:variable name="cls" select="substring-after(@class, ' ')"/>
       <xsl:variable name="problem" select="$pkt/descendant::proto[@name = 'json']/field[@name = 'json.object']
           [field[@name = 'json.member'][@show = 'status'][concat(@pos, ' ', @size) = current()/@data-p]][current()/@data-f = 'json.member']"/>

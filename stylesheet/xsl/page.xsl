@@ -100,6 +100,7 @@
               content="default-src 'none'; script-src '{$script-hash}'; style-src '{$style-hash}'; base-uri 'none'; form-action 'none'"/>
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
         <meta name="color-scheme" content="light dark"/>
+        <xsl:call-template name="metadata"/>
         <title>
           <xsl:call-template name="failure-title"/>
           <xsl:value-of select="$summary"/>
@@ -121,14 +122,14 @@
 
   <!-- The page when tshark's display filter kept no packet: which route
        pkt2html took (told by the capture's name, /tmp/ng*, /tmp/pf* or
-       /tmp/hp*) and the packet's bytes when the frame file has them. -->
+       /tmp/hp*) and the packet's bytes when the frame file has them. The
+       route text is the route table's (routes/routes.tsv): the build writes
+       it in here, one substring() a route, each keyed on its
+       capture prefix. -->
   <xsl:variable name="capture-name">
     <xsl:call-template name="after-last-slash"><xsl:with-param name="s" select="string(/pdml/@capture_file)"/></xsl:call-template>
   </xsl:variable>
-  <xsl:variable name="route" select="concat(
-      substring('NGAP, display filter ngap (interfaces N1 and N2)', 1, $all * starts-with($capture-name, 'ng')),
-      substring('PFCP, display filter pfcp (interface N4)', 1, $all * starts-with($capture-name, 'pf')),
-      substring('HTTP/2 on the given TCP port, display filter http2 (every other interface)', 1, $all * starts-with($capture-name, 'hp')))"/>
+  <xsl:variable name="route" select="@ROUTE_TEXT@"/>
 
   <xsl:template name="after-last-slash">
     <xsl:param name="s"/>

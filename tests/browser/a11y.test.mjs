@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { allRows } from './lib/packets.mjs';
 import { pageSuite } from './lib/suite.mjs';
 import { css, idOf } from './lib/dom.mjs';
+import { waitUntil } from './lib/browser.mjs';
 import { axeViolations, axNode } from './lib/a11y.mjs';
 
 const rows = allRows().all;
@@ -54,9 +55,14 @@ describe('what a screen reader hears', () => {
     assert.match(sel.name, /^Cause: Request accepted\(success\) \(1\)/, 'the row is read with its value');
     assert.equal(sel.props.selected, true);
     assert.ok(sel.props.level > 1);
-    // Folding is announced on the row.
+    // Folding is announced on the row, as it happens: the parent of the
+    // selected row reads open, then closed once Left folds it.
+    const expanded = () => document.activeElement.getAttribute('aria-expanded');
     await page.keyboard.press('ArrowLeft');
+    await waitUntil(page, 'aria-expanded="true" on the open parent of the selected row', () => document.activeElement.getAttribute('aria-expanded') === 'true', { seen: expanded });
+    assert.equal((await axNode(page, ':focus')).props.expanded, true, 'the open parent is read as expanded');
     await page.keyboard.press('ArrowLeft');
+    await waitUntil(page, 'aria-expanded="false" on the row Left folded', () => document.activeElement.getAttribute('aria-expanded') === 'false', { seen: expanded });
     const parent = await axNode(page, ':focus');
     assert.equal(parent.props.expanded, false);
   }));
@@ -87,7 +93,8 @@ describe('what a screen reader hears', () => {
     });
     for (let i = 0; i < 2; i++) {
       await page.click(css('#copyFilter'));
-      await page.waitForFunction((k) => window.__said.filter((t) => t === 'Filter copied.').length === k, i + 1);
+      await waitUntil(page, `the status saying "Filter copied." a ${i + 1}${i ? 'nd' : 'st'} time`, (k) => window.__said.filter((t) => t === 'Filter copied.').length === k,
+        { arg: i + 1, seen: () => window.__said });
     }
     assert.deepEqual(await page.evaluate(() => window.__said.filter((t, i, a) => t !== a[i - 1])),
       ['Filter copied.', '', 'Filter copied.'], 'emptied between the two');
@@ -111,7 +118,7 @@ describe('the focus is never lost', () => {
     await page.locator(css('#tree [role=treeitem]')).nth(3).click();
     await page.focus(css('#copyFilter'));
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.getElementById(idOf('copyStatus')).textContent !== '');
+    await waitUntil(page, 'the status saying what was copied', () => document.getElementById(idOf('copyStatus')).textContent !== '');
     assert.equal(await page.evaluate(() => document.activeElement.id), await page.evaluate(() => idOf('copyFilter')));
   }));
 

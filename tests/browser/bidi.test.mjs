@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { renderRow, readRows, hostileFile, samplesFile } from './lib/pipeline.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bidi-'));
 const rows = Object.fromEntries([...readRows(samplesFile), ...readRows(hostileFile)].map((r) => [r.name, r]));
@@ -82,7 +83,7 @@ test('a JSON body the page decoded: the problem details it adds to the header an
     assert.equal(await page.locator('.ids .pd dd').textContent(), 'title T\u202e, status 500, cause C');
     assertInOrder(await textAfter(page, '.ids .il', 'dd'), 'problem details');
     // "k<RLO>: "v"": the key is its own isolate, the colon and value follow.
-    assertInOrder(await textAfter(page, '#t .jn bdi', '.jn'), 'JSON member');
+    assertInOrder(await textAfter(page, css('#tree .jn bdi'), '.jn'), 'JSON member');
   } finally {
     await page.close();
   }
@@ -92,18 +93,18 @@ test('a JSON body the page decoded: the problem details it adds to the header an
 // computed unicode-bidi.
 const PACKET_TEXT = [
   ['http2-rlo-identifiers', '.ids .il'],
-  ['http2-rlo-identifiers', '#t tree-label, #t div'],
-  ['http2-duplicate-keys', '#t .jn bdi'],
-  ['http2-multipart-data-only', '#t tree-node.jv bdi'],
+  ['http2-rlo-identifiers', css('#tree tree-label, #tree div')],
+  ['http2-duplicate-keys', css('#tree .jn bdi')],
+  ['http2-multipart-data-only', css('#tree tree-node.jv bdi')],
   ['ngap-malformed', '.bn bdi'],
-  ['ngap-malformed', '#xl li > span'],
-  ['ngap-malformed', '#sl, #sf, #sv, #sx'],
+  ['ngap-malformed', css('#expertList li > span')],
+  ['ngap-malformed', css('#selectedLabel, #selectedFilterName, #selectedValue, #selectedFilter')],
 ];
 test('every element holding packet text is a bidirectional isolate', async () => {
   for (const [name, selector] of PACKET_TEXT) {
     const { page } = await open(browser.context, files[name]);
     try {
-      await page.locator('#t tree-label, #t div').first().click();
+      await page.locator(css('#tree tree-label, #tree div')).first().click();
       const styles = await page.evaluate((s) => [...document.querySelectorAll(s)].map((e) => getComputedStyle(e).unicodeBidi), selector);
       assert.ok(styles.length > 0, `${name}: ${selector} present`);
       assert.deepEqual([...new Set(styles)], ['isolate'], `${name}: ${selector}`);

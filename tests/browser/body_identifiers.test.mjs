@@ -12,6 +12,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { renderRow, readRows, repoRoot } from './lib/pipeline.mjs';
 import { launch, open, byteView } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
@@ -133,25 +134,25 @@ describe('bytes after the NGAP PDU', () => {
   test('get a row that selects exactly them, and count as a note', () => withPage('ngap-trailing-bytes', async (page) => {
     // 20 octets of IPv4, 12 of SCTP common header, 16 of DATA chunk header
     // and 69 of PDU: the 24 trailing octets are 117 to 140 of the datagram.
-    const row = page.locator('#t tree-node[data-f="ngap"] > div.ud');
+    const row = page.locator(css('#tree tree-node[data-f="ngap"] > div.ud'));
     assert.equal(await row.textContent(), 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)');
     await row.click();
     const want = Array.from({ length: 24 }, (_, i) => (0xa0 + i).toString(16)).join('');
     assert.equal((await byteView(page)).hex, want);
     assert.equal(await page.locator('.ex').textContent(), '1 note');
     await page.locator('.ex span').click();
-    assert.deepEqual(await page.locator('#xl li').first().evaluate((l) => [...l.firstElementChild.children].map((c) => c.textContent)),
+    assert.deepEqual(await page.locator(css('#expertList li')).first().evaluate((l) => [...l.firstElementChild.children].map((c) => c.textContent)),
       ['Note', 'Undecoded', 'Undecoded: 24 bytes (offsets 117\u2013140 of the datagram)']);
   }));
   test('a PDU that fills its protocol gets no such row', () => withPage('ngap-ng-setup-request', async (page) => {
-    assert.equal(await page.locator('#t .ud').count(), 0);
+    assert.equal(await page.locator(css('#tree .ud')).count(), 0);
     assert.equal(await page.locator('.ex').textContent(), 'none');
   }));
 });
 
 describe('HPACK references one packet cannot resolve', () => {
   test('a header from the dynamic table says an earlier packet set it; the others read as tshark names them', () => withPage('http2-connection-second', async (page) => {
-    const headers = await page.locator('#t tree-node[data-f="http2.header"] > tree-label').allTextContents();
+    const headers = await page.locator(css('#tree tree-node[data-f="http2.header"] > tree-label')).allTextContents();
     assert.deepEqual(headers, [
       'Header: :method: GET',
       'Header: :scheme: http',

@@ -12,6 +12,7 @@ import path from 'node:path';
 import { renderRow, transform } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-framecheck-'));
 const { all } = allRows();
@@ -51,13 +52,13 @@ for (const [a, b, field, offset] of MIXED) {
     transform(pa.pdml, html);
     const { page, log } = await open(browser.context, html);
     try {
-      assert.equal(await page.evaluate(() => document.getElementById('fx').textContent.length), ha.length, 'the stylesheet took the frame file');
+      assert.equal(await page.evaluate(() => document.getElementById(idOf('frameHex')).textContent.length), ha.length, 'the stylesheet took the frame file');
       const text = await banner(page);
       assert.match(text ?? '', new RegExp(`^Bytes and decode disagree\\. The frame file holds other bytes than the decode at \\d+ fields? \\(the first: ${field.replace('.', '\\.')}, offset ${offset}\\); it may belong to another packet\\.`));
       // Directly under the message line, before the identifiers.
       assert.equal(await page.evaluate(() => document.querySelector('.bn.fm').previousElementSibling.tagName), 'H1');
       await page.click('.bn.fm');
-      assert.equal(await page.evaluate(() => document.querySelector('#t .sel')?.getAttribute('data-f')), field);
+      assert.equal(await page.evaluate(() => document.querySelector(css('#tree .sel'))?.getAttribute('data-f')), field);
       assert.deepEqual(log.errors, []);
     } finally {
       await page.close();

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { renderRow, readRows, hostileFile, transform, repoRoot } from './lib/pipeline.mjs';
-import { launch, open, bytePoint } from './lib/browser.mjs';
+import { launch, open, bytePoint, waitUntil } from './lib/browser.mjs';
 import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-hostile-'));
@@ -63,7 +63,7 @@ for (const row of hostile) {
       await page.click(css('#expandAll'));
       for (const q of ['script', 'img', 'javascript', 'network instance', '\u202e']) {
         await page.fill(css('#search'), q);
-        await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+        await waitUntil(page, 'the search saying what it found', () => document.getElementById(idOf('searchCount')).textContent !== '');
         for (let i = 0; i < 4; i++) await page.press(css('#search'), 'Enter');
         await page.evaluate(() => { document.getElementById(idOf('copyFilter')).click(); document.getElementById(idOf('copyValue')).click(); });
       }

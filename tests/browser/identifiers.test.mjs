@@ -5,6 +5,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageSuite } from './lib/suite.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const NAMES = ['ngap-ng-setup-request', 'ngap-ng-setup-response', 'ngap-initial-ue-message',
   'ngap-pdu-session-resource-setup-request', 'ngap-pdu-session-resource-setup-response',
@@ -16,7 +17,7 @@ const { withPage } = pageSuite('identifiers', NAMES);
 // The selected node: its filter name, "offset length", and whether its
 // label is on screen.
 const selected = (page) => page.evaluate(() => {
-  const el = document.querySelector('#t .sel');
+  const el = document.querySelector(css('#tree .sel'));
   if (!el) return null;
   const lab = el.tagName === 'TREE-NODE' ? el.firstElementChild : el;
   const r = lab.getBoundingClientRect();
@@ -45,13 +46,13 @@ describe('identifiers where they are', () => {
   ];
   for (const [name, label, want] of cases) {
     test(`${name}: ${label} reads ${want.map((w) => w[1]).join(' / ')}, and each value selects its field`, () => withPage(name, async (page) => {
-      await page.click('#ca');
+      await page.click(css('#collapseAll'));
       const row = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: new RegExp(`^${label}$`) }) });
       assert.equal(await row.count(), 1, `one ${label} row`);
       const links = row.locator('.il');
       assert.deepEqual(await links.evaluateAll((ls) => ls.map((l) => [l.getAttribute('data-f'), l.textContent])), want);
       for (let i = 0; i < want.length; i++) {
-        await page.click('#ca');
+        await page.click(css('#collapseAll'));
         await links.nth(i).click();
         const s = await selected(page);
         assert.equal(s.f, want[i][0], want[i][1]);
@@ -92,20 +93,20 @@ const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 8);
 describe('failures look like failures', () => {
   // What each class is drawn on: a header value, a tree row, on one page.
   const marked = [
-    ['ok', 'pfcp-session-establishment-response', 'Cause', '#t div[data-f="pfcp.cause"]'],
-    ['fail', 'pfcp-session-establishment-rule-failure', 'Cause', '#t div[data-f="pfcp.cause"]'],
-    ['c4xx', 'http2-problem-json', 'Status', '#t tree-node[data-f="http2.header"] > tree-label'],
-    ['c5xx', 'http2-service-unavailable', 'Status', '#t tree-node[data-f="http2.header"] > tree-label'],
+    ['ok', 'pfcp-session-establishment-response', 'Cause', css('#tree div[data-f="pfcp.cause"]')],
+    ['fail', 'pfcp-session-establishment-rule-failure', 'Cause', css('#tree div[data-f="pfcp.cause"]')],
+    ['c4xx', 'http2-problem-json', 'Status', css('#tree tree-node[data-f="http2.header"] > tree-label')],
+    ['c5xx', 'http2-service-unavailable', 'Status', css('#tree tree-node[data-f="http2.header"] > tree-label')],
   ];
   for (const colorScheme of ['light', 'dark']) {
     test(`${colorScheme} theme: success, failure, 4xx and 5xx each look their own, unlike plain values and rows, and read well`, async () => {
       const seen = {};
       for (const [cls, name, label, row] of marked) {
         await withPage(name, async (page) => {
-          await page.click('#ea');
+          await page.click(css('#expandAll'));
           const value = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: new RegExp(`^${label}$`) }) }).locator('.il').first();
           const plainValue = page.locator('.ids .il:not(.ok, .fail, .c4xx, .c5xx)').first();
-          const plainRow = page.locator('#t div[data-f="frame.len"]');
+          const plainRow = page.locator(css('#tree div[data-f="frame.len"]'));
           seen[cls] = { value: await colours(value), row: await colours(page.locator(row).first()) };
           const plain = { value: await colours(plainValue), row: await colours(plainRow) };
           for (const where of ['value', 'row']) {

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { renderRow, frameOf } from './lib/pipeline.mjs';
 import { allRows } from './lib/packets.mjs';
-import { launch, open, bytePoint, byteView } from './lib/browser.mjs';
+import { launch, open, bytePoint, byteView, waitUntil } from './lib/browser.mjs';
 import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-ui-'));
@@ -120,13 +120,14 @@ describe('search', () => {
     await page.click(css('#collapseAll'));
     await page.locator('h1').click();
     await page.keyboard.press('/');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'q');
+    assert.equal(await page.evaluate(() => document.activeElement.id), idOf('search'));
     // The whole query in one input event: typed a key at a time on a busy
     // machine, a pause could search a prefix first and this would read
     // that search's count.
     await page.locator(css('#search')).fill('IE Type');
     // Input searches by itself and selects the first hit.
-    await page.waitForFunction(() => /^1 of/.test(document.getElementById(idOf('searchCount')).textContent));
+    await waitUntil(page, 'the search stepping to the first of its hits ("1 of N")',
+      () => /^1 of/.test(document.getElementById(idOf('searchCount')).textContent), { seen: () => document.getElementById(idOf('searchCount')).textContent });
     const total = Number((await page.locator(css('#searchCount')).textContent()).match(/^1 of (\d+)$/)[1]);
     assert.ok(total > 5, `${total} hits`);
     assert.equal(await page.locator(css('#tree .hit')).count(), total);
@@ -148,7 +149,7 @@ describe('search', () => {
   for (const [what, q, first] of cases) {
     test(`finds fields by ${what}`, () => withPage('pfcp-session-establishment-request', async (page) => {
       await page.fill(css('#search'), q);
-      await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+      await waitUntil(page, 'the search saying what it found', () => document.getElementById(idOf('searchCount')).textContent !== '');
       const count = await page.locator(css('#searchCount')).textContent();
       if (first === undefined) { assert.equal(count, 'no match'); return; }
       assert.match(count, /^1 of \d+$/);
@@ -162,10 +163,10 @@ describe('search', () => {
 describe('search for bytes', () => {
   // The DATA frame's bytes show as one hex run in its label.
   const hitsOf = async (page, q) => {
-    await page.fill('#q', '');
-    await page.fill('#q', q);
-    await page.waitForFunction(() => document.getElementById('qn').textContent !== '');
-    return page.evaluate(() => [...document.querySelectorAll('#t .hit')].map((e) => e.getAttribute('data-f') + ' ' + e.getAttribute('data-p')));
+    await page.fill(css('#search'), '');
+    await page.fill(css('#search'), q);
+    await waitUntil(page, 'the search saying what it found', () => document.getElementById(idOf('searchCount')).textContent !== '');
+    return page.evaluate(() => [...document.querySelectorAll(css('#tree .hit'))].map((e) => e.getAttribute('data-f') + ' ' + e.getAttribute('data-p')));
   };
   test('hex with spaces finds what the same hex without spaces finds', () => withPage('http2-data-only', async (page) => {
     const plain = await hitsOf(page, '7b22');
@@ -298,7 +299,7 @@ describe('copy', () => {
       await page.click(css('#expandAll'));
       await label(page, field).click();
       await page.click(css('#copyFilter'));
-      await page.waitForFunction(() => /copied/.test(document.getElementById(idOf('copyStatus')).textContent));
+      await waitUntil(page, 'the panel saying what was copied', () => /copied/.test(document.getElementById(idOf('copyStatus')).textContent), { seen: () => document.getElementById(idOf('copyStatus')).textContent });
       const clip = await page.evaluate(() => navigator.clipboard.readText());
       if (want instanceof RegExp) assert.match(clip, want); else assert.equal(clip, want);
       assert.equal(clip, (await panel(page)).filter);
@@ -307,7 +308,7 @@ describe('copy', () => {
         return;
       }
       await page.click(css('#copyValue'));
-      await page.waitForFunction(() => /Value copied/.test(document.getElementById(idOf('copyStatus')).textContent));
+      await waitUntil(page, 'the panel saying "Value copied"', () => /Value copied/.test(document.getElementById(idOf('copyStatus')).textContent), { seen: () => document.getElementById(idOf('copyStatus')).textContent });
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), (await panel(page)).value);
     }));
   }
@@ -326,7 +327,9 @@ test('keyboard: arrows, Left/Right fold and move, Home/End, Enter selects', () =
   await page.keyboard.press('ArrowRight');
   assert.equal(await node(page, 'frame').evaluate((e) => e.open), true, 'Right opens');
   // aria-expanded follows the toggle event, which fires after the open.
-  await page.waitForFunction(() => document.querySelector(css('#tree tree-node[data-f="frame"] > tree-label')).getAttribute('aria-expanded') === 'true');
+  await waitUntil(page, 'aria-expanded="true" on the frame row once it opens',
+    () => document.querySelector(css('#tree tree-node[data-f="frame"] > tree-label')).getAttribute('aria-expanded') === 'true',
+    { seen: () => document.querySelector(css('#tree tree-node[data-f="frame"] > tree-label')).getAttribute('aria-expanded') });
   await page.keyboard.press('ArrowRight');
   assert.equal(await focused(), 'frame.encap_type', 'Right again enters');
   await page.keyboard.press('ArrowLeft');
@@ -365,7 +368,7 @@ test('a DATA frame body left as bytes is shown as a JSON tree, searchable and se
   assert.ok(labels.includes('rand: "8f1e2d3c4b5a69788796a5b4c3d2e1f0"'));
   await page.fill(css('#search'), 'auts');
   await page.press(css('#search'), 'Enter');
-  await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+  await waitUntil(page, 'the search saying what it found', () => document.getElementById(idOf('searchCount')).textContent !== '');
   assert.match(await page.locator(css('#searchCount')).textContent(), /^1 of 1$/);
   const p = await panel(page);
   assert.equal(p.label, 'auts: "5c4d3e2f1a0b9c8d7e6f5a4b3c2d"');

@@ -7,6 +7,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { open } from './lib/browser.mjs';
 import { pageSuite } from './lib/suite.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const suite = pageSuite('layout', ['ngap-downlink-nas-registration-accept', 'pfcp-session-establishment-request']);
 // The page of row `name` in a window `width` pixels wide.
@@ -15,7 +16,7 @@ const withPage = (name, width, fn) => suite.withPage(name, fn, { viewport: { wid
 // Boxes of the parts that matter, and whether the byte view scrolls sideways.
 const measure = (page) => page.evaluate(() => {
   const box = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
-  const hx = document.getElementById('hx');
+  const hx = document.getElementById(idOf('byteView'));
   return {
     pageWidth: document.documentElement.scrollWidth,
     tree: box('.tp'), side: box('.sd'), toolbar: box('.tb'),
@@ -43,7 +44,7 @@ describe('window widths', () => {
       // be reachable: either shown or within the byte view's scroll.
       assert.ok(m.hexOverflow === 'auto' || m.hexOverflow === 'scroll', `byte view overflow-x ${m.hexOverflow}`);
       const last = await page.evaluate(() => {
-        const hx = document.getElementById('hx');
+        const hx = document.getElementById(idOf('byteView'));
         hx.scrollLeft = hx.scrollWidth;
         const row = hx.querySelector('.r:not(.lh)');
         const r = document.createRange();
@@ -53,7 +54,7 @@ describe('window widths', () => {
       });
       assert.ok(last.right <= last.paneRight + 1, 'scrolled right, the text column shows');
       // Half way down the tree, the byte view is still on screen.
-      await page.click('#ea');
+      await page.click(css('#expandAll'));
       await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight / 2));
       m = await measure(page);
       assert.ok(m.side.top < 800 && m.side.bottom <= 801, `byte view on screen at ${m.side.top}..${m.side.bottom}`);
@@ -61,10 +62,10 @@ describe('window widths', () => {
   }
 
   test('deep labels keep most of their line: the indent narrows past the first levels', () => withPage('ngap-downlink-nas-registration-accept', 900, async (page) => {
-    await page.click('#ea');
+    await page.click(css('#expandAll'));
     const deepest = await page.evaluate(() => {
       let best = null, depth = -1;
-      for (const el of document.querySelectorAll('#t div[data-f]')) {
+      for (const el of document.querySelectorAll(css('#tree div[data-f]'))) {
         let d = 0;
         for (let a = el.parentElement; a && a.id !== 't'; a = a.parentElement) if (a.tagName === 'TREE-NODE') d++;
         if (d > depth) { depth = d; best = el; }
@@ -119,9 +120,9 @@ describe('rows stay under the pointer', () => {
   // place (lazily laid out folds), the release would select whatever had
   // moved in under the pointer.
   test('the last row, pressed as it is scrolled to, is the row selected', () => withPage('pfcp-session-establishment-request', 1400, async (page) => {
-    const last = page.locator('#t tree-label:visible, #t div[data-f]:visible').last();
+    const last = page.locator(css('#tree tree-label:visible, #tree div[data-f]:visible')).last();
     assert.equal(await last.textContent(), 'PDN Type : IPv4');
     await last.click({ delay: 100 });
-    assert.equal(await page.locator('#t .sel > tree-label, #t div.sel').textContent(), 'PDN Type : IPv4');
+    assert.equal(await page.locator(css('#tree .sel > tree-label, #tree div.sel')).textContent(), 'PDN Type : IPv4');
   }));
 });

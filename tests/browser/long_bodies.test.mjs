@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { renderRow, readRows, hostileFile } from './lib/pipeline.mjs';
 import { launch, open } from './lib/browser.mjs';
+import { css, idOf } from './lib/dom.mjs';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-long-'));
 const rows = Object.fromEntries(readRows(hostileFile).map((r) => [r.name, r]));
@@ -45,10 +46,10 @@ for (const c of CASES) {
     const { page, log } = await open(browser.context, files[c.name]);
     try {
       const shown = await page.evaluate(() => ({
-        members: [...document.querySelectorAll('#t .jn')].filter((e) => !e.classList.contains('jv'))
+        members: [...document.querySelectorAll(css('#tree .jn'))].filter((e) => !e.classList.contains('jv'))
           .map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
-        replaced: [...document.querySelectorAll('#t .dk')].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
-        parts: [...document.querySelectorAll('#t tree-node.jv > tree-label')].map((e) => e.textContent).filter((t) => /^Part /.test(t)),
+        replaced: [...document.querySelectorAll(css('#tree .dk'))].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
+        parts: [...document.querySelectorAll(css('#tree tree-node.jv > tree-label'))].map((e) => e.textContent).filter((t) => /^Part /.test(t)),
         problem: document.querySelector('.ids .pd dd')?.textContent ?? null,
       }));
       const members = shown.members.filter((m) => !/^Content-Type: /.test(m) && !/, \d+ bytes?(: .*)?$/.test(m));
@@ -67,8 +68,8 @@ test('a PFCP Network Instance that is JSON with a long number: each copy decoded
   const { page, log } = await open(browser.context, files['pfcp-brace-network-instance']);
   try {
     const shown = await page.evaluate(() => ({
-      ni: [...document.querySelectorAll('#t div[data-f="pfcp.network_instance"]')].map((e) => e.textContent.slice(0, 30)),
-      members: [...document.querySelectorAll('#t .jn')].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
+      ni: [...document.querySelectorAll(css('#tree div[data-f="pfcp.network_instance"]'))].map((e) => e.textContent.slice(0, 30)),
+      members: [...document.querySelectorAll(css('#tree .jn'))].map((e) => (e.tagName === 'TREE-NODE' ? e.firstElementChild : e).textContent),
     }));
     // tshark cuts the label short; the field is there in each PDR, each
     // followed by its own tree.

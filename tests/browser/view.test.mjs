@@ -4,7 +4,7 @@
 // multipart bodies the page splits itself.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, byteView } from './lib/browser.mjs';
+import { launch, open, byteView, waitUntil } from './lib/browser.mjs';
 import { pageSuite } from './lib/suite.mjs';
 import { css, idOf } from './lib/dom.mjs';
 
@@ -27,7 +27,8 @@ const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 async function copied(page, button, what) {
   await page.evaluate(() => { document.getElementById(idOf('copyStatus')).textContent = ''; });
   await page.click(button);
-  await page.waitForFunction((w) => document.getElementById(idOf('copyStatus')).textContent === `${w} copied.`, what);
+  await waitUntil(page, `the panel saying "${what} copied."`, (w) => document.getElementById(idOf('copyStatus')).textContent === `${w} copied.`,
+    { arg: what, seen: () => document.getElementById(idOf('copyStatus')).textContent });
   return clipboard(page);
 }
 
@@ -98,11 +99,11 @@ describe('copy filter', () => {
   // registration is one byte wide.
   test('a field every message of its protocol has gets name == value', () => withPage('pfcp-session-establishment-request', async (page) => {
     await label(page, 'pfcp.length').click();
-    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.length', '263 is past what tshark 4.0 takes');
-    await page.fill('#q', 'pfcp.precedence');
-    await page.press('#q', 'Enter');
+    assert.equal(await copied(page, css('#copyFilter'), 'Filter'), 'pfcp.length', '263 is past what tshark 4.0 takes');
+    await page.fill(css('#search'), 'pfcp.precedence');
+    await page.press(css('#search'), 'Enter');
     assert.equal((await selected(page)).f, 'pfcp.precedence');
-    assert.equal(await copied(page, '#cf', 'Filter'), 'pfcp.precedence == 255');
+    assert.equal(await copied(page, css('#copyFilter'), 'Filter'), 'pfcp.precedence == 255');
   }));
 });
 
@@ -151,7 +152,7 @@ describe('permalink', () => {
       url = page.url();
       assert.match(new URL(url).hash, /^#pfcp\.far_id@\d+$/);
       await page.click(css('#copyLink'));
-      await page.waitForFunction(() => /Link copied/.test(document.getElementById(idOf('copyStatus')).textContent));
+      await waitUntil(page, 'the panel saying "Link copied"', () => /Link copied/.test(document.getElementById(idOf('copyStatus')).textContent), { seen: () => document.getElementById(idOf('copyStatus')).textContent });
       assert.equal(await clipboard(page), url);
     });
     await withPage('pfcp-session-establishment-request', async (page) => {
@@ -179,11 +180,11 @@ describe('permalink', () => {
       ['sll.halen', '#sll.halen@-12', /^cooked header bytes 4-5 \(offset -12\), added by pkt2html/],
     ];
     await withPage('pfcp-session-establishment-request', async (page) => {
-      await page.click('#ea');
+      await page.click(css('#expandAll'));
       for (const [f, hash, where] of CASES) {
         await label(page, f).click();
         assert.equal(await page.evaluate(() => location.hash), hash);
-        assert.match(await page.locator('#sb').textContent(), where, f);
+        assert.match(await page.locator(css('#selectedBytes')).textContent(), where, f);
       }
     });
     // Each fragment opened afresh selects its field again.
@@ -197,7 +198,7 @@ describe('permalink', () => {
   test('fields sharing a name and an offset are told apart by rank; a fragment naming nothing is ignored', async () => {
     await withPage('ngap-malformed', async (page) => {
       await page.evaluate(() => { location.hash = '#_ws.expert.severity@-16~2'; });
-      await page.waitForFunction(() => document.querySelector(css('#tree .sel')));
+      await waitUntil(page, 'a node selected', () => document.querySelector(css('#tree .sel')));
       // Every expert item's severity sits at the frame's first byte, the
       // cooked header's, datagram offset -16; the third is the
       // Malformed one's.
@@ -331,7 +332,7 @@ describe('multipart bodies', () => {
     assert.deepEqual(tags, ['BDI', 'DIV', 'TREE-LABEL', 'TREE-NODE']);
     await page.fill(css('#search'), 'n2msg');
     await page.press(css('#search'), 'Enter');
-    await page.waitForFunction(() => document.getElementById(idOf('searchCount')).textContent !== '');
+    await waitUntil(page, 'the search saying what it found', () => document.getElementById(idOf('searchCount')).textContent !== '');
     assert.match(await page.locator(css('#searchCount')).textContent(), /^\d of 2$/, 'the JSON reference and the part header are both found');
   }));
 });

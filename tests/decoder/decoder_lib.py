@@ -24,10 +24,14 @@ import signal
 import socket
 import subprocess
 import tempfile
+import sys
 import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import routes  # noqa: E402
+
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
 FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
@@ -37,7 +41,7 @@ SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
 TSHARK_FAILED = b"tshark failed with exit status 3\n"
 RUN_TIMEOUT = 120
 
-PREFIXES = {"N1": "ng", "N2": "ng", "N4": "pf"}
+ROUTES = routes.table_beside(PKT2HTML)
 
 _counter = [0]
 
@@ -77,7 +81,7 @@ def row_named(name):
 
 
 def capture_path(iface, timestamp):
-    return "/tmp/%s%s.pcap" % (PREFIXES.get(iface, "hp"), timestamp)
+    return "/tmp/%s%s.pcap" % (routes.route_of(ROUTES, iface).prefix, timestamp)
 
 
 def strip_pdml_time(pdml):

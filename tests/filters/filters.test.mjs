@@ -127,12 +127,18 @@ describe('pages of saved PDML fixtures', () => {
       // same record time (the one General information shows).
       const epoch = /<field name="timestamp"[^>]* value="(\d+)\.(\d{6})/.exec(text);
       const dir = tshark.root === '/' ? tmp : fs.mkdtempSync(path.join(tshark.root, 'tmp', 'pkt2html-filters-'));
-      // pkt2html stores -t across the record's seconds and microseconds, so
-      // a fixture made at a whole second is remade with that second as -t.
+      // pkt2html stores -t as one little-endian number across the record's
+      // seconds and microseconds (bytes 24 to 31 of its capture), so a
+      // fixture made at a whole second has that second there. The run gets
+      // a timestamp of its own, and its copy of the capture the fixture's
+      // time: a fixed -t would name the same /tmp files as another suite's
+      // run of this test at the same time, which removes them.
       assert.equal(Number(epoch[2]), 0, 'fixture times are whole seconds');
       const capture = path.join(dir, `fixture-${name}.pcap`);
-      const run = convert(row, tmp, `fixture-${name}-${version}`, { timestamp: Number(epoch[1]) });
-      fs.copyFileSync(run.pcap, capture);
+      const run = convert(row, tmp, `fixture-${name}-${version}`);
+      const bytes = fs.readFileSync(run.pcap);
+      bytes.writeBigUInt64LE(BigInt(epoch[1]), 24);
+      fs.writeFileSync(capture, bytes);
       try {
         const inside = tshark.root === '/' ? capture : `/${path.relative(tshark.root, capture)}`;
         const { bad } = failingFilters(inside, run.decode, offered.map((o) => o.filter), tshark.cmd);

@@ -12,15 +12,15 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import * as dom from '../../stylesheet/page/dom.js';
+import { assembleSources } from './lib/assemble.mjs';
 import { rules as outcomeRules } from '../../stylesheet/page/outcome_rules.js';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = path.join(repo, 'stylesheet');
-const cmake = process.env.PKT2HTML_CMAKE || 'cmake';
 const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base64')}`;
 
 // Copies the stylesheet sources, lets `edit` change them, assembles.
-function assemble(edit = () => {}) {
+function assemble(edit = () => {}, args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-assemble-'));
   try {
     fs.cpSync(sources, dir, { recursive: true });
@@ -28,7 +28,7 @@ function assemble(edit = () => {}) {
     const write = (f, t) => fs.writeFileSync(path.join(dir, f), t, 'latin1');
     edit(read, write, (f) => fs.rmSync(path.join(dir, f)));
     const out = path.join(dir, 'out.xsl');
-    const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    const r = assembleSources(dir, out, args);
     const xsl = fs.existsSync(out) ? fs.readFileSync(out, 'latin1') : null;
     return { status: r.status, stderr: r.stderr, xsl, css: read('page.css'), script: xsl && script(xsl) };
   } finally {
@@ -211,5 +211,27 @@ describe('refuses what would break the page', () => {
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
+  });
+});
+
+// The page script minified by Debian's terser, as the build does when it
+// finds it (scripts/setup.sh installs it).
+describe('the minified script', () => {
+  const terser = spawnSync('sh', ['-c', 'command -v terser'], { encoding: 'utf8' }).stdout.trim();
+  test('is under half the bundle, ASCII, pinned by its hash, and runs to its end', { skip: !terser && 'no terser on PATH' }, () => {
+    const plain = assemble();
+    const min = assemble(() => {}, [`-DJS_MINIFIER=${terser}`]);
+    assert.equal(min.status, 0, min.stderr);
+    assert.ok(min.script.length < plain.script.length / 2, `${min.script.length} bytes against ${plain.script.length}`);
+    assert.match(min.script, /^[\t\n\x20-\x7e]*$/);
+    assert.doesNotMatch(min.script, /<\/script|<!--/i);
+    assert.equal(between(min.xsl, '<xsl:variable name="script-hash">', '<'), sha(min.script));
+    assert.equal(runOnEmptyPage(min.script).attrs['data-ready'], '1.0', 'the script runs to its end');
+  });
+  test('a minifier that fails stops the build, naming it', () => {
+    const r = assemble(() => {}, ['-DJS_MINIFIER=/bin/false']);
+    assert.notEqual(r.status, 0);
+    assert.match(r.stderr.replace(/\s+/g, ' '), /\/bin\/false on the page script: 1/);
+    assert.equal(r.xsl, null, 'no stylesheet written');
   });
 });

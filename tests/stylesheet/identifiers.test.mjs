@@ -4,10 +4,11 @@
 // tree, and that hidden fields, other packets and hostile text stay out.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { assembleSources } from './lib/assemble.mjs';
 import { parseHtml, elements, textOf, byId } from './lib/markup.mjs';
 import { requireStylesheet, repoRoot } from '../browser/lib/pipeline.mjs';
 import { fixtures, xsltprocArgs } from '../fixtures/pdml/fixtures.mjs';
@@ -283,7 +284,7 @@ describe('identifier table', () => {
     const at = tableText.indexOf('</group>', tableText.indexOf(`<group ${group}`));
     fs.writeFileSync(path.join(dir, 'identifiers.xml'), `${tableText.slice(0, at)}${row}\n  ${tableText.slice(at)}`);
     const out = path.join(dir, 'out.xsl');
-    const r = spawnSync(process.env.PKT2HTML_CMAKE || 'cmake', [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
+    const r = assembleSources(dir, out);
     assert.equal(r.status, 0, r.stderr);
     return { xsl: out, done: () => fs.rmSync(dir, { recursive: true, force: true }) };
   }

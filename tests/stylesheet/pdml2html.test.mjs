@@ -550,10 +550,16 @@ describe('frame file', () => {
 
   test('no packet: the route told by the capture name, the bytes from the frame file', () => {
     const empty = (name) => write(`${name}.pdml`, `<?xml version="1.0"?>\n<pdml version="0" creator="wireshark/4.0" capture_file="/tmp/${name}.pcap">\n</pdml>\n`);
-    const routes = [['ng5', /^NGAP, display filter ngap /], ['pf5', /^PFCP, display filter pfcp /], ['hp5', /^HTTP\/2 on the given TCP port, display filter http2 /], ['xy5', /^unknown/]];
+    // The route table's rows (routes/routes.tsv), keyed on the capture's prefix.
+    const routes = [
+      ['ng5', 'NGAP, display filter ngap (interfaces N1 and N2)'],
+      ['pf5', 'PFCP, display filter pfcp (interface N4)'],
+      ['hp5', 'HTTP/2 on the given TCP port, display filter http2 (every other interface)'],
+      ['xy5', 'unknown (the capture is not one pkt2html names)'],
+    ];
     for (const [name, route] of routes) {
       const r = run(write(`${name}.xml`, xml(frameHex)), empty(name));
-      assert.match(textOf(byId(r.doc, ids.routeTried)).trim(), route, name);
+      assert.equal(textOf(byId(r.doc, ids.routeTried)).trim(), route, `capture ${name}`);
       assert.equal(textOf(r.fx), frameHex, 'the bytes go on the page');
       assert.equal(byId(r.doc, ids.byteView).attrs['data-link'], '16');
     }

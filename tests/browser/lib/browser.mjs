@@ -56,6 +56,20 @@ export async function open(context, file, { waitReady = true } = {}) {
   return { page, log };
 }
 
+// Waits until `predicate(arg)`, run in the page, holds, for at most
+// `timeout` ms; otherwise fails naming what did not happen (`what`) and,
+// when `seen` (a page function of `arg`) is given, what the page showed
+// instead. A fault then fails by name, not by the test's own timeout.
+export async function waitUntil(page, what, predicate, { arg, seen, timeout = 10000 } = {}) {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout, polling: 50 });
+  } catch (e) {
+    if (e.name !== 'TimeoutError') throw e;
+    const shown = seen ? `; the page shows ${JSON.stringify(await page.evaluate(seen, arg))}` : '';
+    throw new Error(`${what} did not happen within ${timeout} ms${shown}`);
+  }
+}
+
 // The byte view's rows as the page draws them (the offset is drawn by the
 // style sheet, outside the text): 48 characters of hex
 // ("xx xx ... xx  xx ..."), two spaces, the text column. Rows of the
