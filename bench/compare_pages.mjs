@@ -17,6 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { readRows, repoRoot, samplesFile, hostileFile, convert } from '../tests/browser/lib/pipeline.mjs';
+import { catalogueRows } from './sample_row.mjs';
 import { fixtures, xsltprocArgs } from '../tests/fixtures/pdml/fixtures.mjs';
 
 const args = process.argv.slice(2);
@@ -40,13 +41,7 @@ function packetRows() {
   const known = new Set(rows.map((r) => r.name));
   const list = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--list'], { encoding: 'utf8' });
   const loose = list.split('\n').map((l) => l.trim().split(/\s+/)).filter((c) => c.length > 1 && c.at(-1) === '-').map((c) => c[0]);
-  const missing = loose.filter((n) => !known.has(n));
-  if (missing.length) {
-    const tsv = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--tsv', ...missing], { encoding: 'utf8' });
-    const file = path.join(tmp, 'loose.tsv');
-    fs.writeFileSync(file, tsv);
-    rows.push(...readRows(file));
-  }
+  rows.push(...catalogueRows(loose.filter((n) => !known.has(n))));
   if (corpus) readRows(corpus).forEach((r, i) => rows.push({ ...r, name: r.name || `corpus-${i + 1}` }));
   return rows.filter((r) => !only || only.test(r.name));
 }

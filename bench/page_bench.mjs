@@ -33,7 +33,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { readRows, repoRoot, samplesFile, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { repoRoot, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { sampleRow } from './sample_row.mjs';
 import { launch } from '../tests/browser/lib/browser.mjs';
 import { instructions, millions } from './callgrind.mjs';
 
@@ -45,17 +46,6 @@ for (let i = 0; i < args.length; i++) {
   else names.push(args[i]);
 }
 if (!names.length) names.push('http2-large-json', 'http2-large-json-one-frame');
-
-// A sample's row: from the bundled table, else from the catalogue.
-function sampleRow(name) {
-  const row = readRows(samplesFile).find((r) => r.name === name);
-  if (row) return row;
-  const tsv = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--tsv', name], { encoding: 'utf8' });
-  const [head, line] = tsv.split('\n');
-  const cols = head.split('\t');
-  const cells = line.split('\t');
-  return Object.fromEntries(cols.map((c, i) => [c, cells[i]]));
-}
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const min = (xs) => Math.min(...xs);

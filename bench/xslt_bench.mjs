@@ -11,11 +11,11 @@
 // The samples by default: the two large HTTP/2 packets of the page benchmark
 // and a small NGAP and PFCP one. Needs valgrind, the built pkt2html
 // (PKT2HTML_BIN), tshark and xsltproc; PKT2HTML_XSL selects the stylesheet.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { readRows, repoRoot, samplesFile, convert, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { repoRoot, convert, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { sampleRow } from './sample_row.mjs';
 import { haveValgrind, instructions, millions } from './callgrind.mjs';
 
 const args = process.argv.slice(2);
@@ -32,14 +32,6 @@ if (!haveValgrind) {
 }
 // The PDML as tshark's line writes it, never a test decoder's.
 process.env.PKT2HTML_TEST_DECODER = '0';
-
-function sampleRow(name) {
-  const row = readRows(samplesFile).find((r) => r.name === name);
-  if (row) return row;
-  const [head, line] = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--tsv', name], { encoding: 'utf8' }).split('\n');
-  const cells = line.split('\t');
-  return Object.fromEntries(head.split('\t').map((c, i) => [c, cells[i]]));
-}
 
 const bare = path.join(repoRoot, 'bench', 'bare_tree.xsl');
 const count = (xsl, pdml) => instructions(['xsltproc', '--output', '/dev/null', xsl, pdml]);
