@@ -186,17 +186,20 @@
                   and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
                        or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
         + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
-    <!-- Expert items carry their severity as a class: from the severity
-         field, else from the "(Error/...)" in the label. -->
-    <xsl:variable name="severity" select="string(field[@name='_ws.expert.severity']/@show)"/>
-    <xsl:variable name="severity-word" select="substring-before(substring-after(@showname, '('), '/')"/>
-    <xsl:variable name="class" select="substring(concat(
-        substring-before(substring-after($severity-classes, concat(' ', $severity, '=')), ' '),
-        substring-before(substring-after($severity-classes, concat(' ', $severity-word, '=')), ' '),
-        'sc'), 1, 2 * (@name = '_ws.expert'))"/>
     <xsl:variable name="extra">
       <x>
-        <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+        <!-- Expert items carry their severity as a class: from the
+             severity field, else from the "(Error/...)" in the label,
+             else "sc". Worked out only for them, as every other field of
+             this kind would pay for it. -->
+        <xsl:if test="@name = '_ws.expert'">
+          <xsl:attribute name="class">
+            <xsl:value-of select="substring(concat(
+                substring-before(substring-after($severity-classes, concat(' ', field[@name='_ws.expert.severity']/@show, '=')), ' '),
+                substring-before(substring-after($severity-classes, concat(' ', substring-before(substring-after(@showname, '('), '/'), '=')), ' '),
+                'sc'), 1, 2)"/>
+          </xsl:attribute>
+        </xsl:if>
         <!-- A cause or an outcome carries its class (see outcome in outcomes.xsl); a
              cheap test of the name first, as this runs for every field
              of this kind. -->
