@@ -130,15 +130,7 @@
          F-SEID or UE IP address opens at any depth; other IEs, and flag
          fields whose children are all bits, stay folded. -->
     <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
-    <!-- Whether the node starts open, after those rules. -->
-    <xsl:variable name="pfcp-open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
-        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
-    <!-- Label: showname, else show, else the filter name (the show value
-         as a node the predicate leaves out when there is a showname, so
-         that a body's worth of it is not copied for nothing). -->
-    <xsl:variable name="label" select="concat(@showname,
-        @show[string(../@showname) = ''],
-        substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
+
     <!-- The value: the unmasked bytes of a bit field, else the bytes. Kept
          as the attribute node and its length as a number: these fields
          include payloads and bodies of tens of kilobytes, and libxslt
@@ -171,21 +163,7 @@
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
     <xsl:variable name="long" select="$hex and $v-len &gt; 64 and not($in-frame)"/>
-    <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
-        and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"/>
-    <!-- How many hex digits of the value go in data-v: a prefix where the
-         page reads the bytes from the frame, all of them where the frame's
-         bytes there are not the value; otherwise as described above, and
-         inside a node past the frame only a hex show value's. The
-         frame's bytes are compared with $v, which for a bit field is its
-         unmasked value, rather than with @value as frame-bytes-differ
-         does. -->
-    <xsl:variable name="value-room" select="$in-frame * $frame-value-max
-        + $all * ($in-frame and $v-len &gt; $frame-value-max
-                  and @pos + @size &lt;= $frame-len
-                  and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
-                       or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
-        + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
+
     <xsl:variable name="extra">
       <x>
         <!-- Expert items carry their severity as a class: from the
@@ -213,15 +191,35 @@
         <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
         <xsl:if test="not($hex or $show-in-label or $quoted)"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
         <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
-        <xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
+        <xsl:if test="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
+            and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
       </x>
     </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="open" select="$pfcp-open"/>
-      <xsl:with-param name="label" select="$label"/>
-      <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
+      <!-- Whether the node starts open, after the PFCP rules above. -->
+      <xsl:with-param name="open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
+        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
+      <!-- Label: showname, else show, else the filter name (the show value
+           as a node the predicate leaves out when there is a showname, so
+           that a body's worth of it is not copied for nothing). -->
+      <xsl:with-param name="label" select="concat(@showname,
+          @show[string(../@showname) = ''],
+          substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
+      <!-- How many hex digits of the value go in data-v: a prefix where the
+           page reads the bytes from the frame, all of them where the frame's
+           bytes there are not the value; otherwise as described above, and
+           inside a node past the frame only a hex show value's. The
+           frame's bytes are compared with $v, which for a bit field is its
+           unmasked value, rather than with @value as frame-bytes-differ
+           does. -->
+      <xsl:with-param name="data-v" select="substring($v, 1, $in-frame * $frame-value-max
+          + $all * ($in-frame and $v-len &gt; $frame-value-max
+                    and @pos + @size &lt;= $frame-len
+                    and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
+                         or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
+          + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex))"/>
       <xsl:with-param name="extra" select="exsl:node-set($extra)/x"/>
     </xsl:call-template>
   </xsl:template>
