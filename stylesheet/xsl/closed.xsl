@@ -98,14 +98,13 @@
         <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
         <xsl:variable name="class" select="&http-status-class;"/>
         <xsl:variable name="unresolved" select="&unresolved-index;"/>
-        <xsl:variable name="label" select="&no-value-label;"/>
         <xsl:choose>
           <xsl:when test="*[not(@hide='yes')][1]">
             <tree-node data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
               <xsl:attribute name="data-s"/>
               <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-              <tree-label><xsl:value-of select="$label"/></tree-label>
+              <tree-label><xsl:value-of select="&no-value-label;"/></tree-label>
               <xsl:call-template name="closed-kids">
                 <!-- Its own part of the window, when the window starts
                      before it (a part cut short at the window's end still
@@ -120,7 +119,7 @@
               <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
               <xsl:attribute name="data-s"/>
               <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-              <xsl:value-of select="$label"/>
+              <xsl:value-of select="&no-value-label;"/>
             </div>
           </xsl:otherwise>
         </xsl:choose>

@@ -251,7 +251,6 @@
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
           <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></tree-label>
-          <xsl:variable name="kids-away" select="$away or @pos + @size &gt; $frame-len"/>
           <xsl:choose>
             <!-- General information's fields have a template of their own. -->
             <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="$kids"/></xsl:when>
@@ -259,10 +258,10 @@
               <xsl:apply-templates select="$kids">
                 <xsl:with-param name="o" select="$o - 1"/>
                 <xsl:with-param name="open" select="true()"/>
-                <xsl:with-param name="away" select="$kids-away"/>
+                <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
               </xsl:apply-templates>
             </xsl:when>
-            <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
+            <xsl:when test="$away or @pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
             <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
           </xsl:choose>
         </tree-node>
