@@ -76,18 +76,34 @@
            is all there is, and data-s says the value is empty. PFCP IEs
            are such nodes; they open by their own rule. -->
       <xsl:when test="&no-value-test;">
-        <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
-             its status's class (see outcomes.xsl). -->
-        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
-        <xsl:variable name="class" select="&http-status-class;"/>
-        <xsl:variable name="unresolved" select="&unresolved-index;"/>
-        <xsl:call-template name="node">
-          <xsl:with-param name="o" select="$o"/>
-          <xsl:with-param name="open" select="$open"/>
-          <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="label" select="&no-value-label;"/>
-          <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
-        </xsl:call-template>
+        <xsl:choose>
+          <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
+               its status's class (see outcomes.xsl), and one that refers
+               to an entry an earlier packet set says so. Worked out for
+               header lines only: the variables cost every other node with
+               no value more than its writing. -->
+          <xsl:when test="@name = 'http2.header'">
+            <xsl:variable name="status" select="number(field[@name = 'http2.headers.status']/@show)"/>
+            <xsl:variable name="class" select="&http-status-class;"/>
+            <xsl:variable name="unresolved" select="&unresolved-index;"/>
+            <xsl:call-template name="node">
+              <xsl:with-param name="o" select="$o"/>
+              <xsl:with-param name="open" select="$open"/>
+              <xsl:with-param name="away" select="$away"/>
+              <xsl:with-param name="label" select="&no-value-label;"/>
+              <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
+            </xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="node">
+              <xsl:with-param name="o" select="$o"/>
+              <xsl:with-param name="open" select="$open"/>
+              <xsl:with-param name="away" select="$away"/>
+              <xsl:with-param name="label" select="&name-label;"/>
+              <xsl:with-param name="extra" select="$no-show-extra"/>
+            </xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="field-other">
