@@ -259,9 +259,8 @@
     <xsl:param name="label" select="@showname"/>
     <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away) + $all * (not($away) and &value-not-framed;))"/>
     <xsl:param name="extra"/>
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
-      <xsl:when test="$kids">
+      <xsl:when test="*[not(@hide='yes')][1]">
         <tree-node data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
@@ -269,16 +268,17 @@
           <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></tree-label>
           <xsl:choose>
             <!-- General information's fields have a template of their own. -->
-            <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="$kids"/></xsl:when>
-            <xsl:when test="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1">
-              <xsl:apply-templates select="$kids">
+            <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="*[not(@hide='yes')]"/></xsl:when>
+            <xsl:when test="$o &gt; 1 or $open and count(*[not(@hide='yes')][*[not(@hide='yes')]]) = 1">
+              <xsl:apply-templates select="*[not(@hide='yes')]">
                 <xsl:with-param name="o" select="$o - 1"/>
                 <xsl:with-param name="open" select="true()"/>
                 <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
               </xsl:apply-templates>
             </xsl:when>
-            <xsl:when test="$away or @pos + @size &gt; $frame-len"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
-            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
+            <xsl:when test="$away or @pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+            <!-- The closed modes take hidden children too (they write nothing). -->
+            <xsl:otherwise><xsl:apply-templates select="*" mode="closed"/></xsl:otherwise>
           </xsl:choose>
         </tree-node>
       </xsl:when>
