@@ -146,7 +146,6 @@
          F-SEID or UE IP address opens at any depth; other IEs, and flag
          fields whose children are all bits, stay folded. -->
     <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
-
     <!-- The value: the unmasked bytes of a bit field, else the bytes. Kept
          as the attribute node and its length as a number: these fields
          include payloads and bodies of tens of kilobytes, and libxslt
@@ -179,7 +178,6 @@
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
     <xsl:variable name="long" select="$hex and $v-len &gt; 64 and not($in-frame)"/>
-
     <xsl:variable name="extra">
       <x>
         <!-- Expert items carry their severity as a class: from the
