@@ -66,8 +66,9 @@ endif()
 # install.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html.1 ${_deb_out}/pkt2html.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html-index.1 ${_deb_out}/pkt2html-index.1 @ONLY)
 configure_file(${_deb_sources}/changelog ${_deb_out}/changelog @ONLY)
-set(_docs pkt2html.1 changelog)
+set(_docs pkt2html.1 pkt2html-index.1 changelog)
 if(PKT2HTML_HAVE_DECODER)
   configure_file(${PROJECT_SOURCE_DIR}/docs/pkt2html-decoder.8 ${_deb_out}/pkt2html-decoder.8 @ONLY)
   list(APPEND _docs pkt2html-decoder.8)
@@ -95,6 +96,8 @@ foreach(_script postinst prerm postrm)
 endforeach()
 
 install(TARGETS pkt2html RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS pkt2html-index RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${_deb_out}/pkt2html-index.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 if(PKT2HTML_HAVE_DECODER)
   # In bin/, beside tshark: libwireshark 4.4 and later find their
   # documentation directory, which the PDML's comment names, from the
@@ -105,10 +108,11 @@ if(PKT2HTML_HAVE_DECODER)
   # The units name the packaged program; a direct install starts the
   # decoder by hand or with units of the administrator's own (docs/decoder.md).
   set(PKT2HTML_DECODER_PATH /usr/bin/pkt2html-decoder)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.service
-    ${_deb_out}/systemd/pkt2html-decoder.service @ONLY)
+  foreach(_unit pkt2html-decoder.service pkt2html-decoder.socket)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/${_unit} ${_deb_out}/systemd/${_unit} @ONLY)
+  endforeach()
   install(FILES ${_deb_out}/systemd/pkt2html-decoder.service
-                ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.socket
+                ${_deb_out}/systemd/pkt2html-decoder.socket
     DESTINATION /lib/systemd/system COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html.sysusers
     DESTINATION lib/sysusers.d RENAME pkt2html.conf COMPONENT deb EXCLUDE_FROM_ALL)
@@ -153,7 +157,11 @@ folding, searchable decode tree, a bytes pane linked both ways to the tree,
 and JSON bodies of HTTP/2 DATA frames decoded into a tree of their own.
 
 The stylesheet is installed in /usr/share/pkt2html and linked at
-${PKT2HTML_STYLESHEET_PATH}, the path the program renders with.${_decoder_description}")
+${PKT2HTML_STYLESHEET_PATH}, the path the program renders with.
+
+pkt2html-index reads a directory of such pages and writes an index of
+them: UEs and PDU sessions grouped across N2, N4 and SBI, failures first,
+and a ladder of one UE's messages, each opening its page.${_decoder_description}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tshark, xsltproc")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

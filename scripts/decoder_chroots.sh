@@ -24,7 +24,7 @@ suites=("$@")
 
 mirror=$(debian_mirror)
 cache=/var/cache/pkt2html
-packages=tshark,xsltproc,tzdata,libwireshark-dev,libwiretap-dev,libwsutil-dev,libglib2.0-dev,pkg-config,g++,cmake,make,python3,ca-certificates
+packages=tshark,xsltproc,tzdata,libwireshark-dev,libwiretap-dev,libwsutil-dev,libglib2.0-dev,libsqlite3-dev,pkg-config,g++,cmake,make,python3,ca-certificates
 
 mounted=()
 cleanup() {

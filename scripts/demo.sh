@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, then converts each bundled sample packet into a page
-# and prints where the pages are.
+# Sets everything up, then converts each bundled sample packet into a page,
+# the procedure samples into a trace of pages, indexes them all, and prints
+# where the pages and the index are.
 #
 #   scripts/demo.sh [OUTPUT_DIR]     (default: ./out)
 set -euo pipefail
@@ -22,4 +23,14 @@ while IFS=$'\t' read -r name iface port hex; do
     status=1
   fi
 done < <(packet_rows "$repo_root/samples/packets.tsv")
+
+# The procedure samples as a tracing tool would write them, and an index of
+# every page.
+"$repo_root/samples/make_procedure_pages.sh" "$out_dir/trace" >/dev/null || status=1
+if pkt2html-index "$out_dir"; then
+  echo
+  echo "Index: file://$out_dir/index.html (data: $out_dir/index.json)"
+else
+  status=1
+fi
 exit $status

@@ -18,11 +18,12 @@ const suite = indexSuite('index-e2e');
 const sample = (name) => readRows(samplesFile).find((r) => r.name === name);
 
 // What the packet page in the frame has selected: the filter name of its
-// selected row, and its own fragment.
+// selected row (a branch's row is its label, the name on the branch around
+// it), and its own fragment.
 const selected = (frame) => frame.evaluate(() => ({
   ready: !!document.documentElement.dataset.ready,
   hash: location.hash,
-  field: [...document.querySelectorAll('[role=treeitem][aria-selected=true]')].map((e) => e.dataset.f),
+  field: [...document.querySelectorAll('[role=treeitem][aria-selected=true]')].map((e) => e.closest('[data-f]')?.dataset.f),
 }));
 
 test('a real page opens in the frame at its permalink, its field selected', async () => {

@@ -24,6 +24,7 @@ expect() {  # expect DESCRIPTION COMMAND...
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 depends=$(dpkg-deb -f "$deb" Depends)
 for path in ./usr/bin/pkt2html ./usr/share/pkt2html/pdml2html.xsl ./usr/share/man/man1/pkt2html.1.gz \
+            ./usr/bin/pkt2html-index ./usr/share/man/man1/pkt2html-index.1.gz \
             ./usr/share/doc/pkt2html/copyright ./usr/share/doc/pkt2html/changelog.gz; do
   expect "installs $path" grep -qx "$path" <<<"$contents"
 done
@@ -42,6 +43,7 @@ expect "has a postinst and a postrm" bash -c "dpkg-deb -I '$deb' postinst >/dev/
 expect "depends on tshark" grep -qw tshark <<<"$depends"
 expect "depends on xsltproc" grep -qw xsltproc <<<"$depends"
 expect "depends on the C++ runtime it links to" grep -qw libstdc++6 <<<"$depends"
+expect "depends on the SQLite library pkt2html-index links to" grep -qw 'libsqlite3-0' <<<"$depends"
 
 dpkg-deb -x "$deb" "$work/root"
 expect "packaged binary runs" bash -c "'$work/root/usr/bin/pkt2html' -h 2>&1 | grep -q '^  -d string$'"
@@ -50,6 +52,7 @@ expect "packaged stylesheet is the one the build assembles" \
   cmp -s "$work/root/usr/share/pkt2html/pdml2html.xsl" "$build_dir/stylesheet/pdml2html.xsl"
 expect "packaged stylesheet is the one the direct install copies to the fixed path" \
   cmp -s "$work/root/usr/share/pkt2html/pdml2html.xsl" "$work/direct/usr/local/vux/etc/schema/pdml2html.xsl"
+expect "packaged pkt2html-index runs" bash -c "'$work/root/usr/bin/pkt2html-index' --help | grep -q '^usage: pkt2html-index'"
 expect "manual page names the options" \
   bash -c "MANWIDTH=80 man -l '$work/root/usr/share/man/man1/pkt2html.1.gz' 2>/dev/null | grep -q '^ *-d string'"
 
