@@ -6,8 +6,9 @@
 //
 //   node bench/compare_pages.mjs OLD.xsl NEW.xsl [--corpus FILE.tsv] [--only REGEX]
 //
-// The packets: samples/packets.tsv, tests/fixtures/hostile.tsv, every packet
-// of the catalogue in no table (samples/make_samples.py --list), and with
+// The packets: samples/packets.tsv, samples/procedures.tsv,
+// tests/fixtures/hostile.tsv, every packet of the catalogue in no table
+// (samples/make_samples.py --list), and with
 // --corpus the rows of a table with iface, port and hex columns (rows
 // without a name are called corpus-N, N counting from 1); a row pkt2html
 // does not convert cleanly counts as a difference. Needs the
@@ -37,7 +38,7 @@ if (sheets.length !== 2) {
 process.env.PKT2HTML_TEST_DECODER = '0';
 
 function packetRows() {
-  const rows = [...readRows(samplesFile), ...readRows(hostileFile)];
+  const rows = [samplesFile, path.join(repoRoot, 'samples', 'procedures.tsv'), hostileFile].flatMap((f) => readRows(f));
   const known = new Set(rows.map((r) => r.name));
   const list = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--list'], { encoding: 'utf8' });
   const loose = list.split('\n').map((l) => l.trim().split(/\s+/)).filter((c) => c.length > 1 && c.at(-1) === '-').map((c) => c[0]);
