@@ -533,14 +533,22 @@
   <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:variable name="row" select="."/>
-    <xsl:for-each select="$field/field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))][contains(@showname, ' = ')]">
+    <xsl:for-each select="$field">
+      <xsl:call-template name="pfcp-flags-summary"/>
+      <xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- The set flags of the PFCP IE that is the context node, each a link
+       (the header's value, and the text of the IE's row in the tree). -->
+  <xsl:template name="pfcp-flags-summary">
+    <xsl:for-each select="field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))][contains(@showname, ' = ')]">
       <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
       <xsl:variable name="flag" select="substring-after(@showname, ' = ')"/>
       <xsl:call-template name="id-link">
         <xsl:with-param name="text" select="concat(substring-before($flag, ': '), substring($flag, 1, $all * not(contains($flag, ': '))))"/>
       </xsl:call-template>
     </xsl:for-each>
-    <xsl:for-each select="$field"><xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template></xsl:for-each>
   </xsl:template>
 
   <!-- The rule a PFCP IE (the context node) belongs to, when the row
@@ -579,40 +587,67 @@
     <xsl:param name="field"/>
     <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field">
-      <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid' or @name='pfcp.outer_hdr_creation.teid']"/>
-      <xsl:variable name="ue" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6']"/>
-      <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6'
-          or @name='pfcp.outer_hdr_creation.ipv4' or @name='pfcp.outer_hdr_creation.ipv6']"/>
-      <xsl:variable name="choose" select="field[@name='pfcp.f_teid_flags.ch'][@show = '1' or @show = 'True']"/>
-      <xsl:choose>
-        <xsl:when test="$id or $addr or $choose">
-          <xsl:for-each select="$id">
-            <xsl:value-of select="concat(substring-before(@showname, ': '), ': ')"/>
-            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
-          </xsl:for-each>
-          <xsl:for-each select="$addr">
-            <xsl:if test="position() &gt; 1 or $id">, </xsl:if>
-            <xsl:if test="not($ue)"><xsl:value-of select="concat('IPv', substring(@name, string-length(@name) - string-length(substring-after(@name, 'ipv')) + 1, 1), ' ')"/></xsl:if>
-            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
-          </xsl:for-each>
-          <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$ue]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
-          <xsl:for-each select="$choose[not($id)]">
-            <xsl:call-template name="id-link"><xsl:with-param name="text" select="'CHOOSE'"/></xsl:call-template>
-            <xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">
-              <xsl:text>, Choose Id </xsl:text>
-              <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
-            </xsl:for-each>
-          </xsl:for-each>
-        </xsl:when>
-        <xsl:otherwise>
-          <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
-          <xsl:for-each select="(field[@name != '' and @show != ''][not(@name = 'pfcp.ie_type' or @name = 'pfcp.ie_len')] | .)[last()]">
-            <xsl:call-template name="id-link"><xsl:with-param name="text" select="$own"/></xsl:call-template>
-          </xsl:for-each>
-        </xsl:otherwise>
-      </xsl:choose>
+      <xsl:call-template name="pfcp-ie-summary"/>
       <xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template>
     </xsl:for-each>
+  </xsl:template>
+
+  <!-- What the PFCP IE that is the context node holds, as above (the
+       header's value, and the text of the IE's row in the tree). -->
+  <xsl:template name="pfcp-ie-summary">
+    <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid' or @name='pfcp.outer_hdr_creation.teid']"/>
+    <xsl:variable name="ue" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6']"/>
+    <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6'
+        or @name='pfcp.outer_hdr_creation.ipv4' or @name='pfcp.outer_hdr_creation.ipv6']"/>
+    <xsl:variable name="choose" select="field[@name='pfcp.f_teid_flags.ch'][@show = '1' or @show = 'True']"/>
+    <xsl:choose>
+      <xsl:when test="$id or $addr or $choose">
+        <xsl:for-each select="$id">
+          <xsl:value-of select="concat(substring-before(@showname, ': '), ': ')"/>
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+        </xsl:for-each>
+        <xsl:for-each select="$addr">
+          <xsl:if test="position() &gt; 1 or $id">, </xsl:if>
+          <xsl:if test="not($ue)"><xsl:value-of select="concat('IPv', substring(@name, string-length(@name) - string-length(substring-after(@name, 'ipv')) + 1, 1), ' ')"/></xsl:if>
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+        </xsl:for-each>
+        <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$ue]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
+        <xsl:for-each select="$choose[not($id)]">
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="'CHOOSE'"/></xsl:call-template>
+          <xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">
+            <xsl:text>, Choose Id </xsl:text>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+          </xsl:for-each>
+        </xsl:for-each>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
+        <xsl:for-each select="(field[@name != '' and @show != ''][not(@name = 'pfcp.ie_type' or @name = 'pfcp.ie_len')] | .)[last()]">
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="$own"/></xsl:call-template>
+        </xsl:for-each>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The tree's label of a PFCP IE (the context node). One that tshark
+       labels "Name : " with nothing after it (Apply Action, Outer Header
+       Creation, ...) and whose type the header sums up (a pfcp-ie or
+       pfcp-flags row of the table) reads "Name: " and that summary, as
+       plain text; every other, and one whose summary is empty (no flag
+       set), reads as tshark labels it. -->
+  <xsl:template name="pfcp-ie-label">
+    <xsl:variable name="build" select="$id-table/id:group[@focus = 'pfcp']/id:row[@ie = current()/field[@name = 'pfcp.ie_type']/@show]/@build
+        [substring(current()/@show, string-length(current()/@show) - 2) = ' : ']"/>
+    <xsl:variable name="summary">
+      <xsl:choose>
+        <xsl:when test="$build = 'pfcp-ie'"><xsl:call-template name="pfcp-ie-summary"/></xsl:when>
+        <xsl:when test="$build = 'pfcp-flags'"><xsl:call-template name="pfcp-flags-summary"/></xsl:when>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:choose>
+      <xsl:when test="string($summary) != ''"><xsl:value-of select="concat(substring-before(@show, ' : '), ': ', $summary)"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="@show"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- HTTP/2: each :method with the :path of its stream, two links. -->

@@ -208,6 +208,9 @@
         <xsl:if test="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
             and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
       </x>
+      <!-- A PFCP IE's label, which may sum up what the IE holds (see
+           pfcp-ie-label in identifiers.xsl). -->
+      <xsl:if test="$pfcp-ie"><l><xsl:call-template name="pfcp-ie-label"/></l></xsl:if>
     </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
@@ -215,11 +218,12 @@
       <!-- Whether the node starts open, after the PFCP rules above. -->
       <xsl:with-param name="open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
         or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
-      <!-- Label: showname, else show, else the filter name (the show value
-           as a node the predicate leaves out when there is a showname, so
-           that a body's worth of it is not copied for nothing). -->
+      <!-- Label: showname, else show (a PFCP IE's as worked out above),
+           else the filter name (the show value as a node the predicate
+           leaves out when there is a showname, so that a body's worth of
+           it is not copied for nothing). -->
       <xsl:with-param name="label" select="concat(@showname,
-          @show[string(../@showname) = ''],
+          @show[string(../@showname) = ''][not($pfcp-ie)], exsl:node-set($extra)/l,
           substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
       <!-- How many hex digits of the value go in data-v: a prefix where the
            page reads the bytes from the frame, all of them where the frame's
