@@ -631,21 +631,29 @@
 
   <!-- The tree's label of a PFCP IE (the context node). One that tshark
        labels "Name : " with nothing after it (Apply Action, Outer Header
-       Creation, ...) and whose type the header sums up (a pfcp-ie or
-       pfcp-flags row of the table) reads "Name: " and that summary, as
-       plain text; every other, and one whose summary is empty (no flag
-       set), reads as tshark labels it. -->
+       Creation, ...) reads "Name: " and the header's summary, as plain
+       text, when the header sums up its type (a pfcp-ie or pfcp-flags row
+       of the table) or when it is all flag bits that read True or False
+       (Usage Report Trigger, Measurement Method; spare bits aside); every
+       other, and one whose summary is empty (no flag set), reads as
+       tshark labels it. -->
   <xsl:template name="pfcp-ie-label">
-    <xsl:variable name="build" select="$id-table/id:group[@focus = 'pfcp']/id:row[@ie = current()/field[@name = 'pfcp.ie_type']/@show]/@build
-        [substring(current()/@show, string-length(current()/@show) - 2) = ' : ']"/>
-    <xsl:variable name="summary">
-      <xsl:choose>
-        <xsl:when test="$build = 'pfcp-ie'"><xsl:call-template name="pfcp-ie-summary"/></xsl:when>
-        <xsl:when test="$build = 'pfcp-flags'"><xsl:call-template name="pfcp-flags-summary"/></xsl:when>
-      </xsl:choose>
-    </xsl:variable>
     <xsl:choose>
-      <xsl:when test="string($summary) != ''"><xsl:value-of select="concat(substring-before(@show, ' : '), ': ', $summary)"/></xsl:when>
+      <xsl:when test="substring(@show, string-length(@show) - 2) = ' : '">
+        <xsl:variable name="build" select="$id-table/id:group[@focus = 'pfcp']/id:row[@ie = current()/field[@name = 'pfcp.ie_type']/@show]/@build"/>
+        <xsl:variable name="summary">
+          <xsl:choose>
+            <xsl:when test="$build = 'pfcp-ie'"><xsl:call-template name="pfcp-ie-summary"/></xsl:when>
+            <xsl:when test="$build = 'pfcp-flags' or not($build) and not(field[not(@name = 'pfcp.ie_type' or @name = 'pfcp.ie_len')]
+                [not(@unmaskedvalue) or not(contains(@name, '.spare') or substring(@showname, string-length(@showname) - 5) = ': True'
+                     or substring(@showname, string-length(@showname) - 6) = ': False')])">
+              <xsl:call-template name="pfcp-flags-summary"/>
+            </xsl:when>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:value-of select="concat(substring(@show, 1, string-length(@show) - 3 * (string($summary) != '')),
+            substring(': ', 1, 2 * (string($summary) != '')), $summary)"/>
+      </xsl:when>
       <xsl:otherwise><xsl:value-of select="@show"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>

@@ -204,13 +204,14 @@
              label does not end in (and that has no quote). -->
         <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
         <xsl:if test="not($hex or $show-in-label or $quoted)"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
+        <!-- A PFCP IE's label, which may sum up what the IE holds (see
+             pfcp-ie-label in identifiers.xsl), as text before the hidden
+             show value; the label param is then empty. -->
+        <xsl:if test="$pfcp-ie"><xsl:call-template name="pfcp-ie-label"/></xsl:if>
         <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
         <xsl:if test="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
             and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
       </x>
-      <!-- A PFCP IE's label, which may sum up what the IE holds (see
-           pfcp-ie-label in identifiers.xsl). -->
-      <xsl:if test="$pfcp-ie"><l><xsl:call-template name="pfcp-ie-label"/></l></xsl:if>
     </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
@@ -218,12 +219,12 @@
       <!-- Whether the node starts open, after the PFCP rules above. -->
       <xsl:with-param name="open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
         or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
-      <!-- Label: showname, else show (a PFCP IE's as worked out above),
-           else the filter name (the show value as a node the predicate
-           leaves out when there is a showname, so that a body's worth of
-           it is not copied for nothing). -->
+      <!-- Label: showname, else show (a PFCP IE's is in $extra), else the
+           filter name (the show value as a node the predicate leaves out
+           when there is a showname, so that a body's worth of it is not
+           copied for nothing). -->
       <xsl:with-param name="label" select="concat(@showname,
-          @show[string(../@showname) = ''][not($pfcp-ie)], exsl:node-set($extra)/l,
+          @show[string(../@showname) = ''][not($pfcp-ie)],
           substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
       <!-- How many hex digits of the value go in data-v: a prefix where the
            page reads the bytes from the frame, all of them where the frame's
@@ -248,9 +249,9 @@
        the value's first $value-max digits, or all of them when
        value-not-framed holds; none past the frame); $extra: what only
        some nodes have, as an element <x> whose attributes (class, data-x,
-       data-h, data-s) go on the node and whose children (the show value in
-       a hidden <i class="s">, the whole hex in a hidden <i class="x">) go
-       after its label. The rarer kinds pass what differs rather than
+       data-h, data-s) go on the node and whose children (a PFCP IE's
+       label text, the show value in a hidden <i class="s">, the whole hex
+       in a hidden <i class="x">) go after its label. The rarer kinds pass what differs rather than
        declaring params of their own here, for libxslt's cost per declared
        param. Its children start open, with $o and $open, or are walked as
        a closed subtree. -->
@@ -267,7 +268,7 @@
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
-          <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></tree-label>
+          <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/node()"/></xsl:if></tree-label>
           <xsl:choose>
             <!-- General information's fields have a template of their own. -->
             <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="*[not(@hide='yes')]"/></xsl:when>
@@ -288,7 +289,7 @@
         <div data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
-          <xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if>
+          <xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/node()"/></xsl:if>
         </div>
       </xsl:otherwise>
     </xsl:choose>

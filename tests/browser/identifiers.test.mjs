@@ -94,6 +94,25 @@ describe('identifiers where they are', () => {
     }));
   }
 
+  // tshark labels these IEs "Name : " and nothing more; their tree rows
+  // read as the header sums them up.
+  const ieRows = [
+    // F-TEID has its own summary from tshark, kept as it is.
+    ['pfcp-session-establishment-request', ['F-TEID : TEID: 0x00000101, IPv4 198.51.100.31', 'UE IP Address: 203.0.113.7 (Source IP address)', 'UE IP Address: 203.0.113.7 (Destination IP address)',
+      'Apply Action: FORW (Forward)', 'Apply Action: FORW (Forward)', 'Outer Header Creation: TEID: 0x00000201, IPv4 192.0.2.10']],
+    ['pfcp-session-report-request', ['Report Type: DLDR (Downlink Data Report)']],
+    ['pfcp-session-deletion-response', ['Usage Report Trigger: MONIT (Monitoring Time)']],
+  ];
+  for (const [name, want] of ieRows) {
+    test(`${name}: the tree's rows of IEs tshark labels with no value say what each holds`, () => withPage(name, async (page) => {
+      await page.click(css('#expandAll'));
+      const labels = page.locator(css('#tree tree-node[data-f=""] > tree-label'))
+        .filter({ hasText: /^(UE IP Address|Apply Action|Outer Header Creation|Report Type|Usage Report Trigger|F-TEID) ?:/ });
+      assert.deepEqual(await labels.allTextContents(), want);
+      for (let i = 0; i < want.length; i++) assert.ok(await labels.nth(i).isVisible(), `${want[i]} is shown`);
+    }));
+  }
+
   test('a value two IEs repeat shows once: the UE address, as the source of both uplink PDRs and as the destination', () => withPage('pfcp-session-establishment-request-two-uplinks', async (page) => {
     const row = page.locator('.ids > div').filter({ has: page.locator('dt', { hasText: /^UE IP address$/ }) });
     assert.equal(await row.locator('dd').textContent(), '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)');

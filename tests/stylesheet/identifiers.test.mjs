@@ -297,6 +297,74 @@ describe('header identifiers', () => {
   });
 });
 
+// The tree's rows of PFCP IEs (tshark's text items, no filter name): an IE
+// tshark labels "Name : " with nothing after it reads as the header sums
+// it up, in plain text; every other IE keeps tshark's label.
+describe('PFCP IE rows in the tree', () => {
+  const ieLabels = (doc) => [...elements(doc)].filter((e) => e.tag === 'tree-node' && e.attrs['data-f'] === '')
+    .map((e) => textOf(e.children.find((c) => c.tag === 'tree-label')));
+  const cases = [
+    ['pfcp-session-establishment-request', ['Timestamps', 'Node ID : IPv4 address: 198.51.100.20',
+      'F-SEID : SEID: 0x0000000000000001, IPv4 198.51.100.20', 'Create PDR : [Grouped IE]: PDR ID: 1', 'PDR ID : 1', 'Precedence : 255',
+      'PDI : [Grouped IE]', 'Source Interface : Access', 'F-TEID : TEID: 0x00000101, IPv4 198.51.100.31', 'Network Instance : internet',
+      'UE IP Address: 203.0.113.7 (Source IP address)', 'Outer Header Removal : GTP-U/UDP/IPv4', 'FAR ID : Dynamic by CP 1',
+      'Create PDR : [Grouped IE]: PDR ID: 2', 'PDR ID : 2', 'Precedence : 255', 'PDI : [Grouped IE]', 'Source Interface : Core',
+      'Network Instance : internet', 'UE IP Address: 203.0.113.7 (Destination IP address)', 'FAR ID : Dynamic by CP 2',
+      'Create FAR : [Grouped IE]: FAR ID: Dynamic by CP 1', 'FAR ID : Dynamic by CP 1', 'Apply Action: FORW (Forward)',
+      'Forwarding Parameters : [Grouped IE]', 'Destination Interface : Core', 'Network Instance : internet',
+      'Create FAR : [Grouped IE]: FAR ID: Dynamic by CP 2', 'FAR ID : Dynamic by CP 2', 'Apply Action: FORW (Forward)',
+      'Forwarding Parameters : [Grouped IE]', 'Destination Interface : Access', 'Network Instance : internet',
+      'Outer Header Creation: TEID: 0x00000201, IPv4 192.0.2.10', 'PDN Type : IPv4']],
+    ['pfcp-session-report-request', ['Timestamps', 'Report Type: DLDR (Downlink Data Report)', 'Downlink Data Report : [Grouped IE]', 'PDR ID : 2']],
+  ];
+  for (const [name, want] of cases) {
+    test(`${name}: each IE's label`, () => {
+      for (const fx of fixturesNamed(name)) assert.deepEqual(ieLabels(page(fx)), want, fx.id);
+    });
+  }
+
+  // An F-TEID the UP function is to allocate, flags with none set, an IE
+  // of values the header does not sum up, an IE of True/False flags it
+  // has no row for (a set spare bit left out), bits that are no such
+  // flags, and an address that is markup.
+  test('CHOOSE, no flag set, types the header has no row for, hostile text', () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-pfcp-ie-'));
+    try {
+      const file = path.join(dir, 'p.pdml');
+      const ie = (show, type, name, inner) => `<field name="" show="${show}" size="5" pos="30" value="00">
+<field name="pfcp.ie_type" showname="IE Type: ${name} (${type})" size="2" pos="30" show="${type}" value="00"/>
+<field name="pfcp.ie_len" showname="IE Length: 1" size="2" pos="32" show="1" value="0001"/>
+${inner}</field>`;
+      fs.writeFileSync(file, `<?xml version="1.0"?>
+<pdml version="0" creator="wireshark/4.0.17" time="(test)" capture_file="p.pcap">
+<packet>
+<proto name="ip" showname="IPv4" size="20" pos="0"><field name="ip.src" showname="Source Address: 10.0.0.1" size="4" pos="12" show="10.0.0.1" value="0a000001"/></proto>
+<proto name="udp" showname="UDP" size="8" pos="20"><field name="udp.srcport" showname="Source Port: 8805" size="2" pos="20" show="8805" value="2265"/></proto>
+<proto name="pfcp" showname="PFCP" size="40" pos="28">
+${ie('F-TEID : ', 21, 'F-TEID', `<field name="pfcp.f_teid_flags.ch" showname=".... .1.. = CH (CHOOSE): True" size="1" pos="34" show="1" value="1" unmaskedvalue="0d"/>
+<field name="pfcp.f_teid.choose_id" showname="Choose Id: 07" size="1" pos="35" show="07" value="07"/>`)}
+${ie('Apply Action : ', 44, 'Apply Action', `<field name="pfcp.apply_action.forw" showname=".... ..0. = FORW (Forward): False" size="1" pos="34" show="0" value="0" unmaskedvalue="00"/>`)}
+${ie('QFI : ', 124, 'QFI', `<field name="pfcp.qfi_value" showname=".000 1001 = QFI: 0x09" size="1" pos="34" show="9" value="9" unmaskedvalue="09"/>`)}
+${ie('Measurement Method : ', 62, 'Measurement Method', `<field name="pfcp.spare_b7_b3" showname="1000 0... = Spare: 16" size="1" pos="34" show="16" value="10" unmaskedvalue="82"/>
+<field name="pfcp.measurement_method_flags.volum" showname=".... ..1. = VOLUM (Volume): True" size="1" pos="34" show="1" value="1" unmaskedvalue="82"/>
+<field name="pfcp.measurement_method_flags.durat" showname=".... ...0 = DURAT (Duration): False" size="1" pos="34" show="0" value="0" unmaskedvalue="82"/>`)}
+${ie('Gate Status : ', 25, 'Gate Status', `<field name="pfcp.gate_status.ulgate" showname=".... 01.. = UL Gate: CLOSED (1)" size="1" pos="34" show="1" value="1" unmaskedvalue="04"/>`)}
+${ie('Outer Header Creation : ', 84, 'Outer Header Creation', `<field name="pfcp.outer_hdr_creation.teid" showname="TEID: 0x00000009" size="4" pos="34" show="0x00000009" value="00000009"/>
+<field name="pfcp.outer_hdr_creation.ipv4" showname="IPv4 Address: &lt;b&gt;x&lt;/b&gt;" size="4" pos="38" show="&lt;b&gt;x&lt;/b&gt;" value="0a000001"/>`)}
+</proto>
+</packet>
+</pdml>
+`);
+      const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
+      assert.deepEqual(ieLabels(doc), ['F-TEID: CHOOSE, Choose Id 07', 'Apply Action : ', 'QFI : ', 'Measurement Method: VOLUM (Volume)', 'Gate Status : ',
+        'Outer Header Creation: TEID: 0x00000009, IPv4 <b>x</b>']);
+      assert.deepEqual([...elements(doc)].filter((e) => e.tag === 'b'), []);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
 // The table the identifiers come from (stylesheet/identifiers.xml): what
 // the stylesheet reads of it, and that one line there is all a new
 // identifier takes.
