@@ -358,7 +358,9 @@ ${ie('Outer Header Creation : ', 84, 'Outer Header Creation', `<field name="pfcp
       const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
       assert.deepEqual(ieLabels(doc), ['F-TEID: CHOOSE, Choose Id 07', 'Apply Action : ', 'QFI : ', 'Measurement Method: VOLUM (Volume)', 'Gate Status : ',
         'Outer Header Creation: TEID: 0x00000009, IPv4 <b>x</b>']);
-      assert.deepEqual([...elements(doc)].filter((e) => e.tag === 'b'), []);
+      // Plain text: no markup of the packet's, and none of the header's links.
+      const ieRows = [...elements(doc)].filter((e) => e.tag === 'tree-node' && e.attrs['data-f'] === '');
+      assert.deepEqual(ieRows.flatMap((e) => e.children.find((c) => c.tag === 'tree-label').children.filter((c) => c.tag)), []);
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
