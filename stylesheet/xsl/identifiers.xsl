@@ -629,6 +629,10 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The table's rows of PFCP IEs the header sums up, looked up once:
+       from the whole table, each tree row paid more than its writing. -->
+  <xsl:variable name="pfcp-summed" select="$id-table/id:group[@focus = 'pfcp']/id:row[@build = 'pfcp-ie' or @build = 'pfcp-flags']"/>
+
   <!-- The tree's label of a PFCP IE (the context node). One that tshark
        labels "Name : " with nothing after it (Apply Action, Outer Header
        Creation, ...) reads "Name: " and the header's summary, as plain
@@ -640,7 +644,7 @@
   <xsl:template name="pfcp-ie-label">
     <xsl:choose>
       <xsl:when test="substring(@show, string-length(@show) - 2) = ' : '">
-        <xsl:variable name="build" select="$id-table/id:group[@focus = 'pfcp']/id:row[@ie = current()/field[@name = 'pfcp.ie_type']/@show]/@build"/>
+        <xsl:variable name="build" select="$pfcp-summed[@ie = current()/field[@name = 'pfcp.ie_type']/@show]/@build"/>
         <xsl:variable name="summary">
           <xsl:choose>
             <xsl:when test="$build = 'pfcp-ie'"><xsl:call-template name="pfcp-ie-summary"/></xsl:when>

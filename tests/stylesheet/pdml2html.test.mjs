@@ -75,7 +75,11 @@ function compareTree(pdmlNodes, htmlNodes, where) {
     assert.equal(h.tag, kids.length ? 'tree-node' : 'div', `${at}: element`);
     if (kids.length) assert.equal(h.children[0].tag, 'tree-label', `${at}: label first`);
     assert.equal(h.attrs['data-f'] || '', p.attrs.name || '', `${at}: data-f`);
-    assert.equal(ownLabel(h), expectedLabel(p), `${at}: label`);
+    const want = expectedLabel(p);
+    // A PFCP IE tshark labels "Name : " with nothing after it may read
+    // "Name: " and what it holds (spelled out in identifiers.test.mjs).
+    if (p.attrs.name === '' && want.endsWith(' : ') && ownLabel(h) !== want) assert.ok(ownLabel(h).startsWith(`${want.slice(0, -3)}: `), `${at}: label ${ownLabel(h)}`);
+    else assert.equal(ownLabel(h), want, `${at}: label`);
     assert.equal((h.attrs.class || '').split(' ').includes('p'), p.name === 'proto', `${at}: proto class`);
     count += 1 + compareTree(kids, nodeKids(h), at);
   });
