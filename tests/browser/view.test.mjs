@@ -131,10 +131,10 @@ describe('keyboard and folding', () => {
   test('PFCP opens grouped IEs, F-TEID, F-SEID and UE IP address, and keeps flags and other IEs folded', () => withPage('pfcp-session-establishment-request', async (page) => {
     const state = await page.evaluate(() => [...document.querySelectorAll(css('#tree tree-node[data-f="pfcp"] tree-node'))].map((d) => [d.firstElementChild.firstChild.textContent, d.open]));
     const open = (re) => state.filter(([l]) => re.test(l)).map(([, o]) => o);
-    for (const re of [/^Create PDR /, /^PDI /, /^Create FAR /, /^Forwarding Parameters /, /^F-TEID /, /^F-SEID /, /^UE IP Address /]) {
+    for (const re of [/^Create PDR /, /^PDI /, /^Create FAR /, /^Forwarding Parameters /, /^F-TEID /, /^F-SEID /, /^UE IP Address:? /]) {
       assert.ok(open(re).length && open(re).every(Boolean), `${re} open`);
     }
-    for (const re of [/^Flags/, /^Apply Action /, /^Node ID /, /^FAR ID /, /^PDR ID /]) {
+    for (const re of [/^Flags/, /^Apply Action:? /, /^Node ID /, /^FAR ID /, /^PDR ID /]) {
       assert.ok(open(re).length && !open(re).some(Boolean), `${re} folded`);
     }
   }));
