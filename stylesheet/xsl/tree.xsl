@@ -251,9 +251,9 @@
        some nodes have, as an element <x> whose attributes (class, data-x,
        data-h, data-s) go on the node and whose children (a PFCP IE's
        label text, the show value in a hidden <i class="s">, the whole hex
-       in a hidden <i class="x">) go after its label. The rarer kinds pass what differs rather than
-       declaring params of their own here, for libxslt's cost per declared
-       param. Its children start open, with $o and $open, or are walked as
+       in a hidden <i class="x">) go after its label. The rarer kinds pass
+       what differs rather than declaring params of their own here, for
+       libxslt's cost per declared param. Its children start open, with $o and $open, or are walked as
        a closed subtree. -->
   <xsl:template match="field[&common-test;]" name="node">
     <xsl:param name="o" select="0"/>
