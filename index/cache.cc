@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -54,6 +55,7 @@ std::string Pack(const PageMeta& meta) {
 
 bool Unpack(const char* data, std::size_t size, PageMeta* meta) {
   std::string_view rest(data, size);
+  meta->entries.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\0')) / 2);
   while (!rest.empty()) {
     std::size_t a = rest.find('\0');
     if (a == std::string_view::npos) return false;
@@ -177,9 +179,12 @@ bool Cache::Take(const std::string& rel, const FileIdentity& identity, CacheEntr
   return true;
 }
 
-void Cache::Keep(const std::string& rel, CacheEntry entry) { kept_.emplace_back(rel, std::move(entry)); }
+std::size_t Cache::Keep(const std::string& rel, CacheEntry entry) {
+  kept_.emplace_back(rel, std::move(entry));
+  return kept_.size() - 1;
+}
 
-Status Cache::Save(const std::string& path) const {
+Status Cache::WriteTemporary(const std::string& path, std::string* written) const {
   std::string temp = path + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return ErrnoStatus("create", path, errno);
@@ -242,8 +247,15 @@ Status Cache::Save(const std::string& path) const {
     return fail(ErrnoStatus("sync", temp, err));
   }
   ::close(fd);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(ErrnoStatus("rename", temp, errno));
+  *written = temp;
   return Status::Ok();
+}
+
+Status Cache::Publish(const std::string& temp, const std::string& path) {
+  if (::rename(temp.c_str(), path.c_str()) == 0) return Status::Ok();
+  Status s = ErrnoStatus("rename", temp, errno);
+  ::unlink(temp.c_str());
+  return s;
 }
 
 }  // namespace pkt2html::index

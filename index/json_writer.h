@@ -40,6 +40,8 @@ class JsonWriter {
 
 // `text` with '&', '<' and '>' written as &amp; &lt; &gt;.
 std::string EscapeHtmlText(std::string_view text);
+// As EscapeHtmlText, appending to `out`, with room for `spare` more bytes.
+void AppendEscapedHtmlText(std::string_view text, std::size_t spare, std::string* out);
 
 }  // namespace pkt2html::index
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <thread>
 
 #include "index/atomic_files.h"
 #include "index/build_index.h"
@@ -88,10 +89,9 @@ std::string KindOf(const struct stat& st) {
 }  // namespace
 
 std::string IndexPage(const std::string& json) {
-  std::string page;
-  std::string body = EscapeHtmlText(json);
-  page.reserve(kIndexShellHead.size() + body.size() + kIndexShellTail.size());
-  page.append(kIndexShellHead).append(body).append(kIndexShellTail);
+  std::string page(kIndexShellHead);
+  AppendEscapedHtmlText(json, kIndexShellTail.size(), &page);
+  page.append(kIndexShellTail);
   return page;
 }
 
@@ -105,6 +105,9 @@ Status RunIndex(const Options& options, RunReport* report) {
   std::string cache_path = dir + "/" + kCacheName;
   Cache cache = Cache::Load(cache_path, &report->cache_note);
   IndexInput input;
+  // A page's metadata is held once: by its page while the index is built,
+  // then by its cache entry again for the save. Pairs (cache slot, page).
+  std::vector<std::pair<std::size_t, std::size_t>> lent;
   auto on_file = [&](const FoundFile& f) {
     if (!S_ISREG(f.st.st_mode)) {
       input.skipped.push_back({f.rel, SkipReason::kNotRegular, KindOf(f.st)});
@@ -127,11 +130,12 @@ Status RunIndex(const Options& options, RunReport* report) {
       std::from_chars(time.data(), time.data() + time.size(), page.time);
       page.mtime_sec = entry.identity.mtime_sec;
       page.mtime_nsec = entry.identity.mtime_nsec;
-      page.meta = entry.result.meta;
+      page.meta = std::move(entry.result.meta);
+      lent.push_back({cache.Keep(f.rel, std::move(entry)), input.pages.size()});
       input.pages.push_back(std::move(page));
-    } else {
-      input.skipped.push_back({f.rel, entry.result.reason, entry.result.detail});
+      return;
     }
+    input.skipped.push_back({f.rel, entry.result.reason, entry.result.detail});
     // A file that could not be read may be readable next time.
     if (entry.result.reason != SkipReason::kUnreadable && entry.result.reason != SkipReason::kNotRegular) {
       cache.Keep(f.rel, std::move(entry));
@@ -157,14 +161,25 @@ Status RunIndex(const Options& options, RunReport* report) {
   report->pages = static_cast<int>(input.pages.size());
   report->skipped = static_cast<int>(input.skipped.size());
   std::string json = BuildIndexJson(input);
+  for (const auto& [slot, i] : lent) cache.KeptMeta(slot) = std::move(input.pages[i].meta);
   std::string page = IndexPage(json);
   json += '\n';
   DeferStopSignals defer;
-  Status written = ReplaceFiles(dir, {{"index.json", std::move(json)}, {"index.html", std::move(page)}});
-  if (!written.ok()) return written;
-  if (Status saved = cache.Save(cache_path); !saved.ok()) {
-    report->warnings.push_back("cache not saved: " + saved.message());
+  // The cache is written while the outputs are, and put in place after them.
+  std::string cache_temp;
+  Status cache_written;
+  std::thread cache_writer([&] { cache_written = cache.WriteTemporary(cache_path, &cache_temp); });
+  std::vector<NamedContent> outputs(2);
+  outputs[0] = {"index.json", std::move(json)};
+  outputs[1] = {"index.html", std::move(page)};
+  Status written = ReplaceFiles(dir, outputs);
+  cache_writer.join();
+  if (!written.ok()) {
+    if (cache_written.ok()) ::unlink(cache_temp.c_str());
+    return written;
   }
+  if (cache_written.ok()) cache_written = Cache::Publish(cache_temp, cache_path);
+  if (!cache_written.ok()) report->warnings.push_back("cache not saved: " + cache_written.message());
   return Status::Ok();
 }
 
