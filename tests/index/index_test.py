@@ -4,6 +4,7 @@ procedure samples' pages (groups, order, pairs) against literal values."""
 
 import os
 import re
+import shutil
 import signal
 import sqlite3
 import stat
@@ -291,6 +292,39 @@ class CacheTest(unittest.TestCase):
             os.remove(os.path.join(d, "p00000.html"))
             self.assertEqual(read_counts(run_index(d, "--verbose")), (0, 5))
             self.assertEqual(len(load_index(d)["pages"]), 5)
+
+    def test_a_re_index_writes_the_bytes_a_full_index_writes(self):
+        with TempDir() as d:
+            source = procedure_pages()
+            names = sorted(n for n in os.listdir(source) if n.endswith(".html"))
+            self.assertEqual(len(names), 72)
+
+            def add(some):
+                # An hour back, keeping the order they were written in, so
+                # that the cache may keep them.
+                for name in some:
+                    path = os.path.join(d, name)
+                    shutil.copy2(os.path.join(source, name), path)
+                    st = os.stat(path)
+                    os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns - 3600 * 10**9))
+
+            def outputs():
+                return read_bytes(os.path.join(d, "index.json")), read_bytes(os.path.join(d, "index.html"))
+
+            add(names[0::2])
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (36, 0))
+            add(names[1::2])
+            os.remove(os.path.join(d, names[0]))
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (36, 35))
+            after_new = outputs()
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (0, 71))
+            all_cached = outputs()
+            os.remove(os.path.join(d, ".pkt2html-index.sqlite"))
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (71, 0))
+            full = outputs()
+            self.assertEqual(len(load_index(d)["pages"]), 71)
+            self.assertEqual(after_new, full)
+            self.assertEqual(all_cached, full)
 
     def test_a_page_written_just_before_a_run_is_read_again_next_time(self):
         with TempDir() as d:
