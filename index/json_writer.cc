@@ -108,6 +108,11 @@ void JsonWriter::Int(std::int64_t value) { Separate(); out_ += std::to_string(va
 void JsonWriter::Bool(bool value) { Separate(); out_ += value ? "true" : "false"; }
 void JsonWriter::Null() { Separate(); out_ += "null"; }
 
+void JsonWriter::Values(std::string_view json) {
+  Separate();
+  out_.append(json);
+}
+
 void JsonWriter::StringOrNull(std::string_view value) {
   if (value.empty()) Null(); else String(value);
 }

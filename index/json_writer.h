@@ -27,6 +27,8 @@ class JsonWriter {
   // A string, or null when empty.
   void StringOrNull(std::string_view value);
   void StringArray(const std::vector<std::string>& values);
+  // Values another writer wrote, comma-separated, put in as they are.
+  void Values(std::string_view json);
 
   const std::string& text() const { return out_; }
   std::string Take() { return std::move(out_); }

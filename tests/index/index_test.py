@@ -326,6 +326,20 @@ class CacheTest(unittest.TestCase):
             self.assertEqual(after_new, full)
             self.assertEqual(all_cached, full)
 
+    def test_thousands_of_pages_come_out_whole_and_in_order_read_or_cached(self):
+        # Enough pages for the index to be written in slices on several
+        # threads where the machine has the cores.
+        with TempDir() as d:
+            make_pages(d, 9000, mtime=HOUR_AGO)
+            expected = ["p%05d.html" % i for i in range(9000)]
+            for run in ("read", "cached"):
+                self.assertEqual(run_index(d).returncode, 0, run)
+                index = load_index(d)
+                self.assertEqual([p["file"] for p in index["pages"]], expected, run)
+                self.assertEqual(index["pages"][8999]["title"], "NGAP page 8999", run)
+                self.assertEqual(index["pages"][4500]["keys"]["ran_ue_ngap_id"], ["4500"], run)
+                self.assertEqual(index_data_of_page(d), index, run)
+
     def test_a_page_written_just_before_a_run_is_read_again_next_time(self):
         with TempDir() as d:
             # Modified no more than a second before the run that reads it (here:
