@@ -8,13 +8,13 @@
 #include <charconv>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "index/correlate.h"
 #include "index/evidence.h"
 #include "index/json_writer.h"
 #include "index/order.h"
 #include "index/pairs.h"
+#include "index/slices.h"
 
 namespace pkt2html::index {
 namespace {
@@ -134,25 +134,6 @@ std::vector<int> SignificantGroups(const Grouping& g, const std::vector<bool>& s
     out[i] = renumber[grp];
   }
   return out;
-}
-
-// Runs fn(slice, begin, end) over [0, n) in up to kMaxThreads contiguous
-// slices, one a thread, the first on the caller's; a slice is at least
-// kMinSlice items, so a small index stays on one thread. Returns the number
-// of slices.
-constexpr int kMaxThreads = 4;
-constexpr int kMinSlice = 2000;
-
-template <typename Fn>
-int ForSlices(int n, Fn fn) {
-  int hardware = static_cast<int>(std::thread::hardware_concurrency());
-  int slices = std::max(1, std::min({kMaxThreads, hardware, n / kMinSlice}));
-  auto begin = [&](int t) { return static_cast<int>(static_cast<long long>(n) * t / slices); };
-  std::vector<std::thread> running;
-  for (int t = 1; t < slices; ++t) running.emplace_back(fn, t, begin(t), begin(t + 1));
-  fn(0, begin(0), begin(1));
-  for (std::thread& t : running) t.join();
-  return slices;
 }
 
 struct ConflictOut {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "index/slices.h"
+
 namespace pkt2html::index {
 namespace {
 
@@ -123,6 +125,8 @@ Cache Cache::Load(const std::string& path, std::string* note) {
                                -1, &q, nullptr) != SQLITE_OK) {
     ok = false;
   }
+  std::vector<std::pair<std::string, CacheEntry>> rows;
+  std::vector<std::string> blobs;  // each row's packed entries
   while (ok) {
     rc = sqlite3_step(q);
     if (rc == SQLITE_DONE) break;
@@ -149,13 +153,22 @@ Cache Cache::Load(const std::string& path, std::string* note) {
     e.result.detail = detail ? reinterpret_cast<const char*>(detail) : "";
     const void* blob = sqlite3_column_blob(q, 11);
     int blob_size = sqlite3_column_bytes(q, 11);
-    if (!Unpack(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(blob_size) : 0, &e.result.meta)) {
-      continue;
-    }
-    cache.loaded_.emplace(std::move(rel), std::move(e));
+    blobs.emplace_back(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(blob_size) : 0);
+    rows.emplace_back(std::move(rel), std::move(e));
   }
   sqlite3_finalize(q);
   sqlite3_close(db);
+  if (ok) {
+    // The entries are unpacked on a few threads: they are most of the work.
+    std::vector<char> unpacked(rows.size());
+    ForSlices(static_cast<int>(rows.size()), [&](int, int begin, int end) {
+      for (int i = begin; i < end; ++i) unpacked[i] = Unpack(blobs[i].data(), blobs[i].size(), &rows[i].second.result.meta);
+    });
+    cache.loaded_.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (unpacked[i]) cache.loaded_.emplace(std::move(rows[i].first), std::move(rows[i].second));
+    }
+  }
   if (!ok) {
     cache.loaded_.clear();
     *note = "the cache is not a readable cache of version " + std::to_string(kCacheVersion) + ": rebuilt";

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <future>
 #include <thread>
 
 #include "index/atomic_files.h"
@@ -103,7 +104,12 @@ Status RunIndex(const Options& options, RunReport* report) {
 
   RemoveStaleTemporaries(dir, {"index.json", "index.html", kCacheName + 1}, kStaleTemporarySeconds);
   std::string cache_path = dir + "/" + kCacheName;
-  Cache cache = Cache::Load(cache_path, &report->cache_note);
+  // The cache is loaded while the directory is read: the walk waits for it
+  // only at its first file.
+  std::future<Cache> loading =
+      std::async(std::launch::async, [&] { return Cache::Load(cache_path, &report->cache_note); });
+  Cache cache;
+  bool loaded = false;
   IndexInput input;
   // A page's metadata is held once: by its page while the index is built,
   // then by its cache entry again for the save. Pairs (cache slot, page).
@@ -112,6 +118,10 @@ Status RunIndex(const Options& options, RunReport* report) {
     if (!S_ISREG(f.st.st_mode)) {
       input.skipped.push_back({f.rel, SkipReason::kNotRegular, KindOf(f.st)});
       return;
+    }
+    if (!loaded) {
+      cache = loading.get();
+      loaded = true;
     }
     FileIdentity identity = FileIdentity::Of(f.st);
     CacheEntry entry;
@@ -146,6 +156,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   };
   Status walked = WalkPages(dir_fd, dir, on_file, on_unreadable);
   ::close(dir_fd);
+  if (!loaded) cache = loading.get();
   if (!walked.ok()) return walked;
 
   std::string names_path = options.names.empty() ? dir + "/names.txt" : options.names;
