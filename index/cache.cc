@@ -194,8 +194,11 @@ bool Cache::Take(const std::string& rel, const FileIdentity& identity, CacheEntr
 
 std::size_t Cache::Keep(const std::string& rel, CacheEntry entry) {
   kept_.emplace_back(rel, std::move(entry));
+  kept_meta_.push_back(nullptr);
   return kept_.size() - 1;
 }
+
+void Cache::KeepMetaAt(std::size_t slot, const PageMeta* meta) { kept_meta_[slot] = meta; }
 
 Status Cache::WriteTemporary(const std::string& path, std::string* written) const {
   std::string temp = path + ".XXXXXX";
@@ -227,8 +230,9 @@ Status Cache::WriteTemporary(const std::string& path, std::string* written) cons
       SQLITE_OK) {
     return fail(SqliteError(db, "write " + temp));
   }
-  for (const auto& [rel, e] : kept_) {
-    std::string packed = Pack(e.result.meta);
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    const auto& [rel, e] = kept_[i];
+    std::string packed = Pack(kept_meta_[i] ? *kept_meta_[i] : e.result.meta);
     sqlite3_bind_text(ins, 1, rel.data(), static_cast<int>(rel.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(ins, 2, e.identity.size);
     sqlite3_bind_int64(ins, 3, e.identity.mtime_sec);

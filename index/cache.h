@@ -50,11 +50,12 @@ class Cache {
   bool Take(const std::string& rel, const FileIdentity& identity, CacheEntry* entry);
 
   // Records what `rel` gave in this run, read or found; returns the entry's
-  // slot for KeptMeta.
+  // slot for KeepMetaAt.
   std::size_t Keep(const std::string& rel, CacheEntry entry);
-  // The metadata of the kept entry in `slot`, for a caller that moved it
-  // out while it used it to give it back before the save.
-  PageMeta& KeptMeta(std::size_t slot) { return kept_[slot].second.result.meta; }
+  // The kept entry in `slot` has its metadata in `*meta` instead (moved out
+  // for the index), which the caller keeps alive and unchanged until the
+  // cache is written.
+  void KeepMetaAt(std::size_t slot, const PageMeta* meta);
 
   // Writes the kept entries as the new cache: a fresh file beside `path`,
   // filled in one transaction and synced, its name put in `temp`. Entries
@@ -67,6 +68,7 @@ class Cache {
  private:
   std::unordered_map<std::string, CacheEntry> loaded_;
   std::vector<std::pair<std::string, CacheEntry>> kept_;
+  std::vector<const PageMeta*> kept_meta_;  // per kept entry: where its metadata is, or null: in the entry
 };
 
 }  // namespace pkt2html::index

@@ -111,8 +111,8 @@ Status RunIndex(const Options& options, RunReport* report) {
   Cache cache;
   bool loaded = false;
   IndexInput input;
-  // A page's metadata is held once: by its page while the index is built,
-  // then by its cache entry again for the save. Pairs (cache slot, page).
+  // A page's metadata is held once, by its page; its cache entry refers to
+  // it. Pairs (cache slot, page).
   std::vector<std::pair<std::size_t, std::size_t>> lent;
   auto on_file = [&](const FoundFile& f) {
     if (!S_ISREG(f.st.st_mode)) {
@@ -171,15 +171,17 @@ Status RunIndex(const Options& options, RunReport* report) {
 
   report->pages = static_cast<int>(input.pages.size());
   report->skipped = static_cast<int>(input.skipped.size());
-  std::string json = BuildIndexJson(input);
-  for (const auto& [slot, i] : lent) cache.KeptMeta(slot) = std::move(input.pages[i].meta);
-  std::string page = IndexPage(json);
-  json += '\n';
+  for (const auto& [slot, i] : lent) cache.KeepMetaAt(slot, &input.pages[i].meta);
+  // From here a stop waits until the files are in place or removed. The
+  // cache is written while the index is built and written, and put in
+  // place after it.
   DeferStopSignals defer;
-  // The cache is written while the outputs are, and put in place after them.
   std::string cache_temp;
   Status cache_written;
   std::thread cache_writer([&] { cache_written = cache.WriteTemporary(cache_path, &cache_temp); });
+  std::string json = BuildIndexJson(input);
+  std::string page = IndexPage(json);
+  json += '\n';
   std::vector<NamedContent> outputs(2);
   outputs[0] = {"index.json", std::move(json)};
   outputs[1] = {"index.html", std::move(page)};
