@@ -168,7 +168,7 @@ std::string BuildIndexJson(const IndexInput& input) {
 
   // UE groups.
   std::vector<Evidence> ue_evidence(n);
-  std::vector<char> ue_significant(n);
+  std::vector<char> ue_significant(n);  // not vector<bool>: written from several threads
   ForSlices(n, [&](int, int begin, int end) {
     for (int i = begin; i < end; ++i) {
       bool significant = false;
@@ -185,7 +185,7 @@ std::string BuildIndexJson(const IndexInput& input) {
 
   // PDU-session groups, inside each UE group.
   std::vector<Evidence> session_evidence(n);
-  std::vector<char> session_significant(n, false);
+  std::vector<char> session_significant(n, false);  // as ue_significant
   ForSlices(n, [&](int, int begin, int end) {
     for (int i = begin; i < end; ++i) {
       if (ue_of[i] < 0) continue;
@@ -230,7 +230,7 @@ std::string BuildIndexJson(const IndexInput& input) {
       Group& grp = g < ue_groups ? ues[g] : sessions[g - ue_groups];
       grp.keys = UnionOfKeys(grp.pages, keys);
     }
-  });
+  }, kMinSlice / 10);  // a group holds several pages
 
   std::vector<ConflictOut> conflicts;
   for (const Conflict& c : ue_grouping.conflicts) {

@@ -160,9 +160,11 @@ Cache Cache::Load(const std::string& path, std::string* note) {
   sqlite3_close(db);
   if (ok) {
     // The entries are unpacked on a few threads: they are most of the work.
-    std::vector<char> unpacked(rows.size());
+    std::vector<char> unpacked(rows.size());  // not vector<bool>: written from several threads
     ForSlices(static_cast<int>(rows.size()), [&](int, int begin, int end) {
-      for (int i = begin; i < end; ++i) unpacked[i] = Unpack(blobs[i].data(), blobs[i].size(), &rows[i].second.result.meta);
+      for (int i = begin; i < end; ++i) {
+        unpacked[i] = Unpack(blobs[i].data(), blobs[i].size(), &rows[i].second.result.meta);
+      }
     });
     cache.loaded_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
