@@ -28,13 +28,15 @@
 // xsltproc, /usr/bin/chromium (or PKT2HTML_CHROMIUM) and playwright-core
 // from npm; valgrind for the instruction counts. PKT2HTML_XSL selects
 // another stylesheet.
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { readRows, repoRoot, samplesFile, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { repoRoot, commandLines, stylesheet } from '../tests/browser/lib/pipeline.mjs';
+import { sampleRow } from './sample_row.mjs';
 import { launch } from '../tests/browser/lib/browser.mjs';
+import { instructions, millions } from './callgrind.mjs';
 
 const args = process.argv.slice(2);
 let runs = 7;
@@ -44,29 +46,6 @@ for (let i = 0; i < args.length; i++) {
   else names.push(args[i]);
 }
 if (!names.length) names.push('http2-large-json', 'http2-large-json-one-frame');
-
-// A sample's row: from the bundled table, else from the catalogue.
-function sampleRow(name) {
-  const row = readRows(samplesFile).find((r) => r.name === name);
-  if (row) return row;
-  const tsv = execFileSync('python3', [path.join(repoRoot, 'samples', 'make_samples.py'), '--tsv', name], { encoding: 'utf8' });
-  const [head, line] = tsv.split('\n');
-  const cols = head.split('\t');
-  const cells = line.split('\t');
-  return Object.fromEntries(cols.map((c, i) => [c, cells[i]]));
-}
-
-// Instructions one run executes, counted by callgrind; null without valgrind.
-const haveValgrind = spawnSync('valgrind', ['--version'], { stdio: 'ignore' }).status === 0;
-function instructions([program, ...args]) {
-  if (!haveValgrind) return null;
-  const r = spawnSync('valgrind', ['--tool=callgrind', '--callgrind-out-file=/dev/null', program, ...args],
-    { encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
-  const m = /Collected : (\d+)/.exec(r.stderr);
-  if (r.status !== 0 || !m) throw new Error(`callgrind on ${program}: exit ${r.status} ${r.stderr.slice(-500)}`);
-  return Number(m[1]);
-}
-const millions = (n) => (n / 1e6).toFixed(1).padStart(8);
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const min = (xs) => Math.min(...xs);
@@ -80,16 +59,11 @@ function timed([program, ...args]) {
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bench-'));
 // For scale: xsltproc with a stylesheet that outputs nothing, i.e. the cost
 // of reading the PDML, which no stylesheet can avoid; and the thinnest page
-// a tree needs: one element per proto and field with its filter name,
-// position, value and label, nested, and nothing else.
+// a tree needs (bench/bare_tree.xsl): one element per proto and field with
+// its filter name, position, value and label, nested, and nothing else.
 const empty = path.join(tmp, 'empty.xsl');
 fs.writeFileSync(empty, '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/"/></xsl:stylesheet>');
-const bare = path.join(tmp, 'bare.xsl');
-fs.writeFileSync(bare, `<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-<xsl:output method="html" encoding="US-ASCII" indent="no"/>
-<xsl:template match="/"><html><body><xsl:apply-templates select="pdml/packet[1]/proto"/></body></html></xsl:template>
-<xsl:template match="proto|field"><div data-f="{@name}" data-p="{@pos} {@size}" data-v="{@value}"><xsl:value-of select="@showname"/><xsl:apply-templates select="*"/></div></xsl:template>
-</xsl:stylesheet>`);
+const bare = path.join(repoRoot, 'bench', 'bare_tree.xsl');
 const browser = await launch();
 try {
   console.log(`stylesheet ${stylesheet}`);

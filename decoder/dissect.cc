@@ -3,6 +3,7 @@
 // library, so the same steps are made here, in the same order, so that the
 // PDML comes out as tshark's.
 #include "decoder/dissect.h"
+#include "decoder/log.h"
 
 #include <wireshark.h>
 
@@ -107,13 +108,9 @@ const char* InterfaceDescription(struct packet_provider_data* provider, guint32 
 
 // What the library reports (a data file it cannot read, a bad preference)
 // goes to standard error, as tshark's reports do.
-void ReportVFailure(const char* format, va_list args) {
-  std::fputs("pkt2html-decoder: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
-}
+void ReportVFailure(const char* format, va_list args) { SayV(format, args); }
 void ReportFileFailure(const char* what, const char* path, int err) {
-  std::fprintf(stderr, "pkt2html-decoder: %s %s: %s\n", what, path, g_strerror(err));
+  Say(std::string(what) + " " + path + ": " + g_strerror(err));
 }
 // Flag and count types change between releases (gboolean and guint32, then
 // bool and uint64_t); the templates take what the header declares.
@@ -124,8 +121,8 @@ void ReportOpenFailure(const char* path, int err, Flag) {
 void ReportReadFailure(const char* path, int err) { ReportFileFailure("read", path, err); }
 void ReportWriteFailure(const char* path, int err) { ReportFileFailure("write", path, err); }
 void ReportCaptureFailure(const char* path, int err, gchar* info) {
-  std::fprintf(stderr, "pkt2html-decoder: capture %s: %s%s%s\n", path, wtap_strerror(err),
-               info != nullptr ? ": " : "", info != nullptr ? info : "");
+  Say(std::string("capture ") + path + ": " + wtap_strerror(err) + (info != nullptr ? ": " : "") +
+      (info != nullptr ? info : ""));
   g_free(info);
 }
 void ReportDumpOpenFailure(const char* path, int err, gchar* info, int) {
@@ -137,7 +134,7 @@ void ReportCaptureWriteFailure(const char*, const char* path, int err, gchar* in
 }
 #if PKT2HTML_WS_AT_LEAST(4, 6)
 void ReportRenameFailure(const char* from, const char* to, int err) {
-  std::fprintf(stderr, "pkt2html-decoder: rename %s to %s: %s\n", from, to, g_strerror(err));
+  Say(std::string("rename ") + from + " to " + to + ": " + g_strerror(err));
 }
 #endif
 
@@ -395,6 +392,10 @@ bool LibraryReplaced() {
 }
 
 std::string LibraryVersion() { return epan_get_version(); }
+
+std::vector<std::string> GlobalConfigurationDirectories() {
+  return {get_datafile_dir(), get_plugins_dir()};
+}
 
 bool WritePdml(const Dissection& dissection, FILE* out, std::string* error) {
   if (dissection.http2_port >= 0 && !DecodePortAsHttp2(dissection.http2_port, error)) return false;

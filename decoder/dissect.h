@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pkt2html::decoder {
 
@@ -17,6 +18,10 @@ namespace pkt2html::decoder {
 // from a build tree, so the installed tshark's path gives what tshark gets.
 // On failure returns false and sets `error`.
 bool StartDissection(const char* program_path, std::string* error);
+
+// The directories of Wireshark's global configuration this process read at
+// start-up: the data directory and the global plugin directory.
+std::vector<std::string> GlobalConfigurationDirectories();
 
 // The version of the libwireshark this process runs, e.g. "4.0.17".
 std::string LibraryVersion();

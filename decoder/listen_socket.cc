@@ -71,7 +71,7 @@ std::optional<ListenSocket> TakeActivatedSocket(std::string* error) {
 }
 
 std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optional<gid_t> group,
-                                             std::string* error) {
+                                             std::optional<uid_t> serving_user, std::string* error) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -82,14 +82,24 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
 
   const std::string dir = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
   struct stat st;
+  bool made = false;
   if (::lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(dir.c_str(), 0755) != 0 || ::lstat(dir.c_str(), &st) != 0) {
       *error = Reason("mkdir", dir);
       return std::nullopt;
     }
+    made = true;
   }
   if (!S_ISDIR(st.st_mode)) {
     *error = dir + " is not a directory";
+    return std::nullopt;
+  }
+  // Someone else who may rename entries there could swap the socket for
+  // something of theirs once it is bound.
+  if ((st.st_uid != 0 && st.st_uid != ::geteuid() && st.st_uid != serving_user) ||
+      ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+    *error = dir + " may be changed by others; the socket's directory must be root's, ours or "
+                   "our serving user's, and not writable by others unless sticky";
     return std::nullopt;
   }
   if (::lstat(path.c_str(), &st) == 0) {
@@ -118,8 +128,10 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
     *error = Reason("socket", path);
     return std::nullopt;
   }
-  // Nobody but the owner may connect until the group and mode are set.
-  const mode_t old_umask = ::umask(0177);
+  // The socket is born with its final mode, 0660, so nothing changes it
+  // by path later. Until the group is set, that group is ours. lchown acts
+  // on the entry itself, never on what a link there points to.
+  const mode_t old_umask = ::umask(0117);
   const int bound = ::bind(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::umask(old_umask);
   if (bound != 0) {
@@ -128,8 +140,7 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
     return std::nullopt;
   }
   if ((group && ::lchown(path.c_str(), static_cast<uid_t>(-1), *group) != 0) ||
-      ::chmod(path.c_str(), 0660) != 0 || ::listen(socket.fd, kBacklog) != 0 ||
-      ::lstat(path.c_str(), &st) != 0) {
+      ::listen(socket.fd, kBacklog) != 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
     *error = Reason("set up", path);
     ::unlink(path.c_str());
     ::close(socket.fd);
@@ -138,6 +149,7 @@ std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optio
   socket.group = st.st_gid;
   socket.device = st.st_dev;
   socket.inode = st.st_ino;
+  if (made) socket.made_directory = dir;
   return socket;
 }
 

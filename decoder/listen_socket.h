@@ -11,8 +11,6 @@
 
 namespace pkt2html::decoder {
 
-inline constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
-
 struct ListenSocket {
   int fd = -1;
   bool activated = false;  // passed by systemd; the decoder does not remove it
@@ -20,6 +18,7 @@ struct ListenSocket {
   gid_t group = 0;         // the group the socket file belongs to
   dev_t device = 0;        // the socket file, to remove only our own
   ino_t inode = 0;
+  std::string made_directory;  // the directory MakeListenSocket made, if it did
 };
 
 // The socket systemd passed in descriptor 3 (LISTEN_PID is this process and
@@ -28,14 +27,16 @@ struct ListenSocket {
 // nothing and sets `error`.
 std::optional<ListenSocket> TakeActivatedSocket(std::string* error);
 
-// Makes the socket's directory (0755, when missing; an existing one must be
-// a real directory, not a link), removes a stale socket at `path` (only a
-// socket: any other kind of entry is an error), binds a SOCK_SEQPACKET
-// socket there that is 0600 from birth, gives it group `group` and then
-// mode 0660, and listens. On failure returns nothing and sets `error`.
+// Makes the socket's directory (0755, when missing; an existing one must be a
+// real directory, not a link, owned by root, us or `serving_user` (the user a
+// decoder started as root becomes, to whom it gives a directory it made), and
+// writable by no one else unless sticky), removes a stale socket at `path`
+// (only a socket: any other kind of entry is an error), binds a SOCK_SEQPACKET
+// socket there that is 0660 from birth, gives it group `group` (without
+// following a link), and listens. On failure returns nothing and sets `error`.
 // A socket at `path` that a live decoder answers on is an error too.
 std::optional<ListenSocket> MakeListenSocket(const std::string& path, std::optional<gid_t> group,
-                                             std::string* error);
+                                             std::optional<uid_t> serving_user, std::string* error);
 
 // Removes the socket file MakeListenSocket made, unless another decoder has
 // since put its own at the path.

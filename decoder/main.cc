@@ -21,25 +21,42 @@
 
 #include "decoder/dissect.h"
 #include "decoder/listen_socket.h"
+#include "decoder/log.h"
+#include "decoder/privileges.h"
+#include "decoder/receive.h"
+#include "decoder/render.h"
+#include "decoder/socket_path.h"
 #include "decoder/version_check.h"
 #include "decoder/wire_format.h"
 #include "decoder/zygote.h"
+#include "decoder/zygote_pool.h"
+#include "pipeline/stylesheet_path.h"
 
 namespace {
 
 using namespace pkt2html::decoder;
 
-constexpr const char* kUsage =
-    "usage: pkt2html-decoder [--group NAME] [--tshark PATH]\n"
-    "  Dissects captures for pkt2html on " "/run/pkt2html/decoder.sock until SIGTERM or SIGINT.\n"
-    "  --group NAME   members of this group may use the decoder (besides root);\n"
-    "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
-    "  --tshark PATH  the tshark whose version libwireshark must match (default /usr/bin/tshark)\n";
+std::string Usage() {
+  return std::string(
+             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
+             "                        [--zygotes N]\n"
+             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+             "  --group NAME   members of this group may use the decoder (besides root);\n"
+             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+             "  --socket PATH  where to listen when systemd passes no socket (default ") +
+         kDefaultSocketPath + ")\n" +
+         "  --user NAME    started as root, serve as this user, with no capabilities (default " +
+         kDefaultUser + ")\n" +
+         "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each " +
+         std::to_string(kChildrenPerZygote) + " children)\n";
+}
 
 constexpr const char* kNoDirectory = "/proc/pkt2html-decoder-has-no-personal-configuration";
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "pkt2html-decoder: %s\n", text.c_str());
+  Say(text);
   return 1;
 }
 
@@ -70,12 +87,7 @@ void IsolateFromPersonalConfiguration() {
 // zygote may fork only once it is down to one thread.
 bool WaitUntilSingleThreaded() {
   for (int i = 0; i < 200; ++i) {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-      while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
-      ::closedir(dir);
-    }
-    if (count == 1) return true;
+    if (ThreadCount() == 1) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -84,7 +96,7 @@ bool WaitUntilSingleThreaded() {
 // Answers every connection with "refused" until SIGTERM or SIGINT ends the
 // process.
 void RefuseAll(const ListenSocket& socket, const std::string& why) {
-  std::fprintf(stderr, "pkt2html-decoder: %s; refusing every request\n", why.c_str());
+  Say(why + "; refusing every request");
   for (;;) {
     const int conn = ::accept4(socket.fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (conn < 0) {
@@ -95,24 +107,7 @@ void RefuseAll(const ListenSocket& socket, const std::string& why) {
     // the connection, and the answer would be lost.
     const timeval timeout{1, 0};
     ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char datagram[kMaxRequestBytes];
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-    iovec iov{datagram, sizeof datagram};
-    msghdr message{};
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(conn, &message, MSG_CMSG_CLOEXEC) > 0) {
-      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-        for (std::size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
-          int fd;
-          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-          ::close(fd);
-        }
-      }
-    }
+    CloseAll(ReceiveRequestDatagram(conn).fds);
     (void)::send(conn, kReplyRefused.data(), kReplyRefused.size(), MSG_NOSIGNAL);
     ::close(conn);
   }
@@ -124,6 +119,8 @@ int main(int argc, char** argv) {
   std::string socket_path = kDefaultSocketPath;
   std::string tshark = "/usr/bin/tshark";
   std::optional<std::string> group_name;
+  std::string user_name = kDefaultUser;
+  std::optional<int> zygotes;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -132,29 +129,43 @@ int main(int argc, char** argv) {
     } else if (arg == "--tshark" && has_value) {
       tshark = argv[++i];
     } else if (arg == "--socket" && has_value) {
-      // Not in the usage: the tests run decoders of their own beside any
-      // installed one.
       socket_path = argv[++i];
+    } else if (arg == "--user" && has_value) {
+      user_name = argv[++i];
+    } else if (arg == "--zygotes" && has_value) {
+      const int count = std::atoi(argv[++i]);
+      if (count < 1 || count > 256) {
+        std::fputs(Usage().c_str(), stderr);
+        return 2;
+      }
+      zygotes = count;
     } else if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else {
-      std::fputs(kUsage, stderr);
+      std::fputs(Usage().c_str(), stderr);
       return 2;
     }
   }
 
+  MakeLoggingNonBlocking();
   std::optional<gid_t> group;
   if (group_name) {
     const struct group* entry = ::getgrnam(group_name->c_str());
     if (entry == nullptr) return Fail("no group " + *group_name);
     group = entry->gr_gid;
   }
+  std::string error;
+  const uid_t started_as = ::geteuid();
+  std::optional<User> user;
+  if (started_as == 0) {
+    user = FindUser(user_name, &error);
+    if (!user) return Fail(error);
+  }
 
   IsolateFromPersonalConfiguration();
   std::setlocale(LC_ALL, "");
 
-  std::string error;
   std::optional<ListenSocket> socket = TakeActivatedSocket(&error);
   if (!socket && !error.empty()) return Fail(error);
 
@@ -173,16 +184,31 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
 
-  if (!socket) socket = MakeListenSocket(socket_path, group, &error);
+  if (!socket) {
+    socket = MakeListenSocket(socket_path, group,
+                              user ? std::optional<uid_t>(user->uid) : std::nullopt, &error);
+  }
   if (!socket) return Fail(error);
+  // The decoder's user removes the socket when it stops: a directory made
+  // for it is that user's.
+  if (user && !socket->made_directory.empty()) {
+    (void)::lchown(socket->made_directory.c_str(), user->uid, user->gid);
+  }
+  if (!DropPrivileges(user, &error)) {
+    if (!socket->activated) RemoveListenSocket(*socket);
+    return Fail(error);
+  }
+  StartRendering(std::string(pkt2html::kStylesheetPath));
 
   ZygoteOptions options;
   options.children = OnlineCpus();
   options.admitted_group = group.value_or(socket->group);
+  options.tshark_path = tshark;
+  options.own_user = started_as;
   // One line for the journal: which dissector serves, where, how widely.
-  std::fprintf(stderr, "pkt2html-decoder: serving %s with libwireshark %s, up to %d children at once\n",
-               socket->path.c_str(), LibraryVersion().c_str(), options.children);
-  const int status = RunZygote(*socket, options);
+  Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +
+      std::to_string(options.children) + " children at once");
+  const int status = RunZygotes(*socket, options, zygotes.value_or(ZygotesFor(options.children)));
   if (!socket->activated) RemoveListenSocket(*socket);
   return status;
 }

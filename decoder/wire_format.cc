@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxCaptureName = 4096;
 constexpr std::size_t kMaxVariableValue = 256;
+constexpr std::size_t kMaxCheckValue = 64;
 
 bool HasDotDotComponent(std::string_view path) {
   std::size_t start = 0;
@@ -38,6 +39,24 @@ bool ParsePort(std::string_view text, int* port) {
 
 }  // namespace
 
+std::string EncodeStatusReply(std::string_view word, int status) {
+  return std::string(word) + " " + std::to_string(status);
+}
+
+int DecodeStatusReply(std::string_view word, std::string_view reply) {
+  if (reply.size() <= word.size() + 1 || reply.substr(0, word.size()) != word || reply[word.size()] != ' ') {
+    return -1;
+  }
+  const std::string_view digits = reply.substr(word.size() + 1);
+  int status = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.size() > 3 || status < 0 ||
+      status > 255) {
+    return -1;
+  }
+  return status;
+}
+
 bool IsCarriedVariable(std::string_view name) {
   return name == "TZ" || name == "LANG" || name == "LANGUAGE" ||
          (name.size() > 3 && name.substr(0, 3) == "LC_");
@@ -53,6 +72,8 @@ std::string EncodeRequest(const Request& request) {
   add("protocol", request.protocol);
   if (request.port >= 0) add("port", std::to_string(request.port));
   add("capture", request.capture_name);
+  add("tshark", request.tshark);
+  add("zone", request.zone);
   for (const auto& [name, value] : request.environment) add("env." + name, value);
   return out;
 }
@@ -64,7 +85,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
   Request request;
   std::set<std::string, std::less<>> seen;
   bool first = true;
-  bool has_protocol = false, has_capture = false;
+  bool has_protocol = false, has_capture = false, has_tshark = false, has_zone = false;
   while (!datagram.empty()) {
     const std::size_t end = datagram.find('\0');
     const std::string_view entry = datagram.substr(0, end);
@@ -88,6 +109,10 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       if (value.empty() || value.size() > kMaxCaptureName) return std::nullopt;
       request.capture_name = value;
       has_capture = true;
+    } else if (key == "tshark" || key == "zone") {
+      if (value.empty() || value.size() > kMaxCheckValue) return std::nullopt;
+      (key == "tshark" ? request.tshark : request.zone) = value;
+      (key == "tshark" ? has_tshark : has_zone) = true;
     } else if (key.substr(0, 4) == "env.") {
       const std::string_view name = key.substr(4);
       if (!IsCarriedVariable(name) || value.size() > kMaxVariableValue) return std::nullopt;
@@ -99,7 +124,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       return std::nullopt;
     }
   }
-  if (first || !has_protocol || !has_capture) return std::nullopt;
+  if (first || !has_protocol || !has_capture || !has_tshark || !has_zone) return std::nullopt;
   if (RouteOfProtocol(request.protocol)->takes_port != (request.port >= 0)) return std::nullopt;
   return request;
 }

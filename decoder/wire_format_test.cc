@@ -15,29 +15,43 @@ TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
   request.port = 29503;
   request.capture_name = "/tmp/hp7.pcap";
   request.environment = {{"TZ", "Europe/Paris"}, {"LC_ALL", "C.UTF-8"}};
+  request.tshark = "2049:1835";
+  request.zone = "none";
   EXPECT_EQ(EncodeRequest(request),
-            "pkt2html-decoder/1\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
-            "env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
+            "pkt2html-decoder/4\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
+            "tshark=2049:1835\0zone=none\0env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
   const std::optional<Request> back = DecodeRequest(EncodeRequest(request));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->protocol, "http2");
   EXPECT_EQ(back->port, 29503);
   EXPECT_EQ(back->capture_name, "/tmp/hp7.pcap");
   EXPECT_EQ(back->environment, request.environment);
+  EXPECT_EQ(back->tshark, "2049:1835");
+  EXPECT_EQ(back->zone, "none");
 }
 
 TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
-  const std::string head = "pkt2html-decoder/1\0"s;
+  const std::string head = "pkt2html-decoder/4\0"s;
+  // Every request says which tshark and zone file the caller has.
+  const std::string checks = "tshark=2049:1835\0zone=0123456789abcdef\0"s;
   struct Case {
     std::string datagram;
     bool served;
   };
   const Case cases[] = {
-      {head + "protocol=ngap\0capture=/tmp/ng1.pcap\0"s, true},
-      {head + "protocol=http2\0port=0\0capture=/tmp/hp1.pcap\0"s, true},
+      {head + "protocol=ngap\0capture=/tmp/ng1.pcap\0"s + checks, true},
+      {head + "protocol=http2\0port=0\0capture=/tmp/hp1.pcap\0"s + checks, true},
+      {head + "protocol=ngap\0capture=/tmp/ng1.pcap\0"s, false},
+      {head + "protocol=ngap\0capture=c\0tshark=2049:1835\0"s, false},
+      {head + "protocol=ngap\0capture=c\0zone=none\0"s, false},
+      {head + "protocol=ngap\0capture=c\0tshark=\0zone=none\0"s, false},
+      {head + "protocol=ngap\0capture=c\0tshark=1:2\0zone=" + std::string(65, 'f') + "\0"s, false},
+      {head + "protocol=ngap\0capture=c\0"s + checks + "tshark=1:2\0"s, false},
+      {"pkt2html-decoder/2\0protocol=ngap\0capture=c\0"s + checks, false},
       {head + "protocol=http2\0port=65535\0capture=c\0env.TZ=:Asia/Kolkata\0env.TZ_x=1\0"s, false},
-      {head + "protocol=pfcp\0capture=c\0env.TZ=EST5EDT\0env.LANG=de_DE.UTF-8\0"s, true},
-      {"pkt2html-decoder/2\0protocol=ngap\0capture=c\0"s, false},
+      {head + "protocol=pfcp\0capture=c\0env.TZ=EST5EDT\0env.LANG=de_DE.UTF-8\0"s + checks, true},
+      {"pkt2html-decoder/3\0protocol=ngap\0capture=c\0"s + checks, false},
+      {"pkt2html-decoder/5\0protocol=ngap\0capture=c\0"s + checks, false},
       {head + "protocol=ip\0capture=c\0"s, false},
       {head + "protocol=ngap;tcp\0capture=c\0"s, false},
       {head + "protocol=http2\0capture=c\0"s, false},              // no port
@@ -74,6 +88,22 @@ TEST(WireFormatTest, CarriedVariables) {
   for (const char* name : {"LC_", "TZDIR", "PATH", "HOME", "lc_all", "XLC_ALL"}) {
     EXPECT_FALSE(IsCarriedVariable(name)) << name;
   }
+}
+
+TEST(WireFormatTest, StatusReplies) {
+  EXPECT_EQ(EncodeStatusReply(kReplyPage, 0), "page 0");
+  EXPECT_EQ(EncodeStatusReply(kReplyWritten, 141), "written 141");
+  struct Case {
+    std::string_view reply;
+    int status;
+  };
+  const Case cases[] = {
+      {"page 0", 0},   {"page 6", 6},     {"page 255", 255}, {"page 256", -1},   {"page -1", -1},
+      {"page ", -1},   {"page", -1},      {"page 6 ", -1},   {"page 0006", -1},  {"pages 6", -1},
+      {"written 6", -1}, {"page x", -1}, {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeStatusReply(kReplyPage, c.reply), c.status) << c.reply;
+  EXPECT_EQ(DecodeStatusReply(kReplyWritten, "written 141"), 141);
 }
 
 }  // namespace

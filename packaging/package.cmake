@@ -108,10 +108,11 @@ if(PKT2HTML_HAVE_DECODER)
   # The units name the packaged program; a direct install starts the
   # decoder by hand or with units of the administrator's own (docs/decoder.md).
   set(PKT2HTML_DECODER_PATH /usr/bin/pkt2html-decoder)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.service
-    ${_deb_out}/systemd/pkt2html-decoder.service @ONLY)
+  foreach(_unit pkt2html-decoder.service pkt2html-decoder.socket)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/${_unit} ${_deb_out}/systemd/${_unit} @ONLY)
+  endforeach()
   install(FILES ${_deb_out}/systemd/pkt2html-decoder.service
-                ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html-decoder.socket
+                ${_deb_out}/systemd/pkt2html-decoder.socket
     DESTINATION /lib/systemd/system COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/pkt2html.sysusers
     DESTINATION lib/sysusers.d RENAME pkt2html.conf COMPONENT deb EXCLUDE_FROM_ALL)

@@ -37,7 +37,25 @@ void PutLe64(std::uint8_t* p, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+std::uint32_t GetLe32(std::span<const std::uint8_t> p, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+constexpr std::size_t kFileAndRecordHeaderSize = 40;
+
 }  // namespace
+
+bool IsOneRecordPcap(std::span<const std::uint8_t> head, std::uint64_t file_size) {
+  if (head.size() < kFileAndRecordHeaderSize || file_size < kFileAndRecordHeaderSize) return false;
+  const std::uint32_t version = GetLe32(head, 4);
+  const std::uint32_t included = GetLe32(head, 32);
+  return GetLe32(head, 0) == kMagicMicroseconds &&
+         version == (kVersionMajor | std::uint32_t{kVersionMinor} << 16) &&
+         GetLe32(head, 20) == kLinkTypeLinuxSll && included == GetLe32(head, 36) &&
+         file_size == kFileAndRecordHeaderSize + std::uint64_t{included};
+}
 
 std::vector<std::uint8_t> BuildPcapImage(std::int64_t timestamp, std::size_t packet_length,
                                          std::span<const std::uint8_t> packet) {

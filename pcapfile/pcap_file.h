@@ -24,6 +24,14 @@ inline constexpr std::size_t kPcapPrefixSize = 56;
 std::vector<std::uint8_t> BuildPcapImage(std::int64_t timestamp, std::size_t packet_length,
                                          std::span<const std::uint8_t> packet);
 
+// Whether a file of `file_size` bytes that starts with `head` (its first
+// bytes, at least 40 when it has them) is laid out as BuildPcapImage lays
+// one out: the little-endian microsecond magic, version 2.4, the Linux
+// cooked-capture link type, and exactly one record, whose two lengths agree
+// and which ends where the file ends. Any other capture format (pcapng,
+// compressed, another link type, several records) is not.
+bool IsOneRecordPcap(std::span<const std::uint8_t> head, std::uint64_t file_size);
+
 // Writes BuildPcapImage(...) to `path` as a fresh file of this run (mode 0644
 // less the umask), as CreateFreshFile does: what was at `path` is removed,
 // never followed or opened. On failure returns its error, e.g.

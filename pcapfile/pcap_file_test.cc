@@ -68,6 +68,36 @@ TEST(BuildPcapImageTest, LengthLargerThanBytesLeavesZeros) {
   EXPECT_EQ(image[32], 20);
 }
 
+TEST(IsOneRecordPcapTest, TakesOnlyTheLayoutPkt2htmlWrites) {
+  const std::vector<std::uint8_t> own = BuildPcapImage(7, 4, std::vector<std::uint8_t>{0x45, 0, 0, 4});
+  ASSERT_EQ(own.size(), 60u);
+  EXPECT_TRUE(IsOneRecordPcap(own, own.size()));
+  EXPECT_TRUE(IsOneRecordPcap(BuildPcapImage(0, 0, {}), 56));
+  struct Case {
+    const char* name;
+    std::size_t at;        // byte changed
+    std::uint8_t value;
+    std::uint64_t size;    // the file's size
+  };
+  for (const Case& c : std::vector<Case>{
+           {"big-endian magic", 0, 0xA1, 60},
+           {"nanosecond magic", 0, 0x4D, 60},
+           {"version 2.3", 6, 3, 60},
+           {"Ethernet link type", 20, 1, 60},
+           {"lengths that differ", 36, 21, 60},
+           {"a second record after the first", 0, 0xD4, 60 + 16},
+           {"cut short", 0, 0xD4, 59},
+       }) {
+    std::vector<std::uint8_t> file = own;
+    file[c.at] = c.value;
+    EXPECT_FALSE(IsOneRecordPcap(file, c.size)) << c.name;
+  }
+  const std::vector<std::uint8_t> pcapng = {0x0A, 0x0D, 0x0D, 0x0A, 0x1C, 0, 0, 0, 0x4D, 0x3C, 0x2B, 0x1A};
+  EXPECT_FALSE(IsOneRecordPcap(pcapng, 60));
+  const std::vector<std::uint8_t> gzip(40, 0x1F);
+  EXPECT_FALSE(IsOneRecordPcap(gzip, 60));
+}
+
 TEST(WriteEmptyPcapTest, WritesImageWith0644LessUmask) {
   TempDir dir;
   const Bytes packet = {0x45, 0x00, 0x00, 0x14};

@@ -13,9 +13,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "decoder/caller_checks.h"
+#include "decoder/socket_path.h"
+#include "pipeline/caller_env.h"
+#include "pipeline/page_open.h"
+#include "pipeline/stall_marker.h"
+#include "pipeline/stylesheet_path.h"
 #include "process/stop_signals.h"
 #include "routes/route_table.h"
 #include "util/clock.h"
@@ -26,7 +34,6 @@ extern char** environ;
 namespace pkt2html {
 namespace {
 
-constexpr const char* kDefaultSocketPath = "/run/pkt2html/decoder.sock";
 
 // Whether `dir` holds something tshark would read as personal
 // configuration. A directory that is absent holds nothing; one that cannot
@@ -80,20 +87,19 @@ int OpenOwnFile(const std::string& path, int access) {
   return fd;
 }
 
-bool SendRequest(int sock, const std::string& datagram, int capture_fd, int pdml_fd) {
+bool SendRequest(int sock, std::string_view datagram, const std::vector<int>& fds) {
   iovec iov{const_cast<char*>(datagram.data()), datagram.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)] = {};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * decoder::kRenderDescriptors)] = {};
   msghdr message{};
   message.msg_iov = &iov;
   message.msg_iovlen = 1;
   message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  message.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
   cmsghdr* c = CMSG_FIRSTHDR(&message);
   c->cmsg_level = SOL_SOCKET;
   c->cmsg_type = SCM_RIGHTS;
-  c->cmsg_len = CMSG_LEN(sizeof(int) * 2);
-  const int fds[2] = {capture_fd, pdml_fd};
-  std::memcpy(CMSG_DATA(c), fds, sizeof fds);
+  c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+  std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
   ssize_t n;
   do {
     n = ::sendmsg(sock, &message, MSG_NOSIGNAL);
@@ -101,16 +107,20 @@ bool SendRequest(int sock, const std::string& datagram, int capture_fd, int pdml
   return n == static_cast<ssize_t>(datagram.size());
 }
 
-// The decoder's answer within the time left, or "" on none.
-std::string AwaitReply(int sock) {
-  const long deadline = NowMs() + kDecoderReplyTimeoutMs;
+// The decoder's next answer within `timeout_ms` (-1: however long it
+// takes), or "" on none; sets `timed_out` when the time ran out.
+std::string AwaitReply(int sock, int timeout_ms, bool* timed_out) {
+  const long deadline = NowMs() + timeout_ms;
+  *timed_out = false;
   for (;;) {
     pollfd fds[2] = {{sock, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
-    const long left = deadline - NowMs();
-    if (left <= 0) return "";
+    const long left = timeout_ms < 0 ? -1 : deadline - NowMs();
+    *timed_out = timeout_ms >= 0 && left <= 0;
+    if (*timed_out) return "";
     const int ready = ::poll(fds, StopSignalFd() >= 0 ? 2 : 1, static_cast<int>(left));
     if (StopSignal() != 0) return "";
     if (ready < 0 && errno == EINTR) continue;
+    *timed_out = ready == 0;
     if (ready <= 0) return "";
     char reply[64];
     const ssize_t n = ::recv(sock, reply, sizeof reply, MSG_DONTWAIT);
@@ -123,7 +133,7 @@ std::string AwaitReply(int sock) {
 
 std::string DecoderSocketPath(char** env) {
   if (const char* path = Lookup(env, "PKT2HTML_DECODER_SOCKET")) return path;
-  return kDefaultSocketPath;
+  return decoder::kDefaultSocketPath;
 }
 
 std::string PersonalDissectionSettings(char** env) {
@@ -134,6 +144,13 @@ std::string PersonalDissectionSettings(char** env) {
   }
   for (const char* name : {"TZDIR", "LOCPATH", "LD_PRELOAD", "LD_LIBRARY_PATH"}) {
     if (Lookup(env, name) != nullptr) return std::string(name) + " is set";
+  }
+  // tshark reads a relative or empty directory from where it runs; an
+  // empty XDG_CONFIG_HOME counts as unset.
+  for (const char* name : {"WIRESHARK_CONFIG_DIR", "HOME", "XDG_CONFIG_HOME"}) {
+    const char* value = Lookup(env, name);
+    const bool unset = value == nullptr || (*value == '\0' && std::strcmp(name, "XDG_CONFIG_HOME") == 0);
+    if (!unset && *value != '/') return std::string(name) + " is not an absolute path";
   }
   if (const char* dir = Lookup(env, "WIRESHARK_CONFIG_DIR")) {
     return HoldsConfiguration(dir) ? std::string(dir) + " holds configuration" : "";
@@ -164,12 +181,16 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
       request.environment.emplace_back(std::string(name), std::string(text.substr(eq + 1)));
     }
   }
+  const std::string tshark = TsharkOnPath(Lookup(env, "PATH"));
+  request.tshark = tshark.empty() ? "" : decoder::FileIdentity(tshark);
+  request.zone = decoder::ZoneDigest(Lookup(env, "TZ"));
   return request;
 }
 
 DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
                                          const std::string& pdml_path,
-                                         const std::string& protocol, std::int64_t port) {
+                                         const std::string& protocol, std::int64_t port,
+                                         DecoderSession* session) {
   const std::string socket_path = DecoderSocketPath(environ);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -178,12 +199,17 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   }
   std::memcpy(address.sun_path, socket_path.data(), socket_path.size());
   if (!PersonalDissectionSettings(environ).empty()) return DecoderOutcome::kNotAsked;
+  if (!LimitsThatCouldBind().empty()) return DecoderOutcome::kNotAsked;
+  if (RecentlyStalled(socket_path)) return DecoderOutcome::kNotAsked;
 
-  const std::string datagram = decoder::EncodeRequest(MakeDecoderRequest(capture_path, protocol, port, environ));
+  const decoder::Request request = MakeDecoderRequest(capture_path, protocol, port, environ);
+  // No tshark to run: the line's failure is the answer.
+  if (request.tshark.empty()) return DecoderOutcome::kNotAsked;
+  const std::string datagram = decoder::EncodeRequest(request);
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;
 
   // Non-blocking, so that a decoder with a full backlog refuses at once.
-  const Fd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  Fd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (sock.get() < 0 ||
       ::connect(sock.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return DecoderOutcome::kNotAsked;
@@ -191,9 +217,61 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   const Fd capture(OpenOwnFile(capture_path, O_RDONLY));
   const Fd pdml(OpenOwnFile(pdml_path, O_WRONLY));
   if (capture.get() < 0 || pdml.get() < 0) return DecoderOutcome::kNotAsked;
-  if (!SendRequest(sock.get(), datagram, capture.get(), pdml.get())) return DecoderOutcome::kFailed;
-  return AwaitReply(sock.get()) == decoder::kReplyDone ? DecoderOutcome::kDecoded
-                                                       : DecoderOutcome::kFailed;
+  if (!SendRequest(sock.get(), datagram, {capture.get(), pdml.get()})) return DecoderOutcome::kFailed;
+  // A decoder that does not take the request at once is stalled: the line
+  // runs rather than wait out a decode that will not come.
+  bool timed_out;
+  std::string reply = AwaitReply(sock.get(), kDecoderAcceptTimeoutMs, &timed_out);
+  if (timed_out) NoteStall(socket_path);
+  if (reply == decoder::kReplyAccepted) reply = AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out);
+  if (reply != decoder::kReplyDone) return DecoderOutcome::kFailed;
+  if (session != nullptr) session->socket = std::move(sock);
+  return DecoderOutcome::kDecoded;
+}
+
+std::optional<int> RenderWithResidentDecoder(DecoderSession* session, const std::string& html_path,
+                                             const std::string& frame_path, const std::string& pdml_path) {
+  // Closed on every way out, so that a child left waiting for a request
+  // that will not come ends at once.
+  const Fd sock(std::move(session->socket));
+  if (sock.get() < 0) return std::nullopt;
+  // The stylesheet as xsltproc would find it; never a FIFO or device, which
+  // opening for a look could disturb.
+  const std::string stylesheet_path(kStylesheetPath);
+  struct stat st;
+  if (::stat(stylesheet_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const Fd stylesheet(::open(stylesheet_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (stylesheet.get() < 0 || ::fstat(stylesheet.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  const Fd frame(OpenOwnFile(frame_path, O_RDONLY));
+  const Fd pdml(OpenOwnFile(pdml_path, O_RDONLY));
+  if (frame.get() < 0 || pdml.get() < 0) return std::nullopt;
+  session->page = Fd(OpenPageAsShellWould(html_path));
+  if (!session->page.valid()) return std::nullopt;
+
+  // A child of the shell would get SIGPIPE back at its default action
+  // unless the caller ignored it.
+  const sigset_t changed = ChangedSignals();
+  const std::string_view request = sigismember(&changed, SIGPIPE) ? decoder::kRenderRequest
+                                                                    : decoder::kRenderRequestSigpipeIgnored;
+  if (!SendRequest(sock.get(), request, {session->page.get(), frame.get(), stylesheet.get(), pdml.get()})) {
+    return std::nullopt;
+  }
+  bool timed_out;
+  const int status =
+      decoder::DecodeStatusReply(decoder::kReplyPage, AwaitReply(sock.get(), kDecoderReplyTimeoutMs, &timed_out));
+  if (status < 0) return std::nullopt;
+  const int written = decoder::DecodeStatusReply(decoder::kReplyWritten, AwaitReply(sock.get(), -1, &timed_out));
+  if (written >= 0) return written;
+  // The child died while it wrote (killed, or its decoder stopped). A
+  // regular file can still be given the line's page, whose '>' truncates
+  // it; a pipe or terminal has had part of a page, as from a killed
+  // xsltproc.
+  struct stat page_st;
+  if (::fstat(session->page.get(), &page_st) == 0 && S_ISREG(page_st.st_mode)) return std::nullopt;
+  constexpr int kStatusKilled = 128 + SIGKILL;
+  return kStatusKilled;
 }
 
 }  // namespace pkt2html

@@ -9,8 +9,8 @@
 
 namespace pkt2html {
 
-// Runs the dissection line through `sh -c`, then, if it succeeded, the
-// rendering line, whose standard output is this process's own (so a page
+// Runs the dissection line through `sh -c`, then, if it succeeded, repairs
+// invalid UTF-8 in the PDML (utf8_repair.h), then runs the rendering line, whose standard output is this process's own (so a page
 // path naming standard output, /dev/stdout, writes the page there). What
 // else the children print is gathered and dropped. On failure returns the
 // line to print (failure.h): DissectionFailed of how the dissecting shell

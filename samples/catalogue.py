@@ -114,12 +114,12 @@ def h2_info(method, path, data_frames):
 
 
 @functools.cache
-def ng_setup_request_pdu(gnb_id=0x000001, name="gNB-pkt2html-sample"):
+def ng_setup_request_pdu(gnb_id=0x000001, ran_node_name="gNB-pkt2html-sample"):
     ies = [
         (ngap.IE_GLOBAL_RAN_NODE_ID, ngap.CRIT_REJECT,
          ngap.global_gnb_id(PLMN, gnb_id, 22)),
         (ngap.IE_RAN_NODE_NAME, ngap.CRIT_IGNORE,
-         ngap.printable_string(name)),
+         ngap.printable_string(ran_node_name)),
         (ngap.IE_SUPPORTED_TA_LIST, ngap.CRIT_REJECT,
          ngap.supported_ta_list(b"\x00\x00\x01", PLMN, 1, b"\x01\x02\x03")),
         (ngap.IE_DEFAULT_PAGING_DRX, ngap.CRIT_IGNORE, ngap.paging_drx("v128")),
@@ -145,28 +145,31 @@ def _ngap_ng_setup_request():
 
 def session_establishment_request(network_instance=b"internet", cp_seid=1, seq=1,
                                   ul_teid=0x00000101, ue_ip=UE_IP,
-                                  downlink=(0x00000201, GNB_N3_IP)):
+                                  downlink=(0x00000201, GNB_N3_IP), second_uplink=False):
     """Uplink and downlink PDR and FAR of one IPv4 PDU session, from the
     SMF's F-SEID `cp_seid`. `downlink` is the gNB's tunnel end (TEID,
     address) for the downlink FAR's outer header creation; None leaves it
-    out, as before the gNB has answered."""
-    uplink_pdr = pfcp.grouped(
-        pfcp.IE_CREATE_PDR,
-        pfcp.ie(pfcp.IE_PDR_ID, (1).to_bytes(2, "big")),
-        pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
-        pfcp.grouped(
-            pfcp.IE_PDI,
-            pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
-            # V4: the UPF's N3 address and the uplink TEID.
-            pfcp.ie(pfcp.IE_F_TEID, b"\x01" + ul_teid.to_bytes(4, "big")
-                    + ip_addr(UPF_N3_IP)),
-            pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
-            # V4, S/D clear: the UE address is the source of uplink packets.
-            pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(ue_ip)),
-        ),
-        pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
-        pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
-    )
+    out, as before the gNB has answered. With second_uplink, a second
+    uplink PDR (3) for the same UE address, on the uplink FAR."""
+    def uplink(pdr_id):
+        return pfcp.grouped(
+            pfcp.IE_CREATE_PDR,
+            pfcp.ie(pfcp.IE_PDR_ID, (pdr_id).to_bytes(2, "big")),
+            pfcp.ie(pfcp.IE_PRECEDENCE, (255).to_bytes(4, "big")),
+            pfcp.grouped(
+                pfcp.IE_PDI,
+                pfcp.ie(pfcp.IE_SOURCE_INTERFACE, bytes([pfcp.IFACE_ACCESS])),
+                # V4: the UPF's N3 address and the uplink TEID.
+                pfcp.ie(pfcp.IE_F_TEID, b"\x01" + ul_teid.to_bytes(4, "big")
+                        + ip_addr(UPF_N3_IP)),
+                pfcp.ie(pfcp.IE_NETWORK_INSTANCE, network_instance),
+                # V4, S/D clear: the UE address is the source of uplink packets.
+                pfcp.ie(pfcp.IE_UE_IP_ADDRESS, b"\x02" + ip_addr(ue_ip)),
+            ),
+            pfcp.ie(pfcp.IE_OUTER_HEADER_REMOVAL, b"\x00"),   # GTP-U/UDP/IPv4
+            pfcp.ie(pfcp.IE_FAR_ID, (1).to_bytes(4, "big")),
+        )
+    uplink_pdr = uplink(1)
     downlink_pdr = pfcp.grouped(
         pfcp.IE_CREATE_PDR,
         pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big")),
@@ -207,6 +210,7 @@ def session_establishment_request(network_instance=b"internet", cp_seid=1, seq=1
                 + ip_addr(SMF_IP)),                                   # V4
         uplink_pdr,
         downlink_pdr,
+    ] + ([uplink(3)] if second_uplink else []) + [
         uplink_far,
         downlink_far,
         pfcp.ie(pfcp.IE_PDN_TYPE, b"\x01"),                           # IPv4
@@ -226,6 +230,15 @@ def _pfcp_session_establishment_request():
     return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
                 datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(),
                                        ident=0x0201))
+
+
+@_entry("pfcp-session-establishment-request-two-uplinks", SAMPLES)
+def _pfcp_session_establishment_request_two_uplinks():
+    """The establishment request with a second uplink PDR (3) whose PDI
+    carries the same UE IP address as the first, as the source."""
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Establishment Request",
+                datagram=pfcp.datagram(SMF_IP, UPF_IP, session_establishment_request(second_uplink=True),
+                                       ident=0x0202))
 
 
 # ---------------------------------------------------------------------------
@@ -664,6 +677,27 @@ TRAVELPING = 18681
 TP_ERROR_REPORT, TP_ERROR_MESSAGE = 0x8006, 0x8007
 
 
+@_entry("pfcp-session-deletion-response", SAMPLES)
+def _pfcp_session_deletion_response():
+    """The UPF confirms the session's deletion (cause 1) with the final
+    Usage Report of URR 1: sequence number 0, trigger TERMR (termination
+    report), and volumes of 1,500,000 bytes in all, 500,000 up and
+    1,000,000 down."""
+    usage = pfcp.grouped(
+        pfcp.IE_USAGE_REPORT_DELETION,
+        pfcp.ie(pfcp.IE_URR_ID, (1).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_UR_SEQN, (0).to_bytes(4, "big")),
+        pfcp.ie(pfcp.IE_USAGE_REPORT_TRIGGER, bytes([0x00, 0x10, 0x00])),    # TERMR
+        # TOVOL, ULVOL and DLVOL present.
+        pfcp.ie(pfcp.IE_VOLUME_MEASUREMENT, b"\x07" + (1500000).to_bytes(8, "big")
+                + (500000).to_bytes(8, "big") + (1000000).to_bytes(8, "big")),
+    )
+    ies = [pfcp.ie(pfcp.IE_CAUSE, b"\x01"), usage]
+    return dict(iface="N4", port=0, expect=MATCH, message="PFCP Session Deletion Response",
+                datagram=pfcp.datagram(UPF_IP, SMF_IP, pfcp.session_message(pfcp.SESSION_DELETION_RESPONSE, 1, 5, ies),
+                                       ident=0x0701))
+
+
 @_entry("pfcp-session-establishment-rule-failure", SAMPLES)
 def _pfcp_session_establishment_rule_failure():
     """The UPF refuses the session of the request sample (sequence number
@@ -744,6 +778,25 @@ def _http2_created():
                 message="HEADERS[1]: 201 Created, DATA[1], JavaScript Object Notation (application/json)",
                 datagram=http2.datagram(UDM_IP, AMF_IP, UDM_PORT, CLIENT_PORT + 6,
                                         http2.request(headers, body), ident=0x1901))
+
+
+# A discovery query of 469 characters: its slices and their data network
+# names, URL-encoded, as an AMF asks the NRF for an SMF.
+LONG_PATH = ("/nnrf-disc/v1/nf-instances?target-nf-type=SMF&requester-nf-type=AMF&service-names=nsmf-pdusession"
+             "&snssais=" + "%2C".join(["%7B%22sst%22%3A" + str(sst) + "%2C%22sd%22%3A%22010203%22%7D" for sst in (1, 2, 3, 4)])
+             + "&dnn=internet&target-plmn-list=%5B%7B%22mcc%22%3A%22001%22%2C%22mnc%22%3A%2201%22%7D%5D"
+             "&preferred-locality=area1&requester-nf-instance-id=" + AMF_INSTANCE)
+
+
+@_entry("http2-long-path", SAMPLES)
+def _http2_long_path():
+    """A GET whose path is longer than the 239 characters tshark keeps of a
+    label: the stream's label, from which the heading comes, is cut; the
+    :path header's value is whole."""
+    headers = http2.json_headers("GET", "%s:%d" % (NRF_IP, NRF_PORT), LONG_PATH, b"", "AMF")
+    return dict(iface="SBI", port=NRF_PORT, expect=MATCH, message="HEADERS[1]: GET " + LONG_PATH,
+                datagram=http2.datagram(AMF_IP, NRF_IP, CLIENT_PORT + 12, NRF_PORT,
+                                        http2.request(headers, b""), ident=0x1a01))
 
 
 @_entry("http2-service-unavailable", SAMPLES)
@@ -884,6 +937,17 @@ def _ngap_malformed():
     pdu = ng_setup_request_pdu()
     return dict(iface="N2", port=0, expect=MALFORMED, message="NGSetupRequest",
                 datagram=ngap_datagram(pdu[:len(pdu) - 14], ident=0x0801))
+
+
+@_entry("ngap-invalid-utf8", TEST_PACKETS)
+def _ngap_invalid_utf8():
+    """The NGSetupRequest sample with the '-' after "gNB" in its RANNodeName
+    replaced by the octet ff, as a damaged capture may hold it: tshark
+    copies the octet into the field's show attribute as it is, so the PDML
+    is not valid UTF-8."""
+    return dict(iface="N2", port=0, expect=MATCH, message="NGSetupRequest",
+                datagram=ngap_datagram(ng_setup_request_pdu(ran_node_name=b"gNB\xffpkt2html-sample"),
+                                       ident=0x0901))
 
 
 @_entry("http2-data-only", TEST_PACKETS)
@@ -1048,6 +1112,22 @@ def _http2_connection_second():
                                         ident=0x0e02, seq=0x10000001 + first_length))
 
 
+@_entry("http2-path-from-dynamic-table", None)
+def _http2_path_from_dynamic_table():
+    """A later request on a connection that repeats an SDM GET: its :path
+    is dynamic-table index 63, which an earlier packet set, so one packet
+    alone has no path."""
+    block = b"".join([
+        http2.hpack_literal(http2.HPACK_METHOD, "GET"),
+        http2.hpack_indexed(http2.HPACK_SCHEME_HTTP),
+        http2.hpack_literal(http2.HPACK_AUTHORITY, "%s:%d" % (UDM_IP, UDM_PORT)),
+        http2.hpack_indexed(63),
+    ])
+    payload = http2.frame(http2.HEADERS, http2.END_HEADERS | http2.END_STREAM, 5, block)
+    return dict(iface="SBI", port=UDM_PORT, expect=MATCH, message="HEADERS[5]",
+                datagram=http2.datagram(AMF_IP, UDM_IP, CLIENT_PORT + 13, UDM_PORT, payload, ident=0x0e03))
+
+
 @_entry("ngap-uplink-nas-ciphered", None)
 def _ngap_uplink_nas_ciphered():
     """An UplinkNASTransport whose NAS PDU is integrity protected and
@@ -1060,6 +1140,96 @@ def _ngap_uplink_nas_ciphered():
                                   ngap.protocol_ie_container(ue_associated(nas_pdu)))
     return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport",
                 datagram=ngap_datagram(pdu, ident=0x1001))
+
+
+NAS_MAC = bytes.fromhex("734b75b0")
+
+
+def downlink_nas(nas_pdu, ident, iface="N2", message="DownlinkNASTransport"):
+    """A DownlinkNASTransport of nas_pdu to the samples' UE."""
+    pdu = ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface=iface, port=0, expect=MATCH, message=message, datagram=ngap_datagram(pdu, ident=ident))
+
+
+@_entry("ngap-downlink-nas-null-ciphered-registration-accept", SAMPLES)
+def _ngap_downlink_nas_null_ciphered_registration_accept():
+    """The Registration accept of the plain sample, integrity protected and
+    ciphered (security header type 2, SQN 2) under the null ciphering
+    algorithm: the plain message follows the 7-octet security header as it
+    is, which tshark, not told of the null cipher, calls encrypted."""
+    plain = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
+    return downlink_nas(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 2, plain), 0x1401)
+
+
+@_entry("ngap-downlink-nas-null-ciphered-pdu-session-reject", SAMPLES)
+def _ngap_downlink_nas_null_ciphered_pdu_session_reject():
+    """The PDU session establishment reject of the plain sample in its DL NAS
+    transport, behind a null-ciphered security header (type 2, SQN 3)."""
+    reject = nas.pdu_session_establishment_reject(PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN)
+    plain = nas.dl_nas_transport(nas.CONTAINER_N1_SM, reject, PDU_SESSION_ID)
+    return downlink_nas(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, 3, plain), 0x1501, iface="N1")
+
+
+@_entry("ngap-downlink-nas-security-mode-command", SAMPLES)
+def _ngap_downlink_nas_security_mode_command():
+    """The AMF's Security mode command, integrity protected with a new
+    security context (header type 3): it selects 5G-EA0 (null ciphering)
+    and 128-5G-IA2, and replays the UE's capabilities."""
+    plain = nas.security_mode_command(0x01, bytes([0x80, 0x20]))
+    return downlink_nas(nas.integrity_protected(NAS_MAC, 0, plain), 0x1601,
+                        message="DownlinkNASTransport, Security mode command")
+
+
+@_entry("ngap-two-messages", SAMPLES)
+def _ngap_two_messages():
+    """Two DownlinkNASTransports bundled in one SCTP packet, for two UEs,
+    each with a null-ciphered NAS PDU: the Registration accept (SQN 1) and
+    the DL NAS transport of the PDU session reject (SQN 2)."""
+    accept = nas.registration_accept(nas.guti(PLMN, AMF_REGION, AMF_SET, AMF_POINTER, TMSI))
+    reject = nas.dl_nas_transport(nas.CONTAINER_N1_SM, nas.pdu_session_establishment_reject(
+        PDU_SESSION_ID, PTI, nas.CAUSE_MISSING_OR_UNKNOWN_DNN), PDU_SESSION_ID)
+    pdus = []
+    for amf_id, ran_id, sqn, plain in ((AMF_UE_NGAP_ID, RAN_UE_NGAP_ID, 1, accept),
+                                        (AMF_UE_NGAP_ID + 1, RAN_UE_NGAP_ID + 1, 2, reject)):
+        ies = [
+            (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(amf_id)),
+            (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(ran_id)),
+            (ngap.IE_NAS_PDU, ngap.CRIT_REJECT, ngap.octet_string(nas.protected(nas.SECURITY_CIPHERED, NAS_MAC, sqn, plain))),
+        ]
+        pdus.append(ngap.initiating_message(ngap.PROC_DOWNLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                            ngap.protocol_ie_container(ies)))
+    return dict(iface="N2", port=0, expect=MATCH, message="DownlinkNASTransport, DownlinkNASTransport",
+                datagram=ngap.bundled_datagram(AMF_IP, GNB_IP, pdus, 0x1801, vtag=0x5A17C0DF, tsn=0x0000B010))
+
+
+@_entry("ngap-uplink-nas-pdu-session-establishment-request", SAMPLES)
+def _ngap_uplink_nas_pdu_session_establishment_request():
+    """The UE asks for PDU session 5 in a UL NAS transport: an initial
+    request on slice SST 1 SD 010203 to the DNN "internet"."""
+    request = nas.pdu_session_establishment_request(PDU_SESSION_ID, PTI)
+    nas_pdu = nas.ul_nas_transport(nas.CONTAINER_N1_SM, request, PDU_SESSION_ID, 1, SLICE_SD, "internet")
+    pdu = ngap.initiating_message(ngap.PROC_UPLINK_NAS_TRANSPORT, ngap.CRIT_IGNORE,
+                                  ngap.protocol_ie_container(ue_associated(nas_pdu)))
+    return dict(iface="N2", port=0, expect=MATCH, message="UplinkNASTransport, UL NAS transport, PDU session establishment request",
+                datagram=ngap_datagram(pdu, ident=0x1901))
+
+
+@_entry("ngap-pdu-session-resource-setup-request-slice", SAMPLES)
+def _ngap_pdu_session_resource_setup_request_slice():
+    """PDU session setup on slice SST 222 (0xde), whose uplink tunnel has
+    TEID 100000 (0x000186a0): values whose hex and decimal forms differ."""
+    transfer = ngap.setup_request_transfer(ip_addr(UPF_N3_IP), 100000, QFI, FIVE_QI, ARP_LEVEL)
+    ies = [
+        (ngap.IE_AMF_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.amf_ue_ngap_id(AMF_UE_NGAP_ID)),
+        (ngap.IE_RAN_UE_NGAP_ID, ngap.CRIT_REJECT, ngap.ran_ue_ngap_id(RAN_UE_NGAP_ID)),
+        (ngap.IE_PDU_SESSION_RESOURCE_SETUP_LIST_SU_REQ, ngap.CRIT_REJECT,
+         ngap.pdu_session_setup_list_su_req(PDU_SESSION_ID, 222, SLICE_SD, transfer)),
+    ]
+    pdu = ngap.initiating_message(ngap.PROC_PDU_SESSION_RESOURCE_SETUP, ngap.CRIT_REJECT,
+                                  ngap.protocol_ie_container(ies))
+    return dict(iface="N2", port=0, expect=MATCH, message="PDUSessionResourceSetupRequest",
+                datagram=ngap_datagram(pdu, ident=0x1701))
 
 
 @_entry("ngap-trailing-bytes", None)
@@ -1093,6 +1263,23 @@ def _http2_sm_context_data_only():
     return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
                 datagram=http2.datagram(AMF_IP, SMF_IP, CLIENT_PORT + 6, SMF_PORT,
                                         http2.data_frames(body), ident=0x0e01))
+
+
+@_entry("http2-body-keys-data-only", None)
+def _http2_body_keys_data_only():
+    """A body without its HEADERS whose identifiers come in other spellings
+    and depths, as some NFs write them: the SUPI under "Supi", a nested
+    zero PDU session ID beside "PduSessionID" at the top, an empty nested
+    "supi", and two DNNs that differ."""
+    body = http2.json_bytes({
+        "UecmReg": {"pduSessionId": 0, "supi": "", "dnn": "ims"},
+        "Supi": SUPI,
+        "PduSessionID": SUPI + "-5",
+        "Dnn": "internet",
+    })
+    return dict(iface="SBI", port=SMF_PORT, expect=MATCH, message="DATA[1]",
+                datagram=http2.datagram(AMF_IP, SMF_IP, CLIENT_PORT + 11, SMF_PORT,
+                                        http2.data_frames(body), ident=0x1201))
 
 
 @_entry("http2-server-error-data-only", None)

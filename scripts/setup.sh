@@ -16,11 +16,12 @@ with_tests=no
 [ "${1:-}" = "--test" ] && with_tests=yes
 
 # dpkg-dev: the Debian package's dependencies on shared libraries.
-# libwireshark-dev and the rest: pkt2html-decoder, which links libwireshark.
+# libwireshark-dev and the rest: pkt2html-decoder, which links libwireshark
+# and, to render pages as xsltproc does, libxslt.
 # terser minifies the page's script at build time (without it the page is
 # the same, about twice as heavy). libsqlite3-dev: pkt2html-index's cache.
 packages=(tshark xsltproc cmake make g++ ca-certificates dpkg-dev pkg-config
-          libwireshark-dev libwiretap-dev libwsutil-dev libglib2.0-dev terser libsqlite3-dev)
+          libwireshark-dev libwiretap-dev libwsutil-dev libglib2.0-dev libxslt1-dev terser libsqlite3-dev)
 if [ "$with_tests" = yes ]; then
   packages+=(libgtest-dev libgmock-dev python3 chromium valgrind clang libclang-rt-14-dev
              fonts-dejavu-core lintian piuparts debootstrap man-db

@@ -35,9 +35,9 @@ endforeach()
 # and export it takes.
 set(page_modules
   dom                                          # the DOM contract, from page/dom.json
-  bytes filters json_reader multipart_reader part_names   # pure: bytes, filters, the readers of bodies
+  bytes filters json_reader multipart_reader part_names nas_plain   # pure: bytes, filters, the readers of bodies and of NAS
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
-  fragment scroll byte_view tree panel search split  # the views and their input
+  fragment scroll byte_view compact tree panel search split  # the views and their input
   outcome_rules outcomes                       # the outcome rules, from rules/outcomes.json, and their lookups
   bodies header frame_check                    # what the page adds to the tree and the header
   main)                                        # start: wires the rest together

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Write stylesheet/field_types.xml: how the page writes a display filter
-for each field of the protocols it shows, from tshark's own field glossary.
+for each field of the protocols it shows, from libwireshark's own field
+registrations.
 
 PDML gives a field's name and its value as text but not its type, and the
 form a display filter takes depends on the type: `ngap.x == 2` for an
@@ -20,17 +21,24 @@ value, and the page offers their bare name. Integers are left out too: a
 field under a covered name prefix (p entries) with no entry is an integer.
 A type can change between tshark versions (e212.mcc became a string in
 4.4), so an entry holds one class per version read when they differ.
+A name can also be registered more than once in one version, with types of
+different classes (nr-rrc.scs_30kHz: an integer in some messages, a BIT
+STRING in others). A filter on it compares the value with the fields of
+every registration, so none would match all: such a name gets n. The
+registrations come from stylesheet/field_registrations.py, as `tshark -G
+fields` lists each name once only.
 
 Usage:
   python3 stylesheet/make_field_types.py [--root DIR]... [--out FILE] [--check]
-    --root DIR  also read the glossary of the tshark installed in the Debian
-                tree DIR (run through chroot, so as root); repeatable. The
-                host's tshark is always read.
+    --root DIR  also read the registrations of the libwireshark installed in
+                the Debian tree DIR (run through chroot, so as root, with the
+                tree's python3); repeatable. The host's is always read.
     --check     exit 1 when FILE differs from what would be written from
                 the same tshark versions.
 The committed table was made with the host's tshark 4.0 (Debian 12) and
 --root for Debian 13 (4.4) and unstable (4.6) chroots, as made by
-tests/fixtures/pdml/make_fixtures.sh's instructions.
+tests/fixtures/pdml/make_fixtures.sh's instructions, with python3
+added to --include.
 """
 
 import argparse
@@ -46,10 +54,11 @@ import sys
 # fields get the bare name.
 PROTOCOLS = re.compile(r"""^(
     frame | sll | ip | udp | tcp | tcp\..* | sctp | data
-  | ngap | nas-5gs | nas-eps | nr-rrc | lte-rrc | per
+  | ngap | nas-5gs | nas-eps | nr-rrc | lte_rrc | per | ber
+  | s1ap | x2ap | xnap | ranap | f1ap | e1ap | nrppa | lppa | lpp | lcsap
   | pfcp
   | http2 | http | json | json\..* | mime_multipart
-  | e212 | e164 | 3gpp | gsm_a | gsm_a\..*
+  | e212 | e164 | 3gpp | gsm_a | gsm_a\..* | gsm_map | gsm_sms
   | _ws\..*
 )$""", re.X)
 
@@ -71,21 +80,18 @@ def class_of(ftype):
 
 
 def glossary(root):
-    """(version, [(abbrev, ftype, protocol)]) of the tshark in root."""
+    """(version, [(abbrev, ftype, protocol)]) of the tshark in root: every
+    registration of a field, a name registered twice listed twice."""
     prefix = [] if root == "/" else ["chroot", root]
     env = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
            "HOME": "/nonexistent", "LC_ALL": "C.UTF-8"}
     version = subprocess.run(prefix + ["tshark", "--version"], env=env, check=True,
                              capture_output=True, text=True).stdout.split("\n", 1)[0]
-    out = subprocess.run(prefix + ["tshark", "-G", "fields"], env=env, check=True,
-                         capture_output=True, text=True).stdout
-    fields = []
-    for line in out.split("\n"):
-        cols = line.split("\t")
-        if cols[0] == "F" and len(cols) >= 5:
-            fields.append((cols[2], cols[3], cols[4]))
-        elif cols[0] == "P" and len(cols) >= 3:
-            fields.append((cols[2], "FT_PROTOCOL", cols[2]))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "field_registrations.py"),
+              "rb") as script:
+        out = subprocess.run(prefix + ["python3", "-"], env=env, check=True, stdin=script,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+    fields = [tuple(line.split("\t")) for line in out.split("\n") if line.count("\t") == 2]
     return re.sub(r"^TShark \(Wireshark\) (\S+?)\.?( .*)?$", r"\1", version), fields
 
 
@@ -96,6 +102,18 @@ def version_key(version):
 
 
 INT_WIDTH = re.compile(r"FT_U?INT(\d+)")
+
+
+def int_width(ftype):
+    """The bits of an integer type, 0 for any other (booleans too)."""
+    m = INT_WIDTH.fullmatch(ftype or "")
+    return int(m.group(1)) if m else 0
+
+
+def kind_of(ftype):
+    """What two registrations of one name must share for one filter to
+    match both: the class, and for integers also the sign."""
+    return ("-" if ftype.startswith("FT_INT") else "") + class_of(ftype)
 
 
 def table(roots):
@@ -116,25 +134,33 @@ def table(roots):
             if name.split(".")[0] not in prefixes:
                 continue
             cell = types.setdefault(name, [None] * len(read))
-            # Registered twice with different types: only the bare name is safe.
-            cell[col] = ftype if cell[col] in (None, ftype) else "FT_CONFLICT"
+            if cell[col] is None or cell[col] == ftype:
+                cell[col] = ftype
+            elif kind_of(cell[col]) != kind_of(ftype):
+                # Registered twice with types of two classes: only the bare
+                # name matches whichever the packet holds.
+                cell[col] = "FT_CONFLICT"
+            elif int_width(ftype) > int_width(cell[col]):
+                # Integers of two widths: tshark takes a value as wide as
+                # the widest.
+                cell[col] = ftype
     out = {}
     for name, cells in types.items():
-        widths = [int(m.group(1)) for m in (INT_WIDTH.fullmatch(t or "") for t in cells) if m]
+        widest = max(int_width(t) for t in cells)
         classes = []
         for ftype in cells:
             c = None if ftype is None else class_of(ftype)
             # An integer narrower in this version than in another: some
             # dissector stored values too wide for it (PFCP's length in
             # 4.0), which tshark then refuses to compare.
-            m = INT_WIDTH.fullmatch(ftype or "")
-            if m and int(m.group(1)) < max(widths):
+            if 0 < int_width(ftype) < widest:
                 c = "n"
             classes.append(c)
         known = [c for c in classes if c]
         # A version without the field never shows it; give it the class of
-        # the others so that one letter does for all.
-        classes = [c or max(set(known), key=known.count) for c in classes]
+        # the others so that one letter does for all (on a tie the bare
+        # name, which suits any, and one table for the same input).
+        classes = [c or max(set(known), key=lambda k: (known.count(k), k == "n", k)) for c in classes]
         if set(classes) != {"i"}:
             out[name] = classes
     return versions, prefixes, out
@@ -142,7 +168,7 @@ def table(roots):
 
 def render(versions, prefixes, classes):
     lines = ['<?xml version="1.0" encoding="US-ASCII"?>',
-             "<!-- Written by stylesheet/make_field_types.py from the field glossaries of",
+             "<!-- Written by stylesheet/make_field_types.py from the field registrations of",
              "     tshark " + "; ".join(versions) + ". Do not edit.",
              "     v: the versions read (k = major * 100 + minor).",
              "     p: one name prefix (name: the part of a field name before its first dot);",

@@ -87,10 +87,18 @@ def tcp(src, dst, sport, dport, seq, ack, flags, payload=b"", window=64240,
 
 def sctp_data(sport, dport, vtag, tsn, stream, ssn, ppid, payload):
     """SCTP packet with one DATA chunk (B and E set: an unfragmented message)."""
-    chunk = struct.pack("!BBHIHHI", 0, 0x03, 16 + len(payload), tsn, stream,
-                        ssn, ppid) + payload
-    chunk += b"\x00" * (-len(chunk) % 4)   # padding is not counted in the length
-    packet = struct.pack("!HHII", sport, dport, vtag, 0) + chunk
+    return sctp_data_chunks(sport, dport, vtag, stream, ppid, [(tsn, ssn, payload)])
+
+
+def sctp_data_chunks(sport, dport, vtag, stream, ppid, messages):
+    """SCTP packet with a DATA chunk for each (tsn, ssn, payload) of
+    messages, each an unfragmented message, as a sender bundles them."""
+    chunks = b""
+    for tsn, ssn, payload in messages:
+        chunk = struct.pack("!BBHIHHI", 0, 0x03, 16 + len(payload), tsn, stream,
+                            ssn, ppid) + payload
+        chunks += chunk + b"\x00" * (-len(chunk) % 4)   # padding is not counted in the length
+    packet = struct.pack("!HHII", sport, dport, vtag, 0) + chunks
     # The CRC32c goes into the checksum field least significant byte first,
     # as the network stacks that implement SCTP put it on the wire.
     return packet[:8] + struct.pack("<I", crc32c(packet)) + packet[12:]

@@ -5,6 +5,7 @@ EPD_5GMM = 0x7E
 EPD_5GSM = 0x2E
 SECURITY_PLAIN = 0x00
 SECURITY_INTEGRITY_NEW_CONTEXT = 0x03  # integrity protected with a new 5G NAS security context
+SECURITY_CIPHERED = 0x02        # integrity protected and ciphered
 REGISTRATION_REQUEST = 0x41
 REGISTRATION_ACCEPT = 0x42
 REGISTRATION_REJECT = 0x44
@@ -129,7 +130,7 @@ def integrity_protected(mac, sequence, plain):
     """A plain 5GMM message behind the security header of a new 5G NAS
     security context (integrity protected, not ciphered): MAC and
     sequence number."""
-    return bytes([EPD_5GMM, SECURITY_INTEGRITY_NEW_CONTEXT]) + mac + bytes([sequence]) + plain
+    return protected(SECURITY_INTEGRITY_NEW_CONTEXT, mac, sequence, plain)
 
 
 def security_mode_command(ngksi, ue_security_capability):
@@ -188,3 +189,10 @@ def pdu_session_establishment_accept(psi, pti, qfi, ue_ipv4, sst, sd, dnn_name):
             + bytes([IEI_PDU_ADDRESS, 5, PDU_SESSION_TYPE_IPV4]) + ue_ipv4
             + bytes([IEI_S_NSSAI, len(nssai)]) + nssai
             + bytes([IEI_DNN, len(name)]) + name)
+
+
+def protected(header_type, mac, sqn, plain):
+    """A plain message behind a security protected NAS header: the header
+    type, the message authentication code, the sequence number. Under the
+    null ciphering algorithm (5G-EA0) the message stays as it was."""
+    return bytes([EPD_5GMM, header_type]) + mac + bytes([sqn]) + plain

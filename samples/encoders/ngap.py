@@ -1,7 +1,7 @@
 """NGAP in aligned PER: the PDU wrapper, the IE container and the IEs the
 catalogue uses; and NGAP's SCTP transport."""
 
-from encoders.inet import PROTO_SCTP, ipv4, sctp_data
+from encoders.inet import PROTO_SCTP, ipv4, sctp_data, sctp_data_chunks
 from encoders.per import PerWriter
 
 CRIT_REJECT, CRIT_IGNORE, CRIT_NOTIFY = 0, 1, 2
@@ -132,12 +132,15 @@ def global_gnb_id(plmn, gnb_id, gnb_id_bits):
 
 
 def printable_string(text, lower=1, upper=150):
-    """PrintableString (SIZE(lower..upper, ...)), 8 bits a character."""
+    """PrintableString (SIZE(lower..upper, ...)), 8 bits a character. Bytes
+    are taken as they are, for octets outside the string's alphabet."""
+    if isinstance(text, str):
+        text = text.encode("ascii")
     w = PerWriter()
     w.bit(0)                              # size within the root range
     w.constrained(len(text), lower, upper)
     w.align()
-    for ch in text.encode("ascii"):
+    for ch in text:
         w.uint(ch, 8)
     return w.tobytes()
 
@@ -443,6 +446,14 @@ def paging_drx(name):
     w.bit(0)
     w.uint(PAGING_DRX[name], 2)
     return w.tobytes()
+
+
+def bundled_datagram(src, dst, pdus, ident, vtag, tsn):
+    """The PDUs in one SCTP packet, a DATA chunk each (TSNs from tsn on)
+    on stream 0, between the NGAP ports, in IPv4."""
+    sctp = sctp_data_chunks(sport=SCTP_PORT, dport=SCTP_PORT, vtag=vtag, stream=0, ppid=PPID,
+                            messages=[(tsn + i, i, pdu) for i, pdu in enumerate(pdus)])
+    return ipv4(src, dst, PROTO_SCTP, sctp, ident)
 
 
 def datagram(src, dst, pdu, ident, vtag, tsn):

@@ -181,8 +181,11 @@ function addMultipart(model, anchor, h) {
     if (text !== null) { try { JSON.parse(text); ok = true; } catch (e) { ok = false; } }
     if (ok) {
       // addJson puts its tree after an anchor: a stand-in at the end of
-      // the part, removed once the tree is in.
+      // the part, removed once the tree is in. It goes by the name of the
+      // field that holds the whole body, whose bytes contain each member's
+      // text, so that the members offer the filter a whole body's do.
       var stand = doc.createElement("div");
+      if (a.el.hasAttribute(attributes.filterName)) stand.setAttribute(attributes.filterName, a.el.getAttribute(attributes.filterName));
       pe.appendChild(stand);
       var sa = { el: stand, parent: pn, pos: 0, size: len, nif: !inFrame };
       at(sa, part.body[0], part.body[1]);

@@ -48,6 +48,31 @@ export function exactText(show, hex) {
   if (t === null || t === show || !/[\t\n\r]/.test(t)) return show;
   return t.replace(/\r\n?/g, "\n").replace(/[\t\n]/g, " ") === show ? t : show;
 }
+// The length of the well-formed UTF-8 sequence at u[i], or 0 (Unicode's
+// table 3-7: no overlong form, surrogate or code point past U+10FFFF).
+function sequenceAt(u, i) {
+  var b = u[i], n = b < 0x80 ? 1 : b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+  if (n < 2) return n;
+  if (i + n > u.length) return 0;
+  var lo = b === 0xe0 ? 0xa0 : b === 0xf0 ? 0x90 : 0x80, hi = b === 0xed ? 0x9f : b === 0xf4 ? 0x8f : 0xbf;
+  if (u[i + 1] < lo || u[i + 1] > hi) return 0;
+  for (var k = 2; k < n; k++) if ((u[i + k] & 0xc0) !== 0x80) return 0;
+  return n;
+}
+// A string that tshark copied from bytes that are not all UTF-8, and that
+// pkt2html repaired before rendering (each bad byte became U+FFFD): the
+// quoted literal that names those bytes as \xhh, as tshark holds the field
+// and so matches it. null when `show` is not that repair of the bytes.
+export function repairedLiteral(show, hex) {
+  var u = hex ? hexBytes(hex) : null, text = "", lit = "";
+  for (var i = 0, n; u && i < u.length; i += n || 1) {
+    n = sequenceAt(u, i);
+    var s = n ? utf8(u.subarray(i, i + n)) : "\uFFFD";
+    text += s;
+    lit += n ? quote(s).slice(1, -1) : "\\x" + pad(u[i], 2);
+  }
+  return u && text === show ? '"' + lit + '"' : null;
+}
 // For a member of a JSON body the page decoded itself tshark has no
 // json fields; the field holding the body contains the member's text.
 export function containsFilter(name, type, text) {

@@ -4,6 +4,7 @@
 // expert item's severity carried to its ancestors in the tree.
 import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
+import { plainNas } from "./nas_plain.js";
 import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
@@ -49,14 +50,20 @@ export function linkIdentifiers(model, select) {
   })(ils[i]);
 }
 // Identifiers in a JSON body this page decoded (a DATA frame without its
-// HEADERS), each the first member of its key at the shallowest depth: they
-// join the header identifiers and select their member. Problem details
+// HEADERS), by key in any case ("Supi" is a SUPI): the values of its
+// members that are not placeholders (0, an empty string), shallowest
+// first, each once; they join the header identifiers and select their
+// member. Problem details
 // (status with title or cause at the top) get a row of their own with
 // every member, the status marked by class; a failure also goes into the
 // page title.
-var BODY_IDS = [["SUPI", "supi"], ["PEI", "pei"], ["GPSI", "gpsi"], ["DNN", "dnn"], ["S-NSSAI", "sNssai"],
-  ["PDU session ID", "pduSessionId"], ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
+var BODY_IDS = [["SUPI", "supi"], ["SUPI or SUCI", "supiOrSuci"], ["UE ID", "ueId"], ["PEI", "pei"], ["GPSI", "gpsi"],
+  ["DNN", "dnn"], ["S-NSSAI", "sNssai"], ["PDU session ID", "pduSessionId"], ["Serving network name", "servingNetworkName"],
+  ["Authentication method", "authenticationMethod"], ["NF type", "nfType"], ["NF status", "nfStatus"],
+  ["NF instance ID", "nfInstanceId"], ["Cause", "cause"]];
 var PD_KEYS = ["type", "title", "status", "detail", "instance", "cause"];
+// What a zero or empty member stands for: no value.
+var PLACEHOLDER = /^(0|null|)$/;
 // The class of an HTTP status, by the rules the stylesheet uses too.
 export function statusClass(v) {
   return outcomeClass("httpStatus", v);
@@ -138,25 +145,29 @@ export function bodyIdentifiers(model) {
       }
     }
     for (var i = 0; i < nodes.length; i++) {
-      var n = nodes[i], key = keyOf(n);
+      var n = nodes[i], key = keyOf(n).toLowerCase();
       if (!n.json || n.el.classList.contains("dk")) continue;
       for (var b = 0; b < BODY_IDS.length; b++) {
-        if (BODY_IDS[b][1] !== key) continue;
+        if (BODY_IDS[b][1].toLowerCase() !== key) continue;
         // "cause" of problem details is in their row already.
         if (key === "cause" && n.parent === roots[r] && m.status) continue;
-        var prev = found[key];
-        if (prev && prev.depth <= n.depth) continue;
         var t = valueText(nodes, n, i);
-        if (t !== "") found[key] = { depth: n.depth, node: n, text: t };
+        if (!PLACEHOLDER.test(t)) (found[key] = found[key] || []).push({ depth: n.depth, node: n, text: t });
       }
     }
   }
   BODY_IDS.forEach(function (b) {
-    var f = found[b[1]];
+    var f = found[b[1].toLowerCase()];
     if (!f) return;
-    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
+    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd"), seen = Object.create(null);
     dt.textContent = b[0];
-    dd.appendChild(idLink(doc, f.text, f.node));
+    // Shallowest first; in document order within a depth (a stable sort).
+    f.sort(function (x, y) { return x.depth - y.depth; }).forEach(function (v) {
+      if (seen[v.text]) return;
+      seen[v.text] = true;
+      if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+      dd.appendChild(idLink(doc, v.text, v.node));
+    });
     div.appendChild(dt); div.appendChild(dd);
     rows.push(div);
   });
@@ -166,8 +177,13 @@ export function bodyIdentifiers(model) {
 }
 
 // A ciphered NAS message (security header type 2 or 4): the header says
-// what it is and that its content cannot be read from this packet, the
-// protection and the sequence number each selecting its field.
+// what it is, the protection and the sequence number each selecting its
+// field. When the bytes after the security header start a plain 5GMM or
+// 5GSM message (the null ciphering algorithm leaves the message as it
+// was), that message is named too, with where it was read from; otherwise
+// its content cannot be read from this packet. Each NAS message of the
+// packet gets its row, in the list of the NGAP message that carries it
+// when the stylesheet wrote one a message.
 var SHT = /^nas[-_]5gs\.security_header_type$/, SQN = /^nas[-_]5gs\.seq_no$/;
 export function cipheredNas(model) {
   var doc = model.doc, hd = doc.querySelector(".hd"), nodes = model.nodes;
@@ -188,11 +204,40 @@ export function cipheredNas(model) {
       dd.appendChild(doc.createTextNode(", SQN "));
       dd.appendChild(idLink(doc, showOf(model, sq), sq));
     }
-    dd.appendChild(doc.createTextNode(": content not readable here"));
+    var plain = sq ? plainAfter(model, sq) : null;
+    if (plain) {
+      dd.appendChild(doc.createTextNode(": "));
+      dd.appendChild(idLink(doc, plain.names.join(", "), plain.node));
+      dd.appendChild(doc.createTextNode(", read from the bytes after the security header, which are null-ciphered or ciphered"));
+    } else {
+      dd.appendChild(doc.createTextNode(": content not readable here"));
+    }
     div.appendChild(dt); div.appendChild(dd);
-    idList(doc, hd).appendChild(div);
-    return;
+    messageList(doc, hd, n).appendChild(div);
   }
+}
+// The identifier list of the outermost protocol around n (an NGAP
+// message, by its place), else the header's first.
+function messageList(doc, hd, n) {
+  var top = null;
+  for (var a = n.parent; a; a = a.parent) if (a.el.classList.contains(classes.protocol)) top = a;
+  var place = top && top.el.getAttribute(attributes.place), lists = hd.querySelectorAll("dl.ids");
+  for (var i = 0; i < lists.length; i++) if (place && lists[i].getAttribute(attributes.place) === place) return lists[i];
+  return idList(doc, hd);
+}
+
+// The plain message after a security header whose last field is the
+// sequence number sq: its names and the node holding its bytes (tshark's
+// encrypted data), or null.
+function plainAfter(model, sq) {
+  var nodes = model.nodes, start = sq.pos + sq.size, proto = sq.parent;
+  while (proto && !proto.el.classList.contains(classes.protocol)) proto = proto.parent;
+  if (!proto || sq.pos < 0 || !model.framed) return null;
+  var names = plainNas(model.bytes, start, proto.pos + proto.size);
+  if (!names.length) return null;
+  for (var k = sq.idx + 1; k < nodes.length && nodes[k].depth > proto.depth; k++)
+    if (nodes[k].pos === start) return { names: names, node: nodes[k] };
+  return null;
 }
 
 // Bytes an NGAP protocol spans past its PDU, which tshark leaves without

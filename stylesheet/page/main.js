@@ -8,6 +8,7 @@ import { createByteView, buildByteView, highlight, bindByteClicks } from "./byte
 import { createPermalink, setFragment, applyFragment, bindFragment } from "./fragment.js";
 import { createScroller } from "./scroll.js";
 import { defineTreeNode, selectNode, focusNode, prepVisible, bindTree, layOutSmallTree } from "./tree.js";
+import { compactRoles, bindCompact, leftOut, shownParent } from "./compact.js";
 import { createPanel, showField, showActions, bindPanel } from "./panel.js";
 import { createSearch, bindSearch } from "./search.js";
 import { bindSplit } from "./split.js";
@@ -35,8 +36,12 @@ function start() {
   // Selecting a node: the tree, the panel, the byte view and the permalink
   // follow. opts: noScroll, block (where to scroll it, "center" by
   // default), once (bring it into view without watching it), focus.
+  var main = doc.querySelector(".mn");
   function select(n, opts) {
     if (!selectNode(model, scroller, n, opts || {})) return;
+    // A narrow window shows the side pane as a sheet once there is a
+    // selection to show in it (page.css).
+    if (main) main.classList.add("hs");
     showField(panel, n);
     highlight(view, n);
     setFragment(link, n);
@@ -47,12 +52,21 @@ function start() {
   bindByteClicks(view, select);
   bindPanel(panel);
   bindFragment(link, select);
-  bindSplit(doc);
 
   var tree = model.tree;
   tree.setAttribute("role", "tree");
   tree.setAttribute("aria-label", "Packet details");
   readTree(model);
+  compactRoles(model);
+  // After a switch of view the selection and the Tab stop stay on rows the
+  // tree shows.
+  bindCompact(model, function () {
+    var n = model.current || model.focused;
+    while (n && leftOut(model, n)) n = shownParent(model, n) || n.parent;
+    if (n && model.current) select(n, { block: "nearest" });
+    else if (n) focusNode(model, n);
+    prepVisible(model, tree);
+  });
   layOutSmallTree(model);
   var disagree = [];
   if (model.framed) {
@@ -67,6 +81,8 @@ function start() {
   carryExpert(model);
   markStatusLines(model);
   buildByteView(view);
+  // After the byte view, whose rows the split's first width fits.
+  bindSplit(doc);
   if (model.nodes.length) focusNode(model, model.nodes[0]);
   prepVisible(model, tree);
   bodyIdentifiers(model);

@@ -4,7 +4,7 @@
 // every part of the page shares; it reads the stylesheet's markup and
 // writes none.
 import { hexVal, colonHex } from "./bytes.js";
-import { filterText, exactText } from "./filters.js";
+import { filterText, exactText, repairedLiteral } from "./filters.js";
 import { ids, attributes, classes, lengths } from "./dom.js";
 
 // The model of one page, from the tree, or on a page without a packet the
@@ -202,5 +202,7 @@ export function filterOf(model, n) {
   // A byte string the page has only in part.
   if (/\u2026$/.test(v) && el.hasAttribute(attributes.hexShow)) return name;
   var type = model.types[name];
+  var repaired = type === "s" && v.indexOf("\uFFFD") >= 0 ? repairedLiteral(v, fullHex(model, n)) : null;
+  if (repaired) return name + " == " + repaired;
   return filterText(name, type, type === "s" ? exactText(v, fullHex(model, n)) : v);
 }

@@ -12,13 +12,15 @@ var kMinTree = 260;      // px left to the tree
 // The pane's width as a rule at the end of the page's style sheet, put
 // in place of the one before. It holds only where the pane sits beside
 // the tree (page.css stacks them below 800 px). False when the sheet
-// refuses it.
+// refuses it. null takes the rule away, back to the style's own width.
 function widthSetter(doc) {
   var sheet = doc.styleSheets[0], at = -1;
   if (!sheet) return null;
   return function (px) {
     try {
       if (at >= 0) sheet.deleteRule(at);
+      at = -1;
+      if (px === null) return true;
       at = sheet.insertRule("@media (min-width:800px){.js .sd{width:" + px + "px}}", sheet.cssRules.length);
       return true;
     } catch (e) {
@@ -33,6 +35,15 @@ function widthSetter(doc) {
 export function clampWidth(w, room) {
   if (typeof w !== "number" || !isFinite(w)) return NaN;
   return Math.round(Math.max(kMinSide, Math.min(w, room - kMinTree)));
+}
+
+// The pane's width at load when the reader kept none: wide enough for the
+// byte view's rows (`need`, offset, hex and text) when that leaves the tree
+// its minimum in `room`, else as wide as that allows; never narrower than
+// the style's own width `now`. NaN when the style's width already serves.
+export function fittedWidth(now, need, room) {
+  if (!(need > now)) return NaN;
+  return Math.max(now, Math.min(need, room - kMinTree));
 }
 
 export function bindSplit(doc) {
@@ -57,17 +68,37 @@ export function bindSplit(doc) {
     handle.setAttribute("aria-valuenow", String(Math.round(w)));
     handle.setAttribute("aria-valuetext", "byte view " + Math.round(w) + " pixels wide");
   }
+  var chosen = false;   // the reader set the width, here or on an earlier page
   function set(w, keep) {
     w = clampWidth(w, main.getBoundingClientRect().width);
     if (isNaN(w)) return;
     if (!setWidth(w)) return;
     say(w);
-    if (keep) { try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ } }
+    if (!keep) return;
+    chosen = true;
+    try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ }
   }
   say(side.getBoundingClientRect().width);
   var kept = null;
   try { kept = sessionStorage.getItem(kKey); } catch (e) { kept = null; }
-  if (kept !== null) set(Number(kept), false);
+  if (kept !== null) { chosen = true; set(Number(kept), false); } else fitBytes();
+  // Until the reader picks a width, it follows the window.
+  doc.defaultView.addEventListener("resize", function () {
+    if (chosen || !setWidth(null)) return;
+    say(side.getBoundingClientRect().width);
+    fitBytes();
+  });
+
+  // The byte view's rows as wide as they are, when the pane sits beside
+  // the tree: the style gives the pane a share of the window, which cuts
+  // off the text column in a window of 1000 px.
+  function fitBytes() {
+    var hx = side.querySelector(".hx");
+    if (!hx || !doc.defaultView.matchMedia("(min-width:800px)").matches) return;
+    var now = side.getBoundingClientRect().width;
+    var w = fittedWidth(now, now + hx.scrollWidth - hx.clientWidth, main.getBoundingClientRect().width);
+    if (!isNaN(w)) set(w, false);
+  }
 
   var dragging = false;
   handle.addEventListener("pointerdown", function (e) {

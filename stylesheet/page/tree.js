@@ -5,6 +5,7 @@ import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
 import { keepInView } from "./scroll.js";
 import { compactMember } from "./json_members.js";
+import { shownKids, shownParent, shownDepth, leftOut, setCompact } from "./compact.js";
 
 // ---- branches ---------------------------------------------------------
 // A branch is a <tree-node>: its label a <tree-label>, then its children.
@@ -39,11 +40,12 @@ function prep(model, n) {
   n.prep = true;
   var l = n.lab;
   l.setAttribute("role", "treeitem");
-  l.setAttribute("aria-level", n.depth + 1);
+  l.setAttribute("aria-level", shownDepth(model, n) + 1);
   if (l !== (model.focused ? model.focused.lab : null)) l.tabIndex = -1;
   if (isBranch(n)) {
-    // The node holds its label and its children's rows, as a group.
-    n.el.setAttribute("role", "group");
+    // The node holds its label and its children's rows, as a group (but
+    // for a wrapper the compact tree folds away).
+    n.el.setAttribute("role", model.compact && n.cx === "fold" ? "none" : "group");
     l.setAttribute("aria-expanded", n.el.open ? "true" : "false");
   }
   compactMember(model, n);
@@ -60,7 +62,8 @@ export function prepVisible(model, container) {
       var n = kids[i].pnode;
       if (!n) continue;
       prep(model, n);
-      if (isBranch(n) && n.el.open) st.push(n.el);
+      // The compact tree shows a folded wrapper's children, open or not.
+      if (isBranch(n) && (n.el.open || model.compact && n.cx === "fold")) st.push(n.el);
     }
   }
 }
@@ -113,11 +116,18 @@ function setAll(model, open) {
   tree.classList.toggle("all", open);
   if (open) prepVisible(model, tree);
 }
-// A node and its subtree, two spaces a level, every fold included.
+// A node's children, every one, as the full tree shows them.
+function allKids(n) {
+  var out = [], k = n.el.children;
+  for (var i = 0; i < k.length; i++) if (k[i].pnode) out.push(k[i].pnode);
+  return out;
+}
+// A node and its subtree, two spaces a level, every fold included (and
+// every row the compact tree leaves out).
 export function subtreeText(model, n) {
   var out = [], st = [[n, 0]];
   while (st.length) {
-    var w = st.pop(), k = kidsOf(model, w[0]);
+    var w = st.pop(), k = allKids(w[0]);
     out.push("  ".repeat(w[1]) + labelText(w[0]));
     for (var i = k.length - 1; i >= 0; i--) st.push([k[i], w[1] + 1]);
   }
@@ -135,6 +145,9 @@ export function selectNode(model, scroller, n, opts) {
   if (cur) { cur.el.classList.remove("sel"); cur.lab.removeAttribute("aria-selected"); }
   model.current = n;
   if (!n) return false;
+  // A row the compact tree leaves out (a byte or a permalink can name
+  // one) is shown in the full tree.
+  if (leftOut(model, n)) { setCompact(model, false, false); prepVisible(model, model.tree); }
   openTo(model, n);
   n.el.classList.add("sel"); focusNode(model, n); n.lab.setAttribute("aria-selected", "true");
   if (!opts.noScroll) keepInView(scroller, n.lab, opts.block || "center", opts.once);
@@ -150,17 +163,13 @@ function nodeOf(model, t) {
   }
   return null;
 }
-// A node's children (null: the top level).
-function kidsOf(model, n) {
-  var out = [], k = n ? n.el.children : model.tree.children;
-  for (var i = 0; i < k.length; i++) if (k[i].pnode) out.push(k[i].pnode);
-  return out;
-}
+// A node's children as the tree shows them (null: the top level; the
+// compact tree folds some wrappers away and leaves some rows out).
+function kidsOf(model, n) { return shownKids(model, n); }
 function firstKid(model, n) { var k = kidsOf(model, n); return k.length ? k[0] : null; }
-function sib(n, d) {
-  for (var s = d > 0 ? n.el.nextElementSibling : n.el.previousElementSibling; s;
-       s = d > 0 ? s.nextElementSibling : s.previousElementSibling) if (s.pnode) return s.pnode;
-  return null;
+function sib(model, n, d) {
+  var k = kidsOf(model, shownParent(model, n)), i = k.indexOf(n);
+  return i >= 0 ? k[i + d] || null : null;
 }
 function lastVisible(model, n) {
   while (n && isBranch(n) && n.el.open) { var k = kidsOf(model, n); if (!k.length) break; n = k[k.length - 1]; }
@@ -168,10 +177,10 @@ function lastVisible(model, n) {
 }
 function nextVisible(model, n) {
   if (isBranch(n) && n.el.open) { var c = firstKid(model, n); if (c) return c; }
-  for (var a = n; a; a = a.parent) { var s = sib(a, 1); if (s) return s; }
+  for (var a = n; a; a = shownParent(model, a)) { var s = sib(model, a, 1); if (s) return s; }
   return null;
 }
-function prevVisible(model, n) { var s = sib(n, -1); return s ? lastVisible(model, s) : n.parent; }
+function prevVisible(model, n) { var s = sib(model, n, -1); return s ? lastVisible(model, s) : shownParent(model, n); }
 
 // Mouse and keyboard on the tree, and its Expand all / Collapse all
 // buttons. select: the page's select (the tree, the panel, the byte view
@@ -207,11 +216,11 @@ export function bindTree(model, select) {
       case "ArrowDown": go(nextVisible(model, n)); break;
       case "ArrowUp": go(prevVisible(model, n)); break;
       case "ArrowRight": if (br) { if (!n.el.open) n.el.open = true; else go(firstKid(model, n)); } break;
-      case "ArrowLeft": if (br && n.el.open) n.el.open = false; else go(n.parent); break;
+      case "ArrowLeft": if (br && n.el.open) n.el.open = false; else go(shownParent(model, n)); break;
       case "Home": go(model.nodes[0]); break;
       case "End": var top = kidsOf(model, null); go(lastVisible(model, top[top.length - 1])); break;
       case "Enter": case " ": select(n, { focus: true, block: "nearest" }); if (br) n.el.open = !n.el.open; break;
-      case "*": kidsOf(model, n.parent).forEach(function (s) { if (isBranch(s)) s.el.open = true; }); break;
+      case "*": kidsOf(model, shownParent(model, n)).forEach(function (s) { if (isBranch(s)) s.el.open = true; }); break;
       default: return;
     }
     e.preventDefault();

@@ -95,17 +95,13 @@
       <xsl:when test="@hide = 'yes'"/>
       <!-- A node with no value, as the field template writes it. -->
       <xsl:when test="&no-value-test;">
-        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
-        <xsl:variable name="class" select="&http-status-class;"/>
-        <xsl:variable name="unresolved" select="&unresolved-index;"/>
-        <xsl:variable name="label" select="&no-value-label;"/>
         <xsl:choose>
           <xsl:when test="*[not(@hide='yes')][1]">
             <tree-node data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
               <xsl:attribute name="data-s"/>
-              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-              <tree-label><xsl:value-of select="$label"/></tree-label>
+              <xsl:if test="@name = 'http2.header'"><xsl:call-template name="header-line-class"/></xsl:if>
+              <tree-label><xsl:call-template name="no-value-label"/></tree-label>
               <xsl:call-template name="closed-kids">
                 <!-- Its own part of the window, when the window starts
                      before it (a part cut short at the window's end still
@@ -119,8 +115,8 @@
             <div data-f="{@name}" data-p="{@pos} {@size}">
               <xsl:if test="@value != ''"><xsl:attribute name="data-v"><xsl:value-of select="substring(@value, 1, $value-max + $all * (&value-not-framed-in-window;))"/></xsl:attribute></xsl:if>
               <xsl:attribute name="data-s"/>
-              <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
-              <xsl:value-of select="$label"/>
+              <xsl:if test="@name = 'http2.header'"><xsl:call-template name="header-line-class"/></xsl:if>
+              <xsl:call-template name="no-value-label"/>
             </div>
           </xsl:otherwise>
         </xsl:choose>
@@ -132,6 +128,26 @@
           <xsl:with-param name="away" select="false()"/>
         </xsl:call-template>
       </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A header line's class, and a node with no value's label, as the
+       field template gives them (see tree.xsl): the status class and the
+       dynamic-table reference are worked out for HTTP/2 header lines only,
+       as the variables cost every other node more than its writing. -->
+  <xsl:template name="header-line-class">
+    <xsl:variable name="status" select="number(field[@name = 'http2.headers.status']/@show)"/>
+    <xsl:variable name="class" select="&http-status-class;"/>
+    <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+  </xsl:template>
+
+  <xsl:template name="no-value-label">
+    <xsl:choose>
+      <xsl:when test="@name = 'http2.header'">
+        <xsl:variable name="unresolved" select="&unresolved-index;"/>
+        <xsl:value-of select="&no-value-label;"/>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="&name-label;"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 

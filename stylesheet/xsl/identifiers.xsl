@@ -25,17 +25,36 @@
   <xsl:variable name="id-table" select="exsl:node-set($identifier-table)/id:identifiers"/>
 
   <!-- The rows of the first group that applies to this packet, made once
-       for the header and the title. -->
+       for the header and the title. A packet of two NGAP messages or more
+       (SCTP bundles them) has the rows of each message in a list of its
+       own, whose data-p is that message's place (the script adds its NAS
+       rows there): a message's values read apart from the other's. -->
+  <xsl:variable name="ngap-messages" select="$pkt[$focus = 'ngap']/proto[@name = 'ngap'][count(../proto[@name = 'ngap']) &gt; 1]"/>
   <xsl:variable name="identifier-rows">
     <xsl:if test="$pkt">
-      <xsl:apply-templates select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]/id:row" mode="id"/>
+      <xsl:variable name="rows" select="$id-table/id:group[@focus = $focus or $pkt/proto/@name = @proto][1]/id:row"/>
+      <xsl:for-each select="$ngap-messages">
+        <xsl:variable name="scope" select="."/>
+        <xsl:variable name="own">
+          <xsl:apply-templates select="$rows" mode="id"><xsl:with-param name="scope" select="$scope"/></xsl:apply-templates>
+        </xsl:variable>
+        <xsl:if test="string($own) != ''">
+          <dl class="kv ids" aria-label="Identifiers of NGAP message {position()}" data-p="{@pos} {@size}"><xsl:copy-of select="$own"/></dl>
+        </xsl:if>
+      </xsl:for-each>
+      <xsl:if test="not($ngap-messages)">
+        <xsl:apply-templates select="$rows" mode="id"/>
+      </xsl:if>
     </xsl:if>
   </xsl:variable>
 
   <xsl:template name="identifiers">
-    <xsl:if test="string($identifier-rows) != ''">
-      <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$identifier-rows"/></dl>
-    </xsl:if>
+    <xsl:choose>
+      <xsl:when test="$ngap-messages"><xsl:copy-of select="$identifier-rows"/></xsl:when>
+      <xsl:when test="string($identifier-rows) != ''">
+        <dl class="kv ids" aria-label="Identifiers"><xsl:copy-of select="$identifier-rows"/></dl>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 
   <!-- Every spelling of the filter names in $names (space separated),
@@ -75,6 +94,7 @@
        type). -->
   <xsl:key name="field-by-name" match="field" use="@name"/>
   <xsl:template match="id:row" mode="id">
+    <xsl:param name="scope" select="/.."/>
     <xsl:choose>
       <!-- Most rows name fields that every tshark version spells alike:
            their list is written in place, sparing the result tree of
@@ -84,6 +104,7 @@
           or contains(concat(' ', normalize-space(current()/@names), ' '), concat(' ', @name, ' '))])">
         <xsl:call-template name="id-find">
           <xsl:with-param name="list" select="concat(' ', normalize-space(@names), ' ')"/>
+          <xsl:with-param name="scope" select="$scope"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
@@ -92,6 +113,7 @@
         </xsl:variable>
         <xsl:call-template name="id-find">
           <xsl:with-param name="list" select="string($names)"/>
+          <xsl:with-param name="scope" select="$scope"/>
         </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
@@ -101,6 +123,7 @@
        holds (see spellings). -->
   <xsl:template name="id-find">
     <xsl:param name="list"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:variable name="under" select="string((../@under | @under)[last()])"/>
     <xsl:choose>
@@ -108,6 +131,7 @@
       <xsl:when test="not(@within or @outside or @when)">
         <xsl:for-each select="$pkt">
           <xsl:apply-templates select="$row" mode="id-set">
+            <xsl:with-param name="scope" select="$scope"/>
             <xsl:with-param name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
                 | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
           </xsl:apply-templates>
@@ -131,6 +155,7 @@
             <xsl:variable name="found" select="$pkt[$under != '']/proto/field[@name = $under][not(@hide='yes')]/descendant::field[contains($list, concat(' ', @name, ' '))]
                 | key('field-by-name', str:tokenize(substring($list, 1, $all * ($under = '')), ' '))"/>
             <xsl:apply-templates select="$row" mode="id-set">
+              <xsl:with-param name="scope" select="$scope"/>
               <xsl:with-param name="found" select="$found
                   [not($row/@within) or ancestor::field[contains($w, concat(' ', @name, ' ')) or field[contains($w, concat(' ', @name, '=', @show, ' '))]]]
                   [not($row/@outside) or not(ancestor::field[contains($o, concat(' ', @name, ' ')) or field[contains($o, concat(' ', @name, '=', @show, ' '))]])]"/>
@@ -143,27 +168,33 @@
 
   <!-- A plain row's values: the fields found, at @depth below their
        protocol when the row gives one, or the alternative each CHOICE
-       holds. -->
+       holds; one that shows nothing (a Network Instance of no octets) is
+       none, unless the row reads whole labels. -->
   <xsl:template match="id:row" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:variable name="at" select="$found[not($row/@depth) or count(ancestor::field) - count(ancestor::proto[1]/ancestor::field) = $row/@depth]"/>
     <xsl:call-template name="id-row">
-      <xsl:with-param name="set" select="$at[not($row/@take = 'choice')] | $at[$row/@take = 'choice']/field[not(@hide='yes')][1]"/>
+      <xsl:with-param name="scope" select="$scope"/>
+      <xsl:with-param name="set" select="$at[not($row/@take = 'choice')][string(@show) != '' or $row/@value = 'showname'] | $at[$row/@take = 'choice']/field[not(@hide='yes')][1]"/>
     </xsl:call-template>
   </xsl:template>
 
   <!-- One label and its values: $set in document order, less hidden fields
-       and those of other packets, one link each. Unless $all, a value is
+       and those of other packets (and of other messages than $scope, when
+       given), one link each. Unless $all, a value is
        left out when an earlier one has its show value, or, for values made
        of several fields ($same "text"), reads the same. The context node
        is the table row. -->
   <xsl:template name="id-row">
     <xsl:param name="set"/>
+    <xsl:param name="scope" select="/.."/>
     <xsl:param name="all" select="@all = 'yes'"/>
     <xsl:param name="same" select="'show'"/>
     <xsl:variable name="row" select="."/>
-    <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]"/>
+    <xsl:variable name="vis" select="$set[not(ancestor-or-self::*[@hide='yes'])][count(ancestor::packet[1] | $pkt) = 1]
+        [not($scope) or count(ancestor::proto[@name = 'ngap'][last()] | $scope) = 1]"/>
     <xsl:if test="$vis">
       <div>
         <dt><xsl:value-of select="@label"/></dt>
@@ -212,7 +243,12 @@
        value and length ("1 (22 bits)"), "plmn" a PLMN identity's MCC and
        MNC, "hex" a hex show value in its last $digits digits (tshark
        writes a 36-bit NR cell identity in 16 digits, and labels it in 10
-       or 9 depending on its version); otherwise as tshark shows it. -->
+       or 9 depending on its version), "decimal" a one-byte field's bytes
+       as a decimal number (an SST, which configuration files, NAS and the
+       SBI's JSON write so), "0x" the field's bytes as one hex number (a
+       TEID, written as PFCP writes it, so that one copied finds its
+       peer), "bit-value" a BIT STRING's decimal value alone; otherwise as
+       tshark shows it. -->
   <xsl:template name="id-text">
     <xsl:param name="how"/>
     <xsl:param name="digits" select="0"/>
@@ -221,10 +257,20 @@
         <xsl:value-of select="concat('0x', substring(@show, string-length(@show) - $digits + 1))"/>
       </xsl:when>
       <xsl:when test="$how = 'show'"><xsl:value-of select="@show"/></xsl:when>
+      <xsl:when test="$how = 'decimal' and string-length(@value) = 2 and translate(@value, '0123456789abcdef', '') = ''">
+        <xsl:value-of select="16 * string-length(substring-before('0123456789abcdef', substring(@value, 1, 1)))
+            + string-length(substring-before('0123456789abcdef', substring(@value, 2, 1)))"/>
+      </xsl:when>
+      <xsl:when test="$how = '0x' and @value != '' and translate(@value, '0123456789abcdef', '') = ''">
+        <xsl:value-of select="concat('0x', @value)"/>
+      </xsl:when>
       <xsl:when test="$how = 'showname'"><xsl:value-of select="@showname"/></xsl:when>
       <xsl:when test="$how = 'bits' and contains(@showname, 'decimal value ') and contains(@showname, '[bit length ')">
         <xsl:value-of select="concat(substring-before(substring-after(@showname, 'decimal value '), ']'), ' (',
             substring-before(substring-after(@showname, '[bit length '), ','), ' bits)')"/>
+      </xsl:when>
+      <xsl:when test="$how = 'bit-value' and contains(@showname, 'decimal value ')">
+        <xsl:value-of select="substring-before(substring-after(@showname, 'decimal value '), ']')"/>
       </xsl:when>
       <xsl:when test="$how = 'plmn' and field[substring(@name, string-length(@name) - 3) = '.mcc']"><xsl:call-template name="plmn-text"/></xsl:when>
       <xsl:otherwise><xsl:call-template name="id-value"/></xsl:otherwise>
@@ -284,8 +330,10 @@
   <!-- NGAP: the message in the PDU's value, with the PDU's kind. -->
   <xsl:template match="id:row[@build = 'ngap-message']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:variable name="row" select="."/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[count(ancestor::field) - count(ancestor::proto[1]/ancestor::field) = $row/@depth]/field[1]"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -304,7 +352,9 @@
        field: 1 a SUCI, 2 a 5G-GUTI. -->
   <xsl:template match="id:row[@build = 'suci']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = '1']/parent::field"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -312,7 +362,9 @@
 
   <xsl:template match="id:row[@build = '5g-guti']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = '2']/parent::field"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -358,6 +410,72 @@
     </xsl:for-each>
   </xsl:template>
 
+  <!-- The SUPI a SUCI of the null scheme holds in clear: "imsi-" with the
+       MCC, the MNC and the MSIN, a link to the MSIN. -->
+  <xsl:template match="id:row[@build = 'suci-supi']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:param name="scope"/>
+    <xsl:variable name="scheme-names">
+      <xsl:call-template name="spellings"><xsl:with-param name="names" select="'nas-5gs.mm.suci.scheme_id nas-5gs.mm.suci.msin'"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="list" select="string($scheme-names)"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
+      <xsl:with-param name="set" select="$found[@show = '1']/parent::field[field[contains($list, concat(' ', @name, ' '))][contains(@name, 'scheme_id')][@show = '0']]
+          /field[contains($list, concat(' ', @name, ' '))][contains(@name, '.msin')][translate(@show, '0123456789', '') = '']"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="id:row[@build = 'suci-supi']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:variable name="mcc"><xsl:for-each select="../field[substring(@name, string-length(@name) - 3) = '.mcc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+      <xsl:variable name="mnc"><xsl:for-each select="../field[substring(@name, string-length(@name) - 3) = '.mnc'][1]"><xsl:call-template name="paren-tail"/></xsl:for-each></xsl:variable>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text" select="concat('imsi-', substring(concat('00', $mcc), string-length($mcc)), $mnc, @show)"/>
+      </xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- NAS: an S-NSSAI as "SST 1 SD 19cde1", from its SST and the SD
+       beside it, each a link; one that reads the same as an earlier one is
+       left out. -->
+  <xsl:template match="id:row[@build = 'nas-s-nssai']" mode="id-set">
+    <xsl:param name="found"/>
+    <xsl:param name="scope"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
+      <xsl:with-param name="set" select="$found"/>
+      <xsl:with-param name="same" select="'text'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template match="id:row[@build = 'nas-s-nssai']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:text>SST </xsl:text>
+      <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+      <xsl:for-each select="following-sibling::field[1][contains(@name, 'mm_sd') or substring(@name, string-length(@name) - 2) = '.sd']">
+        <xsl:text> SD </xsl:text>
+        <xsl:call-template name="id-link"><xsl:with-param name="text" select="@value"/></xsl:call-template>
+      </xsl:for-each>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- HTTP/2: the service the path names ("/nausf-auth/v1/..."), with the
+       NF that offers it: "AUSF (nausf-auth)". -->
+  <xsl:template match="id:row[@build = 'sbi-service']" mode="id-one">
+    <xsl:param name="field"/>
+    <xsl:for-each select="$field">
+      <xsl:variable name="service" select="substring-before(concat(substring-after(@show, '/'), '/'), '/')"/>
+      <xsl:variable name="nf" select="substring-before(substring($service, 2), '-')"/>
+      <xsl:call-template name="id-link">
+        <xsl:with-param name="text" select="concat(translate($nf, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), substring(' (', 1, 2 * ($nf != '')),
+            $service, substring(')', 1, $nf != ''))"/>
+      </xsl:call-template>
+    </xsl:for-each>
+  </xsl:template>
+
   <!-- A value made of parts (id:part children of the row): for each part,
        @before and then every field of its names inside the value, each a
        link that reads as the part's @value says. A part with no field is
@@ -365,7 +483,9 @@
        all="yes". -->
   <xsl:template match="id:row[@build = 'parts']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found"/>
       <xsl:with-param name="same" select="'text'"/>
     </xsl:call-template>
@@ -401,7 +521,9 @@
        spare bits left out. An IE with none set is not listed. -->
   <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field[field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))]]"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
@@ -410,6 +532,7 @@
   <!-- tshark 4.0 shows a set flag as 1, later versions as True. -->
   <xsl:template match="id:row[@build = 'pfcp-flags']" mode="id-one">
     <xsl:param name="field"/>
+    <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field/field[@unmaskedvalue][@show = '1' or @show = 'True'][not(contains(@name, '.spare'))][contains(@showname, ' = ')]">
       <xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
       <xsl:variable name="flag" select="substring-after(@showname, ' = ')"/>
@@ -417,64 +540,114 @@
         <xsl:with-param name="text" select="concat(substring-before($flag, ': '), substring($flag, 1, $all * not(contains($flag, ': '))))"/>
       </xsl:call-template>
     </xsl:for-each>
+    <xsl:for-each select="$field"><xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template></xsl:for-each>
   </xsl:template>
 
-  <!-- PFCP: the IEs of type @ie, the parents of their IE type fields. -->
+  <!-- The rule a PFCP IE (the context node) belongs to, when the row
+       names one (@of, labelled @of-label): the field of that name in the
+       nearest grouped IE around it that has one. -->
+  <xsl:template name="pfcp-rule-of">
+    <xsl:param name="row"/>
+    <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">
+      <xsl:value-of select="concat(' (', $row/@of-label, ' ')"/>
+      <xsl:call-template name="id-link"/>
+      <xsl:text>)</xsl:text>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- PFCP: the IEs of type @ie, the parents of their IE type fields.
+       Two that read the same (the UE's address as the source of two
+       PDRs' packets) are listed once. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found[@show = current()/@ie]/parent::field"/>
-      <xsl:with-param name="all" select="true()"/>
+      <xsl:with-param name="same" select="'text'"/>
     </xsl:call-template>
   </xsl:template>
 
-  <!-- A PFCP IE: its own summary after "F-TEID : " when tshark wrote one,
-       else its addresses (with the S/D flag of a UE IP address) or CHOOSE
-       for an F-TEID the UP function is to allocate. -->
+  <!-- A PFCP IE, each part a link to the named field it comes from (tshark
+       names the IE itself not at all, so it offers no filter): the SEID
+       or TEID ("SEID: 0x..."), then its addresses ("IPv4 198.51.100.20";
+       a UE IP address bare, with its S/D flag), or CHOOSE for an F-TEID
+       the UP function is to allocate. An IE of none of these (Node ID,
+       Failed Rule ID) reads as tshark sums it up after "Node ID : ", a
+       link to its last named field with a value. -->
   <xsl:template match="id:row[@build = 'pfcp-ie']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:variable name="row" select="."/>
     <xsl:for-each select="$field">
-      <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
-      <xsl:variable name="addr" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6' or @name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6']"/>
-      <xsl:variable name="text">
-        <xsl:choose>
-          <xsl:when test="$own != ''"><xsl:value-of select="$own"/></xsl:when>
-          <xsl:otherwise>
-            <xsl:for-each select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid']"><xsl:call-template name="id-value"/><xsl:if test="$addr">, </xsl:if></xsl:for-each>
-            <xsl:for-each select="$addr"><xsl:if test="position() &gt; 1">, </xsl:if><xsl:value-of select="@show"/></xsl:for-each>
-            <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$addr]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
-            <xsl:for-each select="field[@name='pfcp.f_teid_flags.ch'][@show = '1']">CHOOSE<xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">, Choose Id <xsl:value-of select="@show"/></xsl:for-each></xsl:for-each>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:variable>
-      <xsl:call-template name="id-link"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
-      <!-- The rule the IE belongs to (@of, named @of-label): the field of
-           that name in the nearest grouped IE around it that has one. -->
-      <xsl:for-each select="ancestor::field[field/field[@name = $row/@of]][1]/field/field[@name = $row/@of][1]">
-        <xsl:value-of select="concat(' (', $row/@of-label, ' ')"/>
-        <xsl:call-template name="id-link"/>
-        <xsl:text>)</xsl:text>
-      </xsl:for-each>
+      <xsl:variable name="id" select="field[@name='pfcp.seid' or @name='pfcp.f_teid.teid' or @name='pfcp.outer_hdr_creation.teid']"/>
+      <xsl:variable name="ue" select="field[@name='pfcp.ue_ip_addr_ipv4' or @name='pfcp.ue_ip_addr_ipv6']"/>
+      <xsl:variable name="addr" select="$ue | field[@name='pfcp.f_teid.ipv4_addr' or @name='pfcp.f_teid.ipv6_addr' or @name='pfcp.f_seid.ipv4' or @name='pfcp.f_seid.ipv6'
+          or @name='pfcp.outer_hdr_creation.ipv4' or @name='pfcp.outer_hdr_creation.ipv6']"/>
+      <xsl:variable name="choose" select="field[@name='pfcp.f_teid_flags.ch'][@show = '1' or @show = 'True']"/>
+      <xsl:choose>
+        <xsl:when test="$id or $addr or $choose">
+          <xsl:for-each select="$id">
+            <xsl:value-of select="concat(substring-before(@showname, ': '), ': ')"/>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+          </xsl:for-each>
+          <xsl:for-each select="$addr">
+            <xsl:if test="position() &gt; 1 or $id">, </xsl:if>
+            <xsl:if test="not($ue)"><xsl:value-of select="concat('IPv', substring(@name, string-length(@name) - string-length(substring-after(@name, 'ipv')) + 1, 1), ' ')"/></xsl:if>
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+          </xsl:for-each>
+          <xsl:for-each select="field[@name='pfcp.ue_ip_address_flag.sd'][$ue]"> (<xsl:call-template name="id-value"/>)</xsl:for-each>
+          <xsl:for-each select="$choose[not($id)]">
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="'CHOOSE'"/></xsl:call-template>
+            <xsl:for-each select="../field[@name='pfcp.f_teid.choose_id']">
+              <xsl:text>, Choose Id </xsl:text>
+              <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+            </xsl:for-each>
+          </xsl:for-each>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:variable name="own" select="substring-after(@show, ' : ')"/>
+          <xsl:for-each select="(field[@name != '' and @show != ''][not(@name = 'pfcp.ie_type' or @name = 'pfcp.ie_len')] | .)[last()]">
+            <xsl:call-template name="id-link"><xsl:with-param name="text" select="$own"/></xsl:call-template>
+          </xsl:for-each>
+        </xsl:otherwise>
+      </xsl:choose>
+      <xsl:call-template name="pfcp-rule-of"><xsl:with-param name="row" select="$row"/></xsl:call-template>
     </xsl:for-each>
   </xsl:template>
 
   <!-- HTTP/2: each :method with the :path of its stream, two links. -->
   <xsl:template match="id:row[@build = 'request-line']" mode="id-set">
     <xsl:param name="found"/>
+    <xsl:param name="scope"/>
     <xsl:call-template name="id-row">
+      <xsl:with-param name="scope" select="$scope"/>
       <xsl:with-param name="set" select="$found"/>
       <xsl:with-param name="all" select="true()"/>
     </xsl:call-template>
   </xsl:template>
 
+  <!-- A stream whose :path is an entry of HPACK's dynamic table that an
+       earlier packet set has no path here: the line says so, naming the
+       entries it could be, each a link to its header line. -->
   <xsl:template match="id:row[@build = 'request-line']" mode="id-one">
     <xsl:param name="field"/>
     <xsl:for-each select="$field">
       <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
-      <xsl:for-each select="ancestor::field[@name='http2.stream'][1]//field[@name='http2.headers.path'][1]">
+      <xsl:variable name="stream" select="ancestor::field[@name='http2.stream'][1]"/>
+      <xsl:for-each select="$stream//field[@name='http2.headers.path'][1]">
         <xsl:text> </xsl:text>
         <xsl:call-template name="id-link"><xsl:with-param name="text" select="@show"/></xsl:call-template>
+      </xsl:for-each>
+      <xsl:for-each select="$stream[not(.//field[@name='http2.headers.path'])]//field[@name = 'http2.header'][field[@name = 'http2.header.name']/@show = '&lt;unknown&gt;']
+          /field[@name = 'http2.header.index'][@show &gt; 61]">
+        <xsl:choose>
+          <xsl:when test="position() = 1">, path in the dynamic table: index </xsl:when>
+          <xsl:otherwise> or </xsl:otherwise>
+        </xsl:choose>
+        <xsl:for-each select="..">
+          <xsl:call-template name="id-link"><xsl:with-param name="text" select="field[@name = 'http2.header.index']/@show"/></xsl:call-template>
+        </xsl:for-each>
+        <xsl:if test="position() = last()">, set by an earlier packet</xsl:if>
       </xsl:for-each>
     </xsl:for-each>
   </xsl:template>
@@ -500,6 +673,18 @@
         <xsl:with-param name="text" select="field[starts-with(@name, 'json.value.')][1]/@show"/>
       </xsl:call-template>
     </xsl:for-each>
+  </xsl:template>
+
+  <!-- Members of the top object of a JSON body tshark decoded (under the
+       HTTP/2 protocol, no part of a stream) whose key is @key: their
+       values, each once. A path of children, not a walk: a large body has
+       thousands of fields. -->
+  <xsl:template match="id:row[@build = 'json-key']" mode="id">
+    <xsl:variable name="k" select="string(@key)"/>
+    <xsl:call-template name="id-row">
+      <xsl:with-param name="set" select="$pkt/proto[@name = 'http2']/proto[@name = 'json']/field[@name = 'json.object']/field[@name = 'json.member'][@show = $k]
+          /field[starts-with(@name, 'json.value.')][1]"/>
+    </xsl:call-template>
   </xsl:template>
 
   <!-- The header identifier table (stylesheet/identifiers.xml), put in by

@@ -55,6 +55,10 @@
           <xsl:for-each select="field[@name='http2.streamid']">[<xsl:value-of select="@show"/>]</xsl:for-each>
           <xsl:variable name="tail" select="substring-after(substring-after($s, ', Length '), ', ')"/>
           <xsl:if test="$tail != ''"><xsl:value-of select="concat(' ', $tail)"/></xsl:if>
+          <!-- tshark keeps 239 characters of a label and marks no cut: a
+               label that long ends with an ellipsis here (the Request
+               line has the whole path). -->
+          <xsl:if test="string-length(@showname) &gt;= $label-max">&#x2026;</xsl:if>
         </xsl:for-each>
       </xsl:when>
       <xsl:when test="$focus != ''">
@@ -65,6 +69,9 @@
       <xsl:otherwise>Packet</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
+
+  <!-- The longest label tshark writes (ITEM_LABEL_LENGTH less its NUL). -->
+  <xsl:variable name="label-max" select="239"/>
 
   <!-- "Message Type: PFCP Heartbeat Request (1)" gives "PFCP Heartbeat Request". -->
   <xsl:template name="enum-text">
@@ -141,12 +148,29 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- pkt2html replaces each byte of the PDML that is not UTF-8 by U+FFFD
+       before rendering, and says how many it replaced in a processing
+       instruction after the root element: the page says so, since the
+       packet's text then differs from its bytes there. -->
+  <xsl:template name="repair-note">
+    <xsl:for-each select="/processing-instruction('pkt2html-utf8-repair')[1]">
+      <xsl:variable name="n" select="substring-before(substring-after(., 'replaced=&quot;'), '&quot;')"/>
+      <xsl:variable name="many" select="$n != 1"/>
+      <p class="nm" role="note">
+        <xsl:value-of select="concat('The decode held ', $n, substring(' bytes that are', 1, 15 * $many),
+                              substring(' byte that is', 1, 13 * not($many)),
+                              ' not UTF-8, shown as &#xFFFD;; the bytes pane shows the packet&#x2019;s own bytes.')"/>
+      </p>
+    </xsl:for-each>
+  </xsl:template>
+
   <xsl:template name="no-packet">
     <header class="hd">
       <h1>No packet matched</h1>
       <p class="nm">The decoder produced no packet for this request: the display filter matched nothing,
         or the capture was empty. Check the interface type and port given for this packet
         (N1/N2 decode as NGAP, N4 as PFCP, other interfaces as HTTP/2 on the given TCP port).</p>
+      <xsl:call-template name="repair-note"/>
       <dl class="kv">
         <div><dt>Route tried</dt><dd id="routeTried">
           <xsl:value-of select="$route"/>
@@ -192,6 +216,7 @@
           <xsl:for-each select=".//field[@name='_ws.expert.message'][1]">: <bdi><xsl:value-of select="@show"/></bdi></xsl:for-each>
         </p>
       </xsl:for-each>
+      <xsl:call-template name="repair-note"/>
       <xsl:call-template name="identifiers"/>
       <dl class="kv">
         <xsl:if test="string($src) != ''">
@@ -205,11 +230,25 @@
           <xsl:when test="contains($time/@showname, ': ')"><xsl:value-of select="substring-after($time/@showname, ': ')"/></xsl:when>
           <xsl:otherwise><xsl:value-of select="$time/@show"/></xsl:otherwise>
         </xsl:choose></dd></div>
+        <!-- The datagram as the caller passed it, then what else the
+             capture counts: the IP header's total length where it says
+             otherwise, the cooked header pkt2html puts in front. -->
+        <xsl:variable name="frame-len" select="$frame/field[@name='frame.len']/@show"/>
+        <xsl:variable name="link" select="$pkt/proto[@name='sll'][1]/@size"/>
+        <xsl:variable name="datagram" select="$frame-len - sum($link)"/>
         <div><dt>Length</dt><dd>
-          <xsl:value-of select="$frame/field[@name='frame.len']/@show"/> bytes<xsl:if
-            test="$ip/field[@name='ip.len']"> (IP <xsl:value-of select="$ip/field[@name='ip.len']/@show"/>)</xsl:if>
+          <xsl:value-of select="concat($datagram, ' bytes')"/>
+          <xsl:for-each select="$ip/field[@name='ip.len'][@show != $datagram]">, IP total length <xsl:value-of select="@show"/></xsl:for-each>
+          <xsl:if test="$link"> (<xsl:value-of select="$frame-len"/> with the cooked header)</xsl:if>
         </dd></div>
-        <div><dt>Protocols</dt><dd><xsl:value-of select="$frame/field[@name='frame.protocols']/@show"/></dd></div>
+        <!-- The protocols above the capture's own layers, each once; the
+             tree's Frame has tshark's whole list. -->
+        <div><dt>Protocols</dt><dd>
+          <xsl:for-each select="set:distinct(str:tokenize($frame/field[@name='frame.protocols']/@show, ':')[. != 'sll' and . != 'ethertype'])">
+            <xsl:if test="position() &gt; 1">:</xsl:if>
+            <xsl:value-of select="."/>
+          </xsl:for-each>
+        </dd></div>
         <div><dt>Expert</dt><dd class="ex">
           <xsl:if test="$n-err"><span class="se"><xsl:value-of select="$n-err"/> error<xsl:if test="$n-err != 1">s</xsl:if></span></xsl:if>
           <xsl:if test="$n-warn"><span class="sw"><xsl:value-of select="$n-warn"/> warning<xsl:if test="$n-warn != 1">s</xsl:if></span></xsl:if>
@@ -231,6 +270,7 @@
         <span class="sp"></span>
         <button type="button" id="expandAll">Expand all</button>
         <button type="button" id="collapseAll">Collapse all</button>
+        <button type="button" id="compactView" aria-pressed="false">Compact view</button>
       </div>
       <section class="tp" aria-label="Packet details">
         <div id="tree" class="t" data-len="{$caplen}" data-link="{$link-len}">

@@ -76,18 +76,34 @@
            is all there is, and data-s says the value is empty. PFCP IEs
            are such nodes; they open by their own rule. -->
       <xsl:when test="&no-value-test;">
-        <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
-             its status's class (see outcomes.xsl). -->
-        <xsl:variable name="status" select="number(self::*[@name = 'http2.header']/field[@name = 'http2.headers.status']/@show)"/>
-        <xsl:variable name="class" select="&http-status-class;"/>
-        <xsl:variable name="unresolved" select="&unresolved-index;"/>
-        <xsl:call-template name="node">
-          <xsl:with-param name="o" select="$o"/>
-          <xsl:with-param name="open" select="$open"/>
-          <xsl:with-param name="away" select="$away"/>
-          <xsl:with-param name="label" select="&no-value-label;"/>
-          <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
-        </xsl:call-template>
+        <xsl:choose>
+          <!-- An HTTP/2 header line "Header: :status: 404 Not Found" takes
+               its status's class (see outcomes.xsl), and one that refers
+               to an entry an earlier packet set says so. Worked out for
+               header lines only: the variables cost every other node with
+               no value more than its writing. -->
+          <xsl:when test="@name = 'http2.header'">
+            <xsl:variable name="status" select="number(field[@name = 'http2.headers.status']/@show)"/>
+            <xsl:variable name="class" select="&http-status-class;"/>
+            <xsl:variable name="unresolved" select="&unresolved-index;"/>
+            <xsl:call-template name="node">
+              <xsl:with-param name="o" select="$o"/>
+              <xsl:with-param name="open" select="$open"/>
+              <xsl:with-param name="away" select="$away"/>
+              <xsl:with-param name="label" select="&no-value-label;"/>
+              <xsl:with-param name="extra" select="$no-show-extra[$class = ''] | $status-extras[@class = $class]"/>
+            </xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="node">
+              <xsl:with-param name="o" select="$o"/>
+              <xsl:with-param name="open" select="$open"/>
+              <xsl:with-param name="away" select="$away"/>
+              <xsl:with-param name="label" select="&name-label;"/>
+              <xsl:with-param name="extra" select="$no-show-extra"/>
+            </xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="field-other">
@@ -130,15 +146,6 @@
          F-SEID or UE IP address opens at any depth; other IEs, and flag
          fields whose children are all bits, stay folded. -->
     <xsl:variable name="pfcp-ie" select="$focus = 'pfcp' and @name = '' and field[@name = 'pfcp.ie_type']"/>
-    <!-- Whether the node starts open, after those rules. -->
-    <xsl:variable name="pfcp-open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
-        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
-    <!-- Label: showname, else show, else the filter name (the show value
-         as a node the predicate leaves out when there is a showname, so
-         that a body's worth of it is not copied for nothing). -->
-    <xsl:variable name="label" select="concat(@showname,
-        @show[string(../@showname) = ''],
-        substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
     <!-- The value: the unmasked bytes of a bit field, else the bytes. Kept
          as the attribute node and its length as a number: these fields
          include payloads and bodies of tens of kilobytes, and libxslt
@@ -171,32 +178,20 @@
          from the frame; otherwise the whole hex goes into a hidden text
          node, which Chromium reads far faster than a long attribute. -->
     <xsl:variable name="long" select="$hex and $v-len &gt; 64 and not($in-frame)"/>
-    <xsl:variable name="long-hex" select="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
-        and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"/>
-    <!-- How many hex digits of the value go in data-v: a prefix where the
-         page reads the bytes from the frame, all of them where the frame's
-         bytes there are not the value; otherwise as described above, and
-         inside a node past the frame only a hex show value's. The
-         frame's bytes are compared with $v, which for a bit field is its
-         unmasked value, rather than with @value as frame-bytes-differ
-         does. -->
-    <xsl:variable name="value-room" select="$in-frame * $frame-value-max
-        + $all * ($in-frame and $v-len &gt; $frame-value-max
-                  and @pos + @size &lt;= $frame-len
-                  and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
-                       or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
-        + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex)"/>
-    <!-- Expert items carry their severity as a class: from the severity
-         field, else from the "(Error/...)" in the label. -->
-    <xsl:variable name="severity" select="string(field[@name='_ws.expert.severity']/@show)"/>
-    <xsl:variable name="severity-word" select="substring-before(substring-after(@showname, '('), '/')"/>
-    <xsl:variable name="class" select="substring(concat(
-        substring-before(substring-after($severity-classes, concat(' ', $severity, '=')), ' '),
-        substring-before(substring-after($severity-classes, concat(' ', $severity-word, '=')), ' '),
-        'sc'), 1, 2 * (@name = '_ws.expert'))"/>
     <xsl:variable name="extra">
       <x>
-        <xsl:if test="$class != ''"><xsl:attribute name="class"><xsl:value-of select="$class"/></xsl:attribute></xsl:if>
+        <!-- Expert items carry their severity as a class: from the
+             severity field, else from the "(Error/...)" in the label,
+             else "sc". Worked out only for them, as every other field of
+             this kind would pay for it. -->
+        <xsl:if test="@name = '_ws.expert'">
+          <xsl:attribute name="class">
+            <xsl:value-of select="substring(concat(
+                substring-before(substring-after($severity-classes, concat(' ', field[@name='_ws.expert.severity']/@show, '=')), ' '),
+                substring-before(substring-after($severity-classes, concat(' ', substring-before(substring-after(@showname, '('), '/'), '=')), ' '),
+                'sc'), 1, 2)"/>
+          </xsl:attribute>
+        </xsl:if>
         <!-- A cause or an outcome carries its class (see outcome in outcomes.xsl); a
              cheap test of the name first, as this runs for every field
              of this kind. -->
@@ -210,15 +205,35 @@
         <xsl:if test="$hex"><xsl:attribute name="data-h"/></xsl:if>
         <xsl:if test="not($hex or $show-in-label or $quoted)"><xsl:attribute name="data-s"><xsl:value-of select="@show"/></xsl:attribute></xsl:if>
         <xsl:if test="$quoted"><i class="s"><xsl:value-of select="@show"/></i></xsl:if>
-        <xsl:if test="$long-hex"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
+        <xsl:if test="$long and not(not($away) and $carried and count(. | $payload) != 1 and @pos &gt;= $payload-pos
+            and substring($payload-hex, 2 * (@pos - $payload-pos) + 1, $v-len) = $v)"><i class="x"><xsl:value-of select="$v"/></i></xsl:if>
       </x>
     </xsl:variable>
     <xsl:call-template name="node">
       <xsl:with-param name="o" select="$o"/>
       <xsl:with-param name="away" select="$away"/>
-      <xsl:with-param name="open" select="$pfcp-open"/>
-      <xsl:with-param name="label" select="$label"/>
-      <xsl:with-param name="data-v" select="substring($v, 1, $value-room)"/>
+      <!-- Whether the node starts open, after the PFCP rules above. -->
+      <xsl:with-param name="open" select="$open and not($pfcp-ie) and not($focus = 'pfcp' and not(*[not(@hide='yes')][not(@unmaskedvalue)]))
+        or $pfcp-ie and (field[@name = ''] or contains(' 21 57 93 ', concat(' ', field[@name = 'pfcp.ie_type']/@show, ' ')))"/>
+      <!-- Label: showname, else show, else the filter name (the show value
+           as a node the predicate leaves out when there is a showname, so
+           that a body's worth of it is not copied for nothing). -->
+      <xsl:with-param name="label" select="concat(@showname,
+          @show[string(../@showname) = ''],
+          substring(@name, 1, $all * (string(@showname) = '' and string(@show) = '')))"/>
+      <!-- How many hex digits of the value go in data-v: a prefix where the
+           page reads the bytes from the frame, all of them where the frame's
+           bytes there are not the value; otherwise as described above, and
+           inside a node past the frame only a hex show value's. The
+           frame's bytes are compared with $v, which for a bit field is its
+           unmasked value, rather than with @value as frame-bytes-differ
+           does. -->
+      <xsl:with-param name="data-v" select="substring($v, 1, $in-frame * $frame-value-max
+          + $all * ($in-frame and $v-len &gt; $frame-value-max
+                    and @pos + @size &lt;= $frame-len
+                    and (2 * @pos + $v-len &lt;= 512 and substring($frame-head, 2 * @pos + 1, $v-len) != $v
+                         or 2 * @pos + $v-len &gt; 512 and substring($frame-hex, 2 * @pos + 1, $v-len) != $v))
+          + not($in-frame) * ($unframed-value-max + $all * ((not($carried) or $hex) and not($long))) * (not($away) or $hex))"/>
       <xsl:with-param name="extra" select="exsl:node-set($extra)/x"/>
     </xsl:call-template>
   </xsl:template>
@@ -242,27 +257,26 @@
     <xsl:param name="label" select="@showname"/>
     <xsl:param name="data-v" select="substring(@value, 1, $value-max * not($away) + $all * (not($away) and &value-not-framed;))"/>
     <xsl:param name="extra"/>
-    <xsl:variable name="kids" select="*[not(@hide='yes')]"/>
     <xsl:choose>
-      <xsl:when test="$kids">
+      <xsl:when test="*[not(@hide='yes')][1]">
         <tree-node data-f="{@name}" data-p="{@pos} {@size}">
           <xsl:if test="$open"><xsl:attribute name="open"/></xsl:if>
           <xsl:if test="$data-v != ''"><xsl:attribute name="data-v"><xsl:value-of select="$data-v"/></xsl:attribute></xsl:if>
           <xsl:if test="$extra"><xsl:copy-of select="$extra/@*"/></xsl:if>
           <tree-label><xsl:value-of select="$label"/><xsl:if test="$extra"><xsl:copy-of select="$extra/*"/></xsl:if></tree-label>
-          <xsl:variable name="kids-away" select="$away or @pos + @size &gt; $frame-len"/>
           <xsl:choose>
             <!-- General information's fields have a template of their own. -->
-            <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="$kids"/></xsl:when>
-            <xsl:when test="$o &gt; 1 or $open and count($kids[*[not(@hide='yes')]]) = 1">
-              <xsl:apply-templates select="$kids">
+            <xsl:when test="self::proto[@name = 'geninfo']"><xsl:apply-templates select="*[not(@hide='yes')]"/></xsl:when>
+            <xsl:when test="$o &gt; 1 or $open and count(*[not(@hide='yes')][*[not(@hide='yes')]]) = 1">
+              <xsl:apply-templates select="*[not(@hide='yes')]">
                 <xsl:with-param name="o" select="$o - 1"/>
                 <xsl:with-param name="open" select="true()"/>
-                <xsl:with-param name="away" select="$kids-away"/>
+                <xsl:with-param name="away" select="$away or @pos + @size &gt; $frame-len"/>
               </xsl:apply-templates>
             </xsl:when>
-            <xsl:when test="$kids-away"><xsl:apply-templates select="$kids" mode="closed-away"/></xsl:when>
-            <xsl:otherwise><xsl:apply-templates select="$kids" mode="closed"/></xsl:otherwise>
+            <xsl:when test="$away or @pos + @size &gt; $frame-len"><xsl:apply-templates select="*" mode="closed-away"/></xsl:when>
+            <!-- The closed modes take hidden children too (they write nothing). -->
+            <xsl:otherwise><xsl:apply-templates select="*" mode="closed"/></xsl:otherwise>
           </xsl:choose>
         </tree-node>
       </xsl:when>

@@ -107,7 +107,8 @@ describe('the focus is never lost', () => {
   test('after Collapse all, Tab from the toolbar reaches a visible row', () => withPage('pfcp-session-establishment-request', 'light', async (page) => {
     await page.locator(css('#tree [data-f="pfcp.f_teid.teid"]')).first().click();
     await page.click(css('#collapseAll'));
-    await page.focus(css('#collapseAll'));
+    // The toolbar's last control, then the tree.
+    await page.focus(css('#compactView'));
     await page.keyboard.press('Tab');
     assert.deepEqual(await page.evaluate(() => ({ role: document.activeElement.getAttribute('role'), visible: document.activeElement.checkVisibility() })),
       { role: 'treeitem', visible: true });

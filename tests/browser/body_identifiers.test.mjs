@@ -17,7 +17,9 @@ import { css, idOf } from './lib/dom.mjs';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-bodyids-'));
 const NAMES = ['http2-sm-context-data-only', 'http2-problem-data-only', 'http2-server-error-data-only', 'http2-data-only',
   'ngap-uplink-nas-ciphered', 'ngap-uplink-nas-identity-response', 'ngap-trailing-bytes', 'ngap-ng-setup-request',
-  'http2-connection-second', 'http2-problem-json'];
+  'http2-connection-second', 'http2-problem-json', 'ngap-downlink-nas-null-ciphered-registration-accept',
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject', 'http2-body-keys-data-only', 'ngap-two-messages',
+  'http2-path-from-dynamic-table', 'http2-long-number-array'];
 const files = {};
 let browser;
 
@@ -70,7 +72,23 @@ describe('identifiers of a body the page decoded', () => {
     assert.doesNotMatch(await page.title(), /failure/i);
   }));
 
-  test('a body without identifiers adds nothing', () => withPage('http2-data-only', async (page) => {
+  test('keys in any case; a zero or empty placeholder is no value; values that differ are all listed, shallowest first', () => withPage('http2-body-keys-data-only', async (page) => {
+    assert.deepEqual(await header(page), [
+      ['SUPI', 'imsi-001010000000001'],
+      ['DNN', 'internet, ims'],
+      ['PDU session ID', 'imsi-001010000000001-5'],
+    ]);
+    await page.locator('.ids .il').filter({ hasText: /^ims$/ }).click();
+    assert.equal(await litText(page), '"dnn":"ims"');
+  }));
+
+  test('an authentication request\'s serving network name, selecting its member', () => withPage('http2-data-only', async (page) => {
+    assert.deepEqual(await header(page), [['Serving network name', '5G:mnc001.mcc001.3gppnetwork.org']]);
+    await page.locator('.ids .il').click();
+    assert.equal(await litText(page), '"servingNetworkName":"5G:mnc001.mcc001.3gppnetwork.org"');
+  }));
+
+  test('a body without identifiers adds nothing', () => withPage('http2-long-number-array', async (page) => {
     assert.equal(await page.locator('.ids').count(), 0);
   }));
 });
@@ -125,6 +143,39 @@ describe('ciphered NAS', () => {
       assert.equal((await byteView(page)).hex, bytes, text);
     }
   }));
+  // Under the null cipher the plain message follows the 7-octet security
+  // header: the page names it, says where it read it, and selects those bytes.
+  const nullCiphered = [
+    ['ngap-downlink-nas-null-ciphered-registration-accept', 'SQN 2: Registration accept (0x42)', '7e0042'],
+    ['ngap-downlink-nas-null-ciphered-pdu-session-reject', 'SQN 3: DL NAS transport (0x68), PDU session establishment reject (0xc3)', '7e0068'],
+  ];
+  for (const [name, says, starts] of nullCiphered) {
+    test(`${name}: the message read from the bytes after the security header`, () => withPage(name, async (page) => {
+      const row = page.locator('.ids > div', { has: page.locator('dt', { hasText: /^NAS$/ }) });
+      assert.equal(await row.locator('dd').textContent(),
+        `integrity protected and ciphered, ${says}, read from the bytes after the security header, which are null-ciphered or ciphered`);
+      await row.locator('.il').nth(2).click();
+      assert.ok((await byteView(page)).hex.startsWith(starts), 'the link selects the bytes it was read from');
+    }));
+  }
+  // SCTP bundles two NGAP messages: each message's values in a list of
+  // its own, its NAS row with them, the second SQN too; the header's
+  // protocols each once, after the capture's own layers.
+  test('two NGAP messages in one packet: the identifiers of each apart, each NAS message in its own', () => withPage('ngap-two-messages', async (page) => {
+    const lists = await page.locator('dl.ids').evaluateAll((ls) => ls.map((l) => [l.getAttribute('aria-label'),
+      [...l.children].map((d) => [d.querySelector('dt').textContent, d.querySelector('dd').textContent])]));
+    const read = ', read from the bytes after the security header, which are null-ciphered or ciphered';
+    assert.deepEqual(lists, [
+      ['Identifiers of NGAP message 1', [['Procedure', 'id-DownlinkNASTransport (4)'], ['Message', 'DownlinkNASTransport (initiatingMessage)'],
+        ['AMF UE NGAP ID', '4097'], ['RAN UE NGAP ID', '23'], ['NAS', `integrity protected and ciphered, SQN 1: Registration accept (0x42)${read}`]]],
+      ['Identifiers of NGAP message 2', [['Procedure', 'id-DownlinkNASTransport (4)'], ['Message', 'DownlinkNASTransport (initiatingMessage)'],
+        ['AMF UE NGAP ID', '4098'], ['RAN UE NGAP ID', '24'],
+        ['NAS', `integrity protected and ciphered, SQN 2: DL NAS transport (0x68), PDU session establishment reject (0xc3)${read}`]]],
+    ]);
+    const kv = await page.locator('dl.kv:not(.ids) > div').evaluateAll((ds) => Object.fromEntries(ds.map((d) => [d.querySelector('dt').textContent, d.querySelector('dd').textContent])));
+    assert.equal(kv.Protocols, 'ip:sctp:ngap:nas-5gs');
+    assert.equal(kv.Length, '164 bytes (180 with the cooked header)');
+  }));
   test('a plain NAS message gets no such line', () => withPage('ngap-uplink-nas-identity-response', async (page) => {
     assert.equal(await page.locator('.ids dd', { hasText: 'not readable' }).count(), 0);
   }));
@@ -160,5 +211,13 @@ describe('HPACK references one packet cannot resolve', () => {
       'Header: :path: /nudm-sdm/v2/imsi-001010000000001/am-data',
       'Header: dynamic-table entry (index 62) was set by an earlier packet',
     ]);
+    // The path is in this packet: the request line reads as usual.
+    assert.deepEqual(await header(page).then((h) => h.find((r) => r[0] === 'Request')), ['Request', 'GET /nudm-sdm/v2/imsi-001010000000001/am-data']);
+  }));
+  test('a path from the dynamic table: the request line says so and links the header line', () => withPage('http2-path-from-dynamic-table', async (page) => {
+    assert.deepEqual(await header(page).then((h) => h.find((r) => r[0] === 'Request')),
+      ['Request', 'GET, path in the dynamic table: index 63, set by an earlier packet']);
+    await page.locator('.ids .il', { hasText: /^63$/ }).click();
+    assert.equal(await page.locator(css('#tree .sel > tree-label')).textContent(), 'Header: dynamic-table entry (index 63) was set by an earlier packet');
   }));
 });

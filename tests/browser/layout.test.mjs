@@ -1,8 +1,11 @@
 // The page at ordinary window widths: the tree and the byte view side by
-// side down to 800 px, stacked below that with the byte view kept on
-// screen; hex rows scroll rather than being cut; the toolbar wraps rather
-// than widening the page; deep labels keep their width; a row pressed
-// right after it is scrolled to is the row selected.
+// side down to 800 px, the byte view's rows whole where the window has room
+// for them; stacked below that, the byte view a sheet shown once something
+// is selected, kept on screen, its field's name above its bytes; hex rows
+// scroll rather than being cut; the toolbar wraps rather than widening the
+// page; a phone-width header leaves the tree most of the screen; deep labels
+// keep their width; a row pressed right after it is scrolled to is the row
+// selected.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { open } from './lib/browser.mjs';
@@ -31,12 +34,14 @@ describe('window widths', () => {
       assert.equal(m.pageWidth, width, 'the page is no wider than the window');
       assert.ok(m.side.left >= m.tree.right - 1, `byte view beside the tree (${m.side.left} against ${m.tree.right})`);
       assert.ok(m.side.top < 400, `byte view starts at ${m.side.top}, beside the tree's top`);
-      assert.ok(m.tree.width >= 300, `tree ${m.tree.width} px wide`);
+      // Where the byte view's rows take the room, the tree keeps its minimum.
+      assert.ok(m.tree.width >= (width >= 1100 ? 300 : 250), `tree ${m.tree.width} px wide`);
     }));
   }
 
   for (const width of [400, 600]) {
     test(`${width} px: stacked, the byte view stays on screen and its rows scroll instead of being cut`, () => withPage('pfcp-session-establishment-request', width, async (page) => {
+      await page.locator(css('#tree [data-f="pfcp.msg_type"]')).first().click();
       let m = await measure(page);
       assert.equal(m.pageWidth, width, 'the page (and its toolbar) is no wider than the window');
       assert.ok(m.toolbar.right <= width, 'the toolbar wraps');
@@ -55,13 +60,51 @@ describe('window widths', () => {
       assert.ok(last.right <= last.paneRight + 1, 'scrolled right, the text column shows');
       // Half way down the tree, the byte view is still on screen.
       await page.click(css('#expandAll'));
+      await page.locator(css('#tree div[data-f="pfcp.seid"]')).first().click();
       await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight / 2));
       m = await measure(page);
       assert.ok(m.side.top < 800 && m.side.bottom <= 801, `byte view on screen at ${m.side.top}..${m.side.bottom}`);
     }));
   }
 
-  test('deep labels keep most of their line: the indent narrows past the first levels', () => withPage('ngap-downlink-nas-registration-accept', 900, async (page) => {
+  test('1000 px: the byte view as wide as its rows, the text column whole beside the tree', () => withPage('pfcp-session-establishment-request', 1000, async (page) => {
+    // The window was made 1000 px wide after the page loaded: the split
+    // follows it once the resize is handled.
+    await page.waitForFunction(() => {
+      const hx = document.getElementById(idOf('byteView'));
+      return hx.scrollWidth <= hx.clientWidth;
+    }, null, { timeout: 2000 }).catch(() => {});
+    const m = await page.evaluate(() => {
+      const hx = document.getElementById(idOf('byteView'));
+      return { scroll: hx.scrollWidth, client: hx.clientWidth, tree: document.querySelector('.tp').getBoundingClientRect().width };
+    });
+    assert.ok(m.scroll <= m.client, `rows ${m.scroll} px in a byte view ${m.client} px wide`);
+    assert.ok(m.tree >= 260, `tree ${m.tree} px wide`);
+  }));
+
+  test('420 px: the tree has most of the first screen; the sheet shows once a field is selected, its name above its bytes', () => withPage('pfcp-session-establishment-request', 420, async (page) => {
+    const state = () => page.evaluate(() => {
+      const sd = document.querySelector('.sd'), b = sd.getBoundingClientRect();
+      return { shown: getComputedStyle(sd).display !== 'none', sideTop: b.top, treeTop: document.querySelector('.tp').getBoundingClientRect().top };
+    });
+    const before = await state();
+    assert.equal(before.shown, false, 'no sheet before anything is selected');
+    assert.ok(before.treeTop < 300, `the tree starts ${before.treeTop} px down an 800 px screen`);
+    await page.locator(css('#tree [data-f="pfcp.msg_type"]')).first().click();
+    const after = await state();
+    assert.equal(after.shown, true, 'the sheet shows once a field is selected');
+    // Scrolled down to the last bytes, the sheet still shows which field it is.
+    const name = await page.evaluate(() => {
+      const sd = document.querySelector('.sd');
+      sd.scrollTop = sd.scrollHeight;
+      const b = sd.getBoundingClientRect(), l = document.getElementById(idOf('selectedLabel')).getBoundingClientRect();
+      return { scrolled: sd.scrollTop, top: l.top, bottom: l.bottom, sheetTop: b.top };
+    });
+    assert.ok(name.scrolled > 0, 'the sheet scrolls');
+    assert.ok(name.top >= name.sheetTop - 1 && name.bottom > name.sheetTop, `the field's name at ${name.top}, the sheet from ${name.sheetTop}`);
+  }));
+
+  test('deep labels keep most of their line: the indent narrows past the first levels', () => withPage('ngap-downlink-nas-registration-accept', 1100, async (page) => {
     await page.click(css('#expandAll'));
     const deepest = await page.evaluate(() => {
       let best = null, depth = -1;

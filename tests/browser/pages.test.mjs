@@ -38,6 +38,7 @@ const summaries = {
   'pfcp-hostile-network-instance': /^PFCP Session Establishment Request/,
   'http2-no-match': /^No packet matched$/,
   'ngap-malformed': /^NGAP /,
+  'ngap-invalid-utf8': /^NGAP NGSetupRequest$/,
   'http2-data-only': /^HTTP\/2 DATA\[1\]$/,
   'ngap-uplink-nas-identity-response': /^NGAP UplinkNASTransport \/ NAS Identity response$/,
   'ngap-downlink-nas-registration-accept': /^NGAP DownlinkNASTransport \/ NAS Registration accept$/,
@@ -64,6 +65,16 @@ const summaries = {
   'http2-duplicate-keys': /^HTTP\/2 DATA\[1\]$/,
   'pfcp-brace-network-instance': /^PFCP Session Establishment Request \(SEID 0x0000000000000000\)$/,
   'http2-rlo-identifiers': /^HTTP\/2 HEADERS\[1\] 404 Not Found, DATA\[1\]$/,
+  'pfcp-session-establishment-request-two-uplinks': /^PFCP Session Establishment Request \(SEID 0x0000000000000000\)$/,
+  'pfcp-session-deletion-response': /^PFCP Session Deletion Response \(SEID 0x0000000000000001\)$/,
+  'http2-long-path': /^HTTP\/2 HEADERS\[1\] GET \/nnrf-disc\/v1\/nf-instances\?.*\u2026$/,
+  // tshark leaves a null-ciphered message as encrypted data; the header names it.
+  'ngap-downlink-nas-null-ciphered-registration-accept': /^NGAP DownlinkNASTransport$/,
+  'ngap-downlink-nas-null-ciphered-pdu-session-reject': /^NGAP DownlinkNASTransport$/,
+  'ngap-downlink-nas-security-mode-command': /^NGAP DownlinkNASTransport \/ NAS Security mode command$/,
+  'ngap-two-messages': /^NGAP DownlinkNASTransport, DownlinkNASTransport$/,
+  'ngap-pdu-session-resource-setup-request-slice': /^NGAP PDUSessionResourceSetupRequest$/,
+  'ngap-uplink-nas-pdu-session-establishment-request': /^NGAP UplinkNASTransport \/ NAS UL NAS transport, PDU session establishment request$/,
 };
 
 for (const row of rows) {
@@ -78,6 +89,10 @@ for (const row of rows) {
       assert.match(await page.locator('h1').textContent(), summaries[row.name]);
       const ready = Number(await page.evaluate(() => document.documentElement.dataset.ready));
       assert.ok(ready > 0);
+      if (row.name === 'ngap-invalid-utf8') {
+        assert.equal(await page.locator('p[role=note]').textContent(),
+          'The decode held 1 byte that is not UTF-8, shown as \uFFFD; the bytes pane shows the packet\u2019s own bytes.');
+      }
       if (row.name === 'http2-no-match') {
         assert.equal(await page.locator(css('#tree')).count(), 0);
         assert.match(await page.locator('.nm').textContent(), /matched nothing/);

@@ -214,7 +214,8 @@ describe('permalink', () => {
 describe('copy', () => {
   test('a field\'s bytes as hex, a subtree as indented text, the packet as a hex dump', () => withPage('pfcp-session-establishment-response', async (page) => {
     assert.equal(await page.locator(css('#copyBytes')).isDisabled(), true, 'nothing selected yet');
-    await page.locator('.ids .il', { hasText: 'TEID: 0x00000101' }).click();
+    // The F-TEID IE's row (its header value selects the TEID field in it).
+    await page.locator(css('#tree tree-label'), { hasText: /^F-TEID : TEID: 0x00000101/ }).click();
     assert.equal(await copied(page, css('#copyBytes'), 'Bytes'), '00150009010000010' + '1c633641f');
     const text = await copied(page, css('#copySubtree'), 'Subtree');
     const lines = text.trimEnd().split('\n');
@@ -278,9 +279,17 @@ describe('print and narrow windows', () => {
 
 describe('values without hunting', () => {
   test('an NGAP page shows every IE\'s value, and the NAS message with its cause, without a click', () => withPage('ngap-downlink-nas-registration-reject', async (page) => {
-    const rows = await page.locator(css('#tree > tree-node[data-f="ngap"]')).evaluate((e) => [...e.querySelectorAll('tree-label, div')]
+    const rowsOf = () => page.locator(css('#tree > tree-node[data-f="ngap"]')).evaluate((e) => [...e.querySelectorAll('tree-label, div')]
       .map((l) => [l.textContent, l.checkVisibility()]));
-    assert.deepEqual(rows.filter(([, v]) => !v).map(([t]) => t), [], 'no row folded away');
+    // The compact tree leaves out only each IE's wrappers, id and
+    // criticality; the full tree, a click away, none.
+    const ie = (n, name, id) => [`Item ${n}: id-${name}`, 'ProtocolIE-Field', `id: id-${name} (${id})`, 'criticality: reject (0)', 'value'];
+    let rows = await rowsOf();
+    assert.deepEqual(rows.filter(([, v]) => !v).map(([t]) => t),
+      [...ie(0, 'AMF-UE-NGAP-ID', 10), ...ie(1, 'RAN-UE-NGAP-ID', 85), ...ie(2, 'NAS-PDU', 38)], 'the compact tree');
+    await page.click(css('#compactView'));
+    rows = await rowsOf();
+    assert.deepEqual(rows.filter(([, v]) => !v).map(([t]) => t), [], 'no row folded away in the full tree');
     const text = rows.map(([t]) => t).join('\n');
     assert.match(text, /^AMF-UE-NGAP-ID: \d+$/m);
     assert.match(text, /^Message type: Registration reject \(0x44\)$/m);

@@ -8,10 +8,10 @@ the tshark line, compared.
 TABLE.tsv has a header line naming at least the columns iface, port and hex
 (the project's tables, or a corpus of real datagrams kept outside the
 project). Starts a decoder of its own on a private socket; for each row runs
-pkt2html through the decoder (with a failing tshark first on PATH, so a run
-it did not serve shows) and then through the tshark line with the same
-timestamp, and compares the PDML less its time attribute, the frame file and
-the page. Prints one line per row that differs, then the count of identical
+pkt2html through the decoder (with a failing tshark and a failing xsltproc
+first on PATH, so a run it did not serve whole shows) and then through the
+two command lines with the same timestamp, and compares the PDML less its
+time attribute, the frame file and the page. Prints one line per row that differs, then the count of identical
 rows. Exit status: 0 all identical, 1 some differ.
 """
 

@@ -2,18 +2,27 @@
 socket, pkt2html runs through it or through the tshark line, the packets of
 the project's tables, and a misbehaving stand-in decoder.
 
-A run "through the decoder" has a tshark that fails with status 3 first on
-PATH, so a run the decoder did not serve shows as "tshark failed with exit
-status 3"; a run "through tshark" has no decoder socket at all.
+A run "through the decoder" has a tshark that fails with status 3 and an
+xsltproc that fails with status 5 first on PATH, so a run the decoder did
+not serve whole shows as "tshark failed with exit status 3" or "Error: exit
+status 5 xsltproc ..."; the test decoders are started with that tshark as
+their own (--tshark: it reports the real one's version), since a decoder
+serves only callers whose PATH finds its tshark. A run "through tshark" has
+no decoder socket at all.
 
-pkt2html runs in a private mount namespace with this tree's stylesheet
-(PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl) at the
-fixed path, as the end-to-end tests do, so that a stylesheet installed
-anew while the tests run cannot make two pages of one comparison differ.
-When PKT2HTML_STYLESHEET is not set and no such namespace can be had (not
-root, and no user namespaces) or the tree has built no stylesheet, runs
-render with the installed one; when it is set, that is an error.
+pkt2html and the decoders run in private mount namespaces with this tree's
+stylesheet (PKT2HTML_STYLESHEET, by default build/stylesheet/pdml2html.xsl)
+at the fixed path, as the end-to-end tests do, so that a stylesheet
+installed anew while the tests run cannot make two pages of one comparison
+differ. It is one copy, bind-mounted at the fixed path in each namespace,
+so that the decoder and pkt2html see the same file (device, inode, time),
+as they do on a real host. When PKT2HTML_STYLESHEET is not set and no such
+namespace can be had (not root, and no user namespaces) or the tree has
+built no stylesheet, runs render with the installed one; when it is set,
+that is an error.
 """
+
+import atexit
 
 import array
 import functools
@@ -34,11 +43,13 @@ import routes  # noqa: E402
 
 PKT2HTML = os.environ.get("PKT2HTML_BIN", os.path.join(ROOT, "build", "pkt2html"))
 DECODER = os.environ.get("PKT2HTML_DECODER_BIN", os.path.join(ROOT, "build", "decoder", "pkt2html-decoder"))
-FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3")
+FAILING_TSHARK = os.path.join(ROOT, "tests", "e2e", "fakes", "tshark-exit-3-but-version")
+FAILING_XSLTPROC = os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-exit-5")
 STYLESHEET = os.environ.get("PKT2HTML_STYLESHEET", os.path.join(ROOT, "build", "stylesheet", "pdml2html.xsl"))
 INSTALLED_STYLESHEET = "/usr/local/vux/etc/schema/pdml2html.xsl"
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
 TSHARK_FAILED = b"tshark failed with exit status 3\n"
+XSLTPROC_FAILED = b"Error: exit status 5 xsltproc "
 RUN_TIMEOUT = 120
 
 ROUTES = routes.table_beside(PKT2HTML)
@@ -99,39 +110,68 @@ def remove_run_files(iface, timestamp):
 
 
 class Workdir:
-    """A private directory: an empty HOME, a bin/ with the failing tshark,
-    the sockets and pages."""
+    """A private directory: an empty HOME, a bin/ with the failing tshark
+    and xsltproc, the sockets and pages."""
 
     def __init__(self):
+        self.created = time.time()
         self.path = tempfile.mkdtemp(prefix="pkt2html-decoder-test-")
         os.chmod(self.path, 0o755)
         self.home = os.path.join(self.path, "home")
         os.mkdir(self.home)
         self.failing_bin = os.path.join(self.path, "bin")
         os.mkdir(self.failing_bin)
-        shutil.copy(FAILING_TSHARK, os.path.join(self.failing_bin, "tshark"))
-        os.chmod(os.path.join(self.failing_bin, "tshark"), 0o755)
+        self.failing_tshark = os.path.join(self.failing_bin, "tshark")
+        for fake, name in ((FAILING_TSHARK, "tshark"), (FAILING_XSLTPROC, "xsltproc")):
+            shutil.copy(fake, os.path.join(self.failing_bin, name))
+            os.chmod(os.path.join(self.failing_bin, name), 0o755)
 
     def file(self, name):
         return os.path.join(self.path, name)
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+        # The stall markers pkt2html made for this directory's sockets
+        # (pipeline/stall_marker.h), which no later run will ask about.
+        for name in os.listdir("/tmp"):
+            if name.startswith("pkt2html-decoder-stalled.%d." % os.geteuid()):
+                path = os.path.join("/tmp", name)
+                try:
+                    if os.lstat(path).st_mtime >= self.created:
+                        os.unlink(path)
+                except OSError:
+                    pass
 
 
-def _sandbox_prefix():
+@functools.lru_cache(maxsize=None)
+def shared_stylesheet():
+    """The one copy of STYLESHEET that every namespace mounts at the fixed
+    path; tests that change the stylesheet on disk change this file."""
+    directory = tempfile.mkdtemp(prefix="pkt2html-stylesheet-")
+    os.chmod(directory, 0o755)
+    atexit.register(shutil.rmtree, directory, True)
+    copy = os.path.join(directory, "pdml2html.xsl")
+    shutil.copy(STYLESHEET, copy)
+    os.chmod(copy, 0o644)
+    return copy
+
+
+def _sandbox_prefix(stylesheet=None):
     """unshare's prefix: a fresh tmpfs over /usr/local/vux (or over the
-    nearest directory above it that exists) holding STYLESHEET at the fixed
-    path, then the command, in place of the shell (its process id is the
-    caller's). The set-up has a PATH of its own; the command gets the
+    nearest directory above it that exists) with `stylesheet` (by default
+    shared_stylesheet()) bound at the fixed path, then the command, in place of the shell (its process id
+    is the caller's). The set-up has a PATH of its own; the command gets the
     caller's back."""
     schema = os.path.dirname(INSTALLED_STYLESHEET)
     script = ('o=$PATH; PATH=/usr/sbin:/usr/bin:/sbin:/bin; set -e; '
               'top=/usr/local/vux; while [ ! -d "$top" ]; do top=${top%%/*}; done; '
               'mount -t tmpfs -o mode=0755 tmpfs "$top"; mkdir -p %s; '
-              'cp "$0" %s; chmod 0644 %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
+              ': > %s; mount --bind "$0" %s; PATH=$o; exec "$@"') % (schema, INSTALLED_STYLESHEET,
                                                                   INSTALLED_STYLESHEET)
-    return ["unshare", "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script, STYLESHEET]
+    # By its full name: a run may have a PATH without it.
+    unshare = shutil.which("unshare", path=SYSTEM_PATH) or "unshare"
+    return [unshare, "-m"] + ([] if os.geteuid() == 0 else ["-r"]) + ["/bin/sh", "-c", script,
+                                                                      stylesheet or shared_stylesheet()]
 
 
 @functools.lru_cache(maxsize=None)
@@ -152,15 +192,20 @@ def sandbox():
     return []
 
 
-def sandboxed(argv):
-    """`argv` run with this tree's stylesheet at the fixed path."""
-    return sandbox() + list(argv)
+def sandboxed(argv, stylesheet=None):
+    """`argv` run with this tree's stylesheet at the fixed path, or with
+    `stylesheet` there (a test's own copy, which it may change)."""
+    if stylesheet is None or not sandbox():
+        return sandbox() + list(argv)
+    return _sandbox_prefix(stylesheet) + list(argv)
 
 
 def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, user=None,
-                 home=None, timeout=RUN_TIMEOUT):
+                 home=None, timeout=RUN_TIMEOUT, prefix=(), stylesheet=None):
     """One conversion; socket_path "" means no decoder. `env` adds to (or,
-    with None values, removes from) a small clean environment."""
+    with None values, removes from) a small clean environment. `prefix`
+    runs pkt2html (prlimit, unshare: absolute paths, as PATH may be odd);
+    `stylesheet` is the one at the fixed path, as for sandboxed()."""
     environment = {"PATH": path, "HOME": home or "/nonexistent",
                    "PKT2HTML_DECODER_SOCKET": socket_path}
     for key, value in (env or {}).items():
@@ -168,12 +213,12 @@ def run_pkt2html(row, timestamp, page, socket_path, path=SYSTEM_PATH, env=None, 
             environment.pop(key, None)
         else:
             environment[key] = value
-    argv = [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
-            "-f", page]
+    argv = list(prefix) + [PKT2HTML, "-t", timestamp, "-i", row["iface"], "-p", row["port"], "-d",
+                           row["hex"], "-f", page]
     if user is not None:
         argv = as_user(user) + ["env", "-i"] + ["%s=%s" % kv for kv in environment.items()] + argv
         environment = None
-    return subprocess.run(sandboxed(argv), env=environment, capture_output=True, timeout=timeout)
+    return subprocess.run(sandboxed(argv, stylesheet), env=environment, capture_output=True, timeout=timeout)
 
 
 def as_user(user):
@@ -199,15 +244,32 @@ def run_files(iface, timestamp):
 class Decoder:
     """pkt2html-decoder on a private socket, stopped with SIGTERM."""
 
-    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None):
+    @classmethod
+    def adopt(cls, process, socket_path, log_path):
+        """A decoder a test started its own way (in a mount namespace of
+        its own, with standard error a pipe)."""
+        decoder = cls.__new__(cls)
+        decoder.process, decoder.socket_path, decoder.log_path = process, socket_path, log_path
+        return decoder
+
+    def __init__(self, workdir, args=(), socket_name="decoder.sock", user=None, socket_dir=None, isolated=True,
+                 extra_env=None, stylesheet=None):
+        """isolated: in a namespace of its own with this tree's stylesheet,
+        as run_pkt2html runs pkt2html (`stylesheet`: as for sandboxed()); a
+        benchmark that runs pkt2html directly starts its decoder with the
+        installed stylesheet too."""
         self.socket_path = os.path.join(socket_dir or workdir.path, "run", socket_name)
         self.log_path = workdir.file("decoder-%d.log" % id(self))
+        if "--tshark" not in args:
+            args = ("--tshark", workdir.failing_tshark, *args)
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
+        if isolated:
+            argv = sandboxed(argv, stylesheet)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT,
-                                            env={"PATH": SYSTEM_PATH, "HOME": workdir.home})
+                                            env=dict({"PATH": SYSTEM_PATH, "HOME": workdir.home}, **(extra_env or {})))
 
     def log(self):
         with open(self.log_path, "rb") as f:
@@ -235,12 +297,15 @@ class Decoder:
             time.sleep(0.05)
         raise AssertionError("decoder not ready: " + self.log())
 
+    def zygotes(self):
+        """The processes that fork the children: the decoder itself, or the
+        zygotes of its pool (named pkt2html-zygote) when it runs several."""
+        pool = [pid for pid in direct_children(self.process.pid) if process_name(pid) == "pkt2html-zygote"]
+        return pool or [self.process.pid]
+
     def children(self):
-        try:
-            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
-                return [int(p) for p in f.read().split()]
-        except FileNotFoundError:
-            return []
+        """The children that wait for a request or serve one."""
+        return [pid for zygote in self.zygotes() for pid in direct_children(zygote)]
 
     def wait_children(self, count, timeout=10):
         deadline = time.monotonic() + timeout
@@ -261,11 +326,58 @@ class Decoder:
         return self.process.returncode
 
 
+def hold_idle_connections(socket_path, stop, count=60):
+    """Keeps `count` connections to `socket_path` open that send nothing,
+    opening each again as soon as the decoder closes it, until `stop` (a
+    threading.Event) is set."""
+    held = []
+    while not stop.is_set():
+        for conn in list(held):
+            try:
+                if conn.recv(64, socket.MSG_DONTWAIT) == b"":
+                    held.remove(conn)
+                    conn.close()
+            except BlockingIOError:
+                pass
+            except OSError:
+                held.remove(conn)
+                conn.close()
+        while len(held) < count and not stop.is_set():
+            conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            conn.setblocking(False)
+            try:
+                conn.connect(socket_path)
+            except OSError:
+                conn.close()
+                break
+            held.append(conn)
+        stop.wait(0.05)
+    for conn in held:
+        conn.close()
+
+
+def direct_children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except (FileNotFoundError, ProcessLookupError):
+        return []
+
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except (FileNotFoundError, ProcessLookupError):
+        return ""
+
+
 def pid_alive(pid):
+    # A process that ends between the open and the read gives ESRCH.
     try:
         with open("/proc/%d/stat" % pid) as f:
             return f.read().split(")")[-1].split()[0] != "Z"
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return False
 
 
@@ -285,7 +397,10 @@ class StandInDecoder:
       "refused"  answers "refused" (as a child that failed);
       "nonsense" answers something no decoder says;
       "silent"   never answers, and once `release` is set writes `late`
-                 into the PDML file (then sets `written`)."""
+                 into the PDML file (then sets `written`), as a stalled
+                 decoder whose child took the request late;
+      "accepted" answers "accepted", as a child that took the request,
+                 and then does as "silent", as a child stopped mid-decode."""
 
     def __init__(self, path, mode, garbage=b"<garbage/>", late=b"<late/>"):
         self.path, self.mode, self.garbage, self.late = path, mode, garbage, late
@@ -317,7 +432,9 @@ class StandInDecoder:
                     conn.send(b"refused")
                 elif self.mode == "nonsense":
                     conn.send(b"done, probably")
-                elif self.mode == "silent":
+                elif self.mode in ("silent", "accepted"):
+                    if self.mode == "accepted":
+                        conn.send(b"accepted")
                     self.release.wait(60)
                     if len(fds) == 2:
                         os.write(fds[1], self.late)
@@ -332,8 +449,8 @@ class StandInDecoder:
 
 
 def send_request(socket_path, datagram, fds, timeout=10):
-    """Sends one request datagram with `fds`; the answer, or b"" when the
-    decoder hung up without one."""
+    """Sends one request datagram with `fds`; the answer after the child's
+    "accepted", or b"" when the decoder hung up without one."""
     conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     conn.settimeout(timeout)
     with conn:
@@ -343,15 +460,37 @@ def send_request(socket_path, datagram, fds, timeout=10):
         else:
             conn.send(datagram)
         try:
-            return conn.recv(64)
+            answer = conn.recv(64)
+            if answer == b"accepted":
+                answer = conn.recv(64)
+            return answer
         except ConnectionResetError:
             return b""
 
 
-def request_datagram(protocol, capture_name, port=None, env=()):
-    parts = [b"pkt2html-decoder/1", b"protocol=" + protocol.encode()]
+def file_identity(path):
+    st = os.stat(path)
+    return "%d:%d" % (st.st_dev, st.st_ino)
+
+
+def zone_digest(path="/etc/localtime"):
+    """The request's zone entry for a caller without TZ: FNV-1a (64 bits)
+    of the zone file, as 16 hex digits."""
+    value = 0xcbf29ce484222325
+    with open(path, "rb") as f:
+        for byte in f.read():
+            value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
+def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark"):
+    """A request as pkt2html sends it, from a caller whose PATH finds
+    `tshark` and who has no TZ."""
+    parts = [b"pkt2html-decoder/4", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
+    parts.append(b"tshark=" + file_identity(tshark).encode())
+    parts.append(b"zone=" + zone_digest().encode())
     parts += [("env.%s=%s" % kv).encode() for kv in env]
     return b"\0".join(parts) + b"\0"

@@ -10,7 +10,11 @@ path for each pkt2html run (decoder_lib). Each test class starts decoders of
 its own on private sockets.
 """
 
+import array
+import concurrent.futures
+import fcntl
 import grp
+import gzip
 import os
 import pwd
 import re
@@ -21,16 +25,22 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import decoder_lib  # noqa: E402
 from decoder_lib import (  # noqa: E402
-    DECODER as DECODER_BIN, PKT2HTML, SYSTEM_PATH, TSHARK_FAILED, Decoder, StandInDecoder, Workdir, capture_path,
+    DECODER as DECODER_BIN, PKT2HTML, ROOT, SYSTEM_PATH, TSHARK_FAILED, XSLTPROC_FAILED, Decoder, StandInDecoder, Workdir,
+    as_user, capture_path, hold_idle_connections,
     fixture_rows, remove_run_files, request_datagram, row_named, run_files, run_pkt2html,
-    sample_rows, sandboxed, send_request, strip_pdml_time, unique_timestamp, untabled_rows, wait_gone)
+    pid_alive, sample_rows, sandboxed, send_request, shared_stylesheet, strip_pdml_time, unique_timestamp,
+    untabled_rows,
+    wait_gone)
 
 IS_ROOT = os.geteuid() == 0
+F_SETPIPE_SZ = 1031
 
 
 def read(path):
@@ -207,29 +217,35 @@ class FallbackTest(DecoderTestCase):
     def test_decoder_times_out_and_writes_late(self):
         # The stand-in keeps the PDML file's descriptor and writes into it
         # after pkt2html gave up on it and finished with the tshark line.
-        path = self.work.file("run-silent/decoder.sock")
-        stand_in = StandInDecoder(path, "silent")
-        try:
-            row = row_named(self.ROW)
-            stamp = unique_timestamp()
-            page = self.work.file("timeout.html")
-            started = time.monotonic()
-            result = run_pkt2html(row, stamp, page, path, home=self.work.home)
-            self.addCleanup(remove_run_files, row["iface"], stamp)
-            self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-            self.assertGreater(time.monotonic() - started, 4.5)
-            stand_in.release.set()
-            self.assertTrue(stand_in.written.wait(10))
-            pdml, _ = run_files(row["iface"], stamp)
-            page_bytes = read(page)
-            self.through_tshark(row, stamp, page)
-            plain_pdml, _ = run_files(row["iface"], stamp)
-            self.assertNotIn(b"<late/>", pdml)
-            self.assertNotIn(b"<garbage/>", pdml)
-            self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
-            self.assertEqual(page_bytes, read(page))
-        finally:
-            stand_in.close()
+        # One that never takes the request is given half a second; one
+        # whose child took it, the time a decode may take.
+        for mode, waited in (("silent", (0, 2)), ("accepted", (4.5, 30))):
+            with self.subTest(mode):
+                path = self.work.file("run-%s/decoder.sock" % mode)
+                stand_in = StandInDecoder(path, mode)
+                try:
+                    row = row_named(self.ROW)
+                    stamp = unique_timestamp()
+                    page = self.work.file("timeout.html")
+                    started = time.monotonic()
+                    result = run_pkt2html(row, stamp, page, path, home=self.work.home)
+                    elapsed = time.monotonic() - started
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                    self.assertGreater(elapsed, waited[0])
+                    self.assertLess(elapsed, waited[1])
+                    stand_in.release.set()
+                    self.assertTrue(stand_in.written.wait(10))
+                    pdml, _ = run_files(row["iface"], stamp)
+                    page_bytes = read(page)
+                    self.through_tshark(row, stamp, page)
+                    plain_pdml, _ = run_files(row["iface"], stamp)
+                    self.assertNotIn(b"<late/>", pdml)
+                    self.assertNotIn(b"<garbage/>", pdml)
+                    self.assertEqual(strip_pdml_time(pdml), strip_pdml_time(plain_pdml))
+                    self.assertEqual(page_bytes, read(page))
+                finally:
+                    stand_in.close()
 
     def test_stop_signal_while_waiting_for_the_decoder(self):
         path = self.work.file("run-signal/decoder.sock")
@@ -306,13 +322,466 @@ class FallbackTest(DecoderTestCase):
         self.assertTrue(same)
 
 
+def wchan(pid):
+    """Where the process sleeps in the kernel, "" when it is gone."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except (FileNotFoundError, ProcessLookupError):
+        return ""
+
+
+def deep_pfcp_row(depth):
+    """A PFCP Session Report Request whose Downlink Data Report holds
+    another, `depth` deep: PDML deeper than libxml2 parses by default."""
+    sys.path.insert(0, os.path.join(ROOT, "samples"))
+    from encoders import pfcp
+    import catalogue
+    inner = pfcp.ie(pfcp.IE_PDR_ID, (2).to_bytes(2, "big"))
+    for _ in range(depth):
+        inner = pfcp.grouped(pfcp.IE_DOWNLINK_DATA_REPORT, inner)
+    message = pfcp.session_message(pfcp.SESSION_REPORT_REQUEST, 1, 4, [
+        pfcp.ie(pfcp.IE_REPORT_TYPE, bytes([pfcp.REPORT_DLDR])), inner])
+    datagram = pfcp.datagram(catalogue.UPF_IP, catalogue.SMF_IP, message, ident=0x1501)
+    return {"name": "pfcp-nested-%d" % depth, "iface": "N4", "port": "0", "hex": datagram.hex()}
+
+
+class PageTest(DecoderTestCase):
+    """The page as the decoder's child writes it, and the runs it leaves to
+    the rendering line. A run "with the fakes" has the failing tshark and
+    xsltproc first on PATH: served whole it succeeds, a page left to the
+    line shows the failing xsltproc's status 5."""
+
+    ROW = "pfcp-session-establishment-request"
+
+    def with_fakes(self, row, stamp, page, **kwargs):
+        return self.through_decoder(row, stamp, page, **kwargs)
+
+    def line_page(self, row, stamp):
+        page = self.work.file("line-%s.html" % stamp)
+        result = self.through_tshark(row, stamp, page)
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        return read(page)
+
+    def test_page_targets(self):
+        row = row_named(self.ROW)
+        d = tempfile.mkdtemp(dir=self.work.path)
+
+        def new(): return os.path.join(d, "new.html")
+
+        def existing():
+            p = os.path.join(d, "existing.html")
+            with open(p, "wb") as f:
+                f.write(b"x" * 500000)
+            return p
+
+        def link():
+            os.symlink(existing(), os.path.join(d, "link.html"))
+            return os.path.join(d, "link.html")
+
+        def directory():
+            os.mkdir(os.path.join(d, "dir.html"))
+            return os.path.join(d, "dir.html")
+
+        def no_directory(): return os.path.join(d, "no", "such", "p.html")
+
+        # (case, page path, "served" or "line" or "shell error")
+        cases = [
+            ("a new file", new, "served"),
+            ("an existing longer file, truncated", existing, "served"),
+            ("a link to a file", link, "served"),
+            ("a device", lambda: "/dev/null", "line"),
+            ("a directory", directory, "shell error"),
+            ("no such directory", no_directory, "shell error"),
+        ]
+        for name, make, expected in cases:
+            with self.subTest(name):
+                for entry in os.listdir(d):
+                    target = os.path.join(d, entry)
+                    os.rmdir(target) if os.path.isdir(target) and not os.path.islink(target) else os.unlink(target)
+                stamp = unique_timestamp()
+                page = make()
+                served = self.with_fakes(row, stamp, page)
+                if expected == "served":
+                    self.assertEqual((served.returncode, served.stdout), (0, b""), self.decoder.log())
+                    got = read(page)
+                    self.assertEqual(got, self.line_page(row, stamp))
+                    mask = os.umask(0)
+                    os.umask(mask)
+                    self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o666 & ~mask)
+                elif expected == "line":
+                    self.assertEqual(served.returncode, 1)
+                    self.assertTrue(served.stdout.startswith(XSLTPROC_FAILED), served.stdout)
+                else:
+                    plain = self.through_tshark(row, stamp, page)
+                    self.assertEqual(plain.returncode, 1)
+                    self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+                    self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def run_with_fakes(self, row, stamp, page, **popen):
+        env = {"PATH": self.work.failing_bin + ":" + SYSTEM_PATH, "HOME": self.work.home,
+               "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path}
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"], "-f", page]
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return subprocess.Popen(sandboxed(argv), env=env, **popen)
+
+    def test_fifo_with_and_without_a_reader(self):
+        row = row_named(self.ROW)
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        # A reader there: the decoder writes into the FIFO.
+        stamp = unique_timestamp()
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        os.set_blocking(reader, True)
+        chunks = []
+        while True:
+            chunk = os.read(reader, 65536)
+            if not chunk and proc.poll() is not None:
+                break
+            chunks.append(chunk)
+            if not chunk:
+                time.sleep(0.01)
+        os.close(reader)
+        self.assertEqual((proc.wait(timeout=60), proc.stdout.read()), (0, b""))
+        self.assertEqual(b"".join(chunks), self.line_page(row, stamp))
+        # No reader: the shell's open waits for one, so the line runs.
+        stamp = unique_timestamp()
+        proc = self.run_with_fakes(row, stamp, fifo, stdout=subprocess.PIPE)
+        time.sleep(1)
+        self.assertIsNone(proc.poll(), "the run did not wait for a reader")
+        with open(fifo, "rb") as f:
+            self.assertEqual(f.read(), b"")
+        out, _ = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, 1)
+        self.assertTrue(out.startswith(XSLTPROC_FAILED), out)
+
+    def test_stop_signal_while_the_page_is_written(self):
+        # The reader of a FIFO takes nothing: the child waits to write the
+        # largest page. A stop signal ends pkt2html as it ends the line's
+        # run, and the child, seeing its caller gone, ends too.
+        row = row_named("http2-large-json")
+        fifo = os.path.join(tempfile.mkdtemp(dir=self.work.path), "page.fifo")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        def writers():
+            return [pid for pid in self.decoder.children() if wchan(pid) == "do_sys_poll"]
+        self.assertEqual(writers(), [])
+        proc = self.run_with_fakes(row, unique_timestamp(), fifo, stdout=subprocess.PIPE)
+        deadline = time.monotonic() + 30
+        while not writers() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        writer = writers()
+        self.assertEqual(len(writer), 1, "no child waits to write the page")
+        self.assertIsNone(proc.poll(), "the run ended with its page unread")
+        proc.send_signal(signal.SIGTERM)
+        out, _ = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, out), (-signal.SIGTERM, b""))
+        self.assertTrue(wait_gone(writer, timeout=1), "the child still writes for a caller that is gone")
+
+    def test_standard_output(self):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        expected = self.line_page(row, stamp)
+        for spelling in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            with self.subTest(spelling, stdout="a pipe"):
+                proc = self.run_with_fakes(row, stamp, spelling, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                out, err = proc.communicate(timeout=60)
+                self.assertEqual((proc.returncode, err), (0, b""))
+                self.assertEqual(out, expected)
+            with self.subTest(spelling, stdout="a longer file"):
+                path = self.work.file("stdout.html")
+                with open(path, "wb") as f:
+                    f.write(b"y" * 400000)
+                with open(path, "ab") as f:
+                    proc = self.run_with_fakes(row, stamp, spelling, stdout=f)
+                    self.assertEqual(proc.wait(timeout=60), 0)
+                self.assertEqual(read(path), expected)
+
+    def test_reader_of_standard_output_gone(self):
+        # The line's xsltproc dies of SIGPIPE, and pkt2html of its own
+        # failure line; with SIGPIPE ignored, xsltproc and pkt2html end well.
+        row = row_named("http2-large-json")
+        for ignored in (False, True):
+            with self.subTest(sigpipe_ignored=ignored):
+                results = []
+                for path in (self.work.failing_bin + ":" + SYSTEM_PATH, ""):
+                    stamp = unique_timestamp()
+                    env = {"PATH": path or SYSTEM_PATH, "HOME": self.work.home,
+                           "PKT2HTML_DECODER_SOCKET": self.decoder.socket_path if path else ""}
+                    argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"],
+                            "-f", "/dev/stdout"]
+                    self.addCleanup(remove_run_files, row["iface"], stamp)
+                    preexec = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignored else None
+                    proc = subprocess.Popen(sandboxed(argv), env=env, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, preexec_fn=preexec)
+                    proc.stdout.close()
+                    err = proc.stderr.read()
+                    results.append((proc.wait(timeout=60), err))
+                self.assertEqual(results[0], results[1])
+                self.assertEqual(results[0][0], 0 if ignored else -signal.SIGPIPE)
+
+    def test_too_deep_pdml(self):
+        row = deep_pfcp_row(300)
+        stamp = unique_timestamp()
+        page = self.work.file("deep.html")
+        served = self.with_fakes(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        plain = self.through_tshark(row, stamp, page)
+        self.assertEqual(read(page), b"")
+        self.assertIn(b"Error: exit status 6 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout), (plain.returncode, plain.stdout))
+
+    def test_stylesheet_changed_on_disk(self):
+        # The page never comes from the compiled stylesheet once the file at
+        # the fixed path is another: the line renders until the zygote has
+        # compiled the new one, and then the decoder serves it. A copy of the
+        # stylesheet and a decoder of their own, whose children all wait
+        # when the file changes, so that the first request meets one
+        # compiled before the change.
+        path = self.work.file("changing.xsl")
+        shutil.copy(shared_stylesheet(), path)
+        os.chmod(path, 0o644)
+        decoder = Decoder(self.work, socket_name="changed.sock", stylesheet=path).wait_ready()
+        self.addCleanup(decoder.stop)
+        cpus = len(os.sched_getaffinity(0))
+        row = row_named(self.ROW)
+        original = read(path)
+        changed = original.replace(b"<body>", b"<body data-changed=\"yes\">", 1)
+        self.assertNotEqual(changed, original)
+        for label, text in (("changed", changed), ("changed back", original)):
+            with self.subTest(label):
+                decoder.wait_children(cpus)
+                with open(path, "wb") as f:
+                    f.write(text)
+                stamp = unique_timestamp()
+                line_page = self.work.file("changed-line.html")
+                line = self.through_tshark(row, stamp, line_page, stylesheet=path)
+                self.assertEqual((line.returncode, line.stdout), (0, b""))
+                expected = read(line_page)
+                self.assertEqual(b'data-changed="yes"' in expected, text is changed)
+                outcomes = []
+                page = self.work.file("changed.html")
+                for _ in range(cpus + 2):
+                    result = run_pkt2html(row, stamp, page, decoder.socket_path, home=self.work.home,
+                                          path=self.work.failing_bin + ":" + SYSTEM_PATH, stylesheet=path)
+                    if result.returncode == 0:
+                        self.assertEqual(read(page), expected)
+                        outcomes.append("served")
+                        break
+                    self.assertTrue(result.stdout.startswith(XSLTPROC_FAILED), result.stdout)
+                    outcomes.append("line")
+                self.assertEqual(outcomes[0], "line")
+                self.assertEqual(outcomes[-1], "served", outcomes)
+
+
+PRLIMIT = shutil.which("prlimit") or "/usr/bin/prlimit"
+UNSHARE = shutil.which("unshare") or "/usr/bin/unshare"
+
+
+class CallerTest(DecoderTestCase):
+    """Callers whose own tshark line could come out otherwise than the
+    decoder's decode: each takes the line (a failing tshark shows it), and
+    with the real tshark the result is the line's."""
+
+    ROW = "ngap-ng-setup-request"
+
+    def run_as_caller(self, path=None, env=None, prefix=()):
+        row = row_named(self.ROW)
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return run_pkt2html(row, stamp, self.work.file("caller.html"), self.decoder.socket_path,
+                            path=path or self.work.failing_bin + ":" + SYSTEM_PATH,
+                            home=self.work.home, env=env, prefix=prefix)
+
+    def assert_took_the_line(self, result, name, line=TSHARK_FAILED):
+        self.assertEqual((result.returncode, result.stdout), (1, line),
+                         "%s was served by the decoder" % name)
+
+    def test_resource_limits_take_the_line(self):
+        # (ulimit flag, prlimit's option): each binds tshark and xsltproc
+        # but not a decoder child.
+        cases = [
+            ("-f", "--fsize=100000000"),
+            ("-v", "--as=100000000000"),
+            ("-d", "--data=100000000000"),
+            ("-t", "--cpu=1000"),
+            ("-n", "--nofile=512"),
+            ("-s", "--stack=4194304"),
+        ]
+        for flag, option in cases:
+            with self.subTest(ulimit=flag):
+                self.assert_took_the_line(self.run_as_caller(prefix=[PRLIMIT, option]), "ulimit " + flag)
+        # Limits at or above the usual defaults leave the decoder serving.
+        served = self.run_as_caller(prefix=[PRLIMIT, "--nofile=1024", "--stack=8388608"])
+        self.assert_served(served, row_named(self.ROW))
+
+    def test_file_size_limit_gives_the_lines_result(self):
+        # A limit that cuts the PDML: exit status 153 (SIGXFSZ) either way.
+        row = row_named(self.ROW)
+        limit = [PRLIMIT, "--fsize=4096"]
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        page = self.work.file("fsize.html")
+        served = run_pkt2html(row, stamp, page, self.decoder.socket_path, home=self.work.home, prefix=limit)
+        line = run_pkt2html(row, stamp, page, "", home=self.work.home, prefix=limit)
+        self.assertEqual((served.returncode, served.stdout), (1, b"tshark failed with exit status 153\n"))
+        self.assertEqual((served.returncode, served.stdout), (line.returncode, line.stdout))
+
+    def test_configuration_read_from_the_working_directory(self):
+        for name, env in [("HOME empty", {"HOME": ""}),
+                          ("HOME relative", {"HOME": "home"}),
+                          ("WIRESHARK_CONFIG_DIR empty", {"WIRESHARK_CONFIG_DIR": ""}),
+                          ("WIRESHARK_CONFIG_DIR relative", {"WIRESHARK_CONFIG_DIR": "ws"}),
+                          ("XDG_CONFIG_HOME relative", {"XDG_CONFIG_HOME": "xdg"})]:
+            with self.subTest(name):
+                self.assert_took_the_line(self.run_as_caller(env=env), name)
+
+    def test_the_tshark_the_callers_shell_would_run(self):
+        other = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(other, "tshark"))
+        os.chmod(os.path.join(other, "tshark"), 0o755)
+        not_executable = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(self.work.failing_tshark, os.path.join(not_executable, "tshark"))
+        os.chmod(os.path.join(not_executable, "tshark"), 0o644)
+        linked = os.path.join(self.work.path, "linked-bin")
+        os.symlink(self.work.failing_bin, linked)
+        # pkt2html finds sh on PATH too.
+        only_sh = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink("/bin/sh", os.path.join(only_sh, "sh"))
+        # Another tshark first on PATH is run by the line.
+        self.assert_took_the_line(self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + only_sh),
+                                  "another tshark")
+        # No tshark at all: the shell's "not found".
+        self.assert_took_the_line(self.run_as_caller(path=only_sh), "no tshark",
+                                  b"tshark failed with exit status 127\n")
+        # As sh searches: a file it may not execute is passed over, and the
+        # decoder's own tshark by another name of its directory is its own.
+        row = row_named(self.ROW)
+        self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
+        self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
+
+    @unittest.skipUnless(IS_ROOT, "needs root to mount over the zone files")
+    def test_zone_files_of_another_mount_namespace(self):
+        tokyo = "/usr/share/zoneinfo/Asia/Tokyo"
+        for name, target, env in [("its own /etc/localtime and no TZ", "/etc/localtime", None),
+                                  ("its own Europe/Paris", "/usr/share/zoneinfo/Europe/Paris",
+                                   {"TZ": "Europe/Paris"})]:
+            with self.subTest(name):
+                own_zone = [UNSHARE, "-m", "/bin/sh", "-c",
+                            'mount --bind %s %s && exec "$@"' % (tokyo, target), "sh"]
+                self.assert_took_the_line(self.run_as_caller(env=env, prefix=own_zone), name)
+                row = row_named(self.ROW)
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                served = run_pkt2html(row, stamp, self.work.file("zone.html"), self.decoder.socket_path,
+                                      home=self.work.home, env=env, prefix=own_zone)
+                self.assertEqual(served.returncode, 0)
+                pdml, _ = run_files(row["iface"], stamp)
+                self.assertIn(b"JST", pdml)
+
+
+class ServingTest(unittest.TestCase):
+    """Serving under a caller that holds connections idle, and a stopped
+    zygote: the decoder keeps serving others, or the runs take the line
+    quickly."""
+
+    def setUp(self):
+        self.work = Workdir()
+        self.addCleanup(self.work.remove)
+
+    def start(self, *args):
+        decoder = Decoder(self.work, args).wait_ready()
+        self.addCleanup(decoder.stop)
+        return decoder
+
+    def conversions_per_second(self, decoder, rows, workers=4):
+        """Runs each row through the decoder (a failing tshark first on
+        PATH), `workers` at a time; every run must be served."""
+        path = self.work.failing_bin + ":" + SYSTEM_PATH
+
+        def one(i):
+            row = rows[i % len(rows)]
+            stamp = unique_timestamp() + "%02d" % i
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            return run_pkt2html(row, stamp, self.work.file("rate-%d.html" % i), decoder.socket_path,
+                                path=path, home=self.work.home)
+        started = time.monotonic()
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            results = list(pool.map(one, range(len(rows) * 4)))
+        elapsed = time.monotonic() - started
+        for result in results:
+            self.assertEqual((result.returncode, result.stdout), (0, b""), "a run was not served")
+        return len(results) / elapsed
+
+    def test_idle_connections_do_not_starve_other_callers(self):
+        decoder = self.start()
+        rows = [row_named(n) for n in ("ngap-ng-setup-request", "pfcp-session-establishment-request",
+                                       "http2-post-json", "ngap-initial-ue-message")]
+        # 60 connections that never send a request, each opened again as
+        # soon as the decoder closes it.
+        stop = threading.Event()
+
+        def with_idle_connections():
+            stop.clear()
+            holder = threading.Thread(target=hold_idle_connections, args=(decoder.socket_path, stop), daemon=True)
+            holder.start()
+            try:
+                time.sleep(0.5)
+                return self.conversions_per_second(decoder, rows)
+            finally:
+                stop.set()
+                holder.join(10)
+        # Interleaved, so that the machine's other load falls on both alike.
+        quiet = busy = 0
+        for _ in range(2):
+            quiet += self.conversions_per_second(decoder, rows)
+            busy += with_idle_connections()
+        print("ServingTest: %.1f conversions a second with 60 idle connections, %.1f without"
+              % (busy / 2, quiet / 2))
+        self.assertGreaterEqual(busy, quiet / 2, "%.1f conversions a second with idle connections, %.1f without"
+                                % (busy / 2, quiet / 2))
+
+    def test_stopped_zygote_costs_same_name_runs_little(self):
+        # The children forked ahead serve until they are used up; after
+        # that nobody takes a request. Twelve runs with one -t, which take
+        # the name lock in turn, must each find the line quickly.
+        decoder = self.start("--tshark", "/usr/bin/tshark")
+        row = row_named("ngap-ng-setup-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        line_page = self.work.file("line.html")
+        self.assertEqual(run_pkt2html(row, stamp, line_page, "", home=self.work.home).returncode, 0)
+        cap = capture_path(row["iface"], stamp)
+        os.kill(decoder.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, decoder.process.pid, signal.SIGCONT)
+        for _ in decoder.children():
+            with open(cap, "rb") as capture, open(self.work.file("used.pdml"), "wb") as pdml:
+                self.assertEqual(send_request(decoder.socket_path, request_datagram("ngap", cap),
+                                              [capture.fileno(), pdml.fileno()]), b"done")
+        argv = [PKT2HTML, "-t", stamp, "-i", row["iface"], "-p", row["port"], "-d", row["hex"]]
+        env = {"PATH": SYSTEM_PATH, "HOME": self.work.home, "PKT2HTML_DECODER_SOCKET": decoder.socket_path}
+        pages = [self.work.file("stalled-%d.html" % i) for i in range(12)]
+        started = time.monotonic()
+        procs = [subprocess.Popen(sandboxed(argv + ["-f", page]), env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE) for page in pages]
+        results = [proc.communicate(timeout=120) + (proc.returncode,) for proc in procs]
+        elapsed = time.monotonic() - started
+        self.assertEqual(results, [(b"", b"", 0)] * 12)
+        self.assertLess(elapsed, 20, "12 runs against a stopped zygote took %.1f s" % elapsed)
+        for page in pages:
+            self.assertEqual(read(page), read(line_page))
+
+
 class DecoderProcessTest(unittest.TestCase):
     """The decoder's own behaviour: socket, children, limits, requests."""
 
     @classmethod
     def setUpClass(cls):
         cls.work = Workdir()
-        cls.decoder = Decoder(cls.work).wait_ready()
+        # Hand-made requests name the installed tshark as the caller's.
+        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark")).wait_ready()
 
     @classmethod
     def tearDownClass(cls):
@@ -345,6 +814,11 @@ class DecoderProcessTest(unittest.TestCase):
                 break
             time.sleep(0.02)
         self.assertRegex(limits, limited)
+        # Each child filters its system calls (decoder/seccomp.h).
+        with open("/proc/%d/status" % children[0]) as f:
+            status = f.read()
+        self.assertIn("Seccomp:\t2\n", status)
+        self.assertIn("NoNewPrivs:\t1\n", status)
 
     def test_decodes_the_descriptor_not_the_name(self):
         # The capture's name is only shown; the decoder reads what the
@@ -372,12 +846,22 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/1", b"/2"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/4", b"/3"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
             ("a directory as capture", request_datagram("pfcp", cap), "dir", b"refused"),
+            # libwireshark reads these; pkt2html never writes them.
+            ("a gzip-compressed capture", request_datagram("pfcp", cap), "gzip", b"refused"),
+            ("a pcapng capture", request_datagram("pfcp", cap), "pcapng", b"refused"),
+            ("two records", request_datagram("pfcp", cap), "two", b"refused"),
         ]
+        other = self.work.file("other-format.pcap")
+        with open(cap, "rb") as f:
+            pcap = f.read()
+        formats = {"gzip": gzip.compress(pcap), "two": pcap + pcap[24:]}
+        subprocess.run(["editcap", "-F", "pcapng", cap, other], check=True)
+        formats["pcapng"] = read(other)
         for name, datagram, fds, expected in cases:
             with self.subTest(name):
                 with open(cap, "rb") as capture, open(out, "wb") as pdml:
@@ -387,6 +871,11 @@ class DecoderProcessTest(unittest.TestCase):
                     elif fds == "dir":
                         ro = os.open(self.work.path, os.O_RDONLY)
                         passed = [ro, pdml.fileno()]
+                    elif fds in formats:
+                        with open(other, "wb") as f:
+                            f.write(formats[fds])
+                        ro = os.open(other, os.O_RDONLY)
+                        passed = [ro, pdml.fileno()]
                     else:
                         ro = None
                         passed = [capture.fileno(), pdml.fileno()][:fds]
@@ -395,6 +884,31 @@ class DecoderProcessTest(unittest.TestCase):
                         os.close(ro)
                 self.assertEqual(answer, expected)
                 self.assertEqual(read(out), b"")
+
+    def test_a_request_whose_caller_hung_up_is_not_decoded(self):
+        # The children are stopped while the request arrives and its caller
+        # hangs up; the child that takes it afterwards writes nothing.
+        row, cap, _ = self.capture_and_pdml()
+        out = self.work.file("hung-up.pdml")
+        children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
+        for pid in children:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            conn = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+            conn.connect(self.decoder.socket_path)
+            with open(cap, "rb") as capture, open(out, "wb") as pdml:
+                conn.sendmsg([request_datagram("pfcp", cap)],
+                             [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [capture.fileno(), pdml.fileno()]))])
+            conn.close()
+        finally:
+            for pid in children:
+                os.kill(pid, signal.SIGCONT)
+        deadline = time.monotonic() + 10
+        while all(pid_alive(p) for p in children) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertFalse(all(pid_alive(p) for p in children), "no child took the connection")
+        time.sleep(0.5)
+        self.assertEqual(read(out), b"")
 
     def test_a_killed_child_leaves_the_zygote_serving(self):
         children = self.decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -426,6 +940,14 @@ class DecoderLifeTest(unittest.TestCase):
         self.addCleanup(decoder.stop)
         return decoder
 
+    def run_through(self, decoder, page):
+        """A run that only `decoder` can make succeed."""
+        row = row_named("pfcp-session-establishment-request")
+        stamp = unique_timestamp()
+        self.addCleanup(remove_run_files, row["iface"], stamp)
+        return run_pkt2html(row, stamp, self.work.file(page), decoder.socket_path,
+                            path=self.work.failing_bin + ":" + SYSTEM_PATH, home=self.work.home)
+
     def test_sigterm_removes_the_socket_and_the_children(self):
         decoder = self.start().wait_ready()
         children = decoder.wait_children(len(os.sched_getaffinity(0)))
@@ -441,6 +963,29 @@ class DecoderLifeTest(unittest.TestCase):
         while not said.search(decoder.log()) and time.monotonic() < deadline:
             time.sleep(0.02)
         self.assertRegex(decoder.log(), said)
+
+    def test_zygotes_share_the_children(self):
+        # One zygote per four children; the children are the zygotes' own.
+        cpus = len(os.sched_getaffinity(0))
+        decoder = self.start().wait_ready()
+        children = decoder.wait_children(cpus)
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), (cpus + 3) // 4)
+        shares = sorted(len(decoder_lib.direct_children(z)) for z in zygotes)
+        self.assertLessEqual(shares[-1] - shares[0], 1, shares)
+        self.assertEqual(sum(shares), len(children))
+
+    def test_a_zygote_that_dies_stops_the_decoder(self):
+        # Its children die with it, and so does the rest of the pool: the
+        # service manager then starts the decoder whole.
+        decoder = self.start("--zygotes", "2").wait_ready()
+        children = decoder.wait_children(len(os.sched_getaffinity(0)))
+        zygotes = decoder.zygotes()
+        self.assertEqual(len(zygotes), 2)
+        os.kill(zygotes[0], signal.SIGKILL)
+        self.assertEqual(decoder.process.wait(timeout=20), 1)
+        self.assertTrue(wait_gone(children + zygotes))
+        self.assertIn("a zygote stopped; stopping", decoder.log())
 
     def test_children_die_with_the_zygote(self):
         decoder = self.start().wait_ready()
@@ -479,6 +1024,154 @@ class DecoderLifeTest(unittest.TestCase):
         self.assertIsNone(first.process.poll())
         self.assertTrue(stat.S_ISSOCK(os.lstat(planted).st_mode))
 
+
+    def test_a_full_log_pipe_does_not_stop_serving(self):
+        # Nobody reads the decoder's standard error, a pipe of one page:
+        # each killed child costs the zygote a line, and a zygote that
+        # waited to write it would fork no more children.
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+        self.addCleanup(os.close, read_end)
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        proc = subprocess.Popen(sandboxed([DECODER_BIN, *args]), stdout=subprocess.DEVNULL, stderr=write_end,
+                                env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
+        os.close(write_end)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        decoder = Decoder.adopt(proc, args[1], os.devnull)
+        count = len(os.sched_getaffinity(0))
+        for _ in range(12):
+            children = decoder.wait_children(count, timeout=10)
+            for pid in children:
+                os.kill(pid, signal.SIGKILL)
+            self.assertTrue(wait_gone(children))
+        decoder.wait_children(count, timeout=10)
+        result = self.run_through(decoder, "full-log.html")
+        self.assertEqual((result.returncode, result.stdout), (0, b""))
+        # Once read again, the log says how much it lost.
+        os.set_blocking(read_end, False)
+        log = b""
+        try:
+            while True:
+                log += os.read(read_end, 65536)
+        except BlockingIOError:
+            pass
+        os.kill(decoder.wait_children(count)[0], signal.SIGKILL)
+        deadline = time.monotonic() + 10
+        while b"lines dropped" not in log and time.monotonic() < deadline:
+            time.sleep(0.05)
+            try:
+                log += os.read(read_end, 65536)
+            except BlockingIOError:
+                pass
+        self.assertRegex(log, rb"pkt2html-decoder: \d+ lines dropped\n")
+
+    @unittest.skipUnless(IS_ROOT, "needs root")
+    def test_started_as_root_serves_as_another_user(self):
+        def status(pid):
+            with open("/proc/%d/status" % pid) as f:
+                return dict(line.split(":\t", 1) for line in f.read().splitlines() if ":\t" in line)
+        nobody = "%d\t%d\t%d\t%d" % ((NOBODY.pw_uid,) * 4)
+        nogroup = "%d\t%d\t%d\t%d" % ((NOBODY.pw_gid,) * 4)
+        for args in ((), ("--user", "nobody")):
+            with self.subTest(args=args):
+                decoder = self.start(*args).wait_ready()
+                for pid in [decoder.process.pid] + decoder.wait_children(len(os.sched_getaffinity(0)))[:1]:
+                    st = status(pid)
+                    self.assertEqual((st["Uid"], st["Gid"], st["Groups"].strip()), (nobody, nogroup, ""))
+                    self.assertEqual([st[c] for c in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb")],
+                                     ["0000000000000000"] * 5)
+                    self.assertEqual(st["NoNewPrivs"], "1")
+                result = self.run_through(decoder, "as-nobody.html")
+                self.assertEqual((result.returncode, result.stdout), (0, b""))
+                self.assertEqual(decoder.stop(), 0)
+                self.assertFalse(os.path.exists(decoder.socket_path))
+                shutil.rmtree(os.path.dirname(decoder.socket_path))
+        for user, said in (("root", "will not serve as root, a root user"), ("no-such-user", "no user no-such-user")):
+            with self.subTest(user=user):
+                decoder = self.start("--user", user)
+                self.assertEqual(decoder.process.wait(timeout=60), 1)
+                self.assertIn(said, decoder.log())
+
+    @unittest.skipUnless(IS_ROOT and os.path.isdir("/etc/wireshark"), "needs root and /etc/wireshark")
+    def test_global_configuration_changed_after_start(self):
+        # The decoder runs in a mount namespace of its own over a copy of
+        # /etc/wireshark (where the data directory's init.lua links to):
+        # once the copy changes, its requests go to the line and it stops.
+        copy = self.work.file("etc-wireshark")
+        shutil.copytree("/etc/wireshark", copy)
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        log_path = self.work.file("watched.log")
+        with open(log_path, "wb") as log:
+            proc = subprocess.Popen(sandboxed([UNSHARE, "-m", "/bin/sh", "-c",
+                                               'mount --bind "$0" /etc/wireshark && exec "$@"', copy, DECODER_BIN,
+                                               *args]), stdout=log, stderr=subprocess.STDOUT,
+                                    env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        decoder = Decoder.adopt(proc, args[1], log_path)
+        decoder.wait_ready()
+        self.assertEqual(self.run_through(decoder, "watched.html").stdout, b"")
+        with open(os.path.join(copy, "init.lua"), "a") as f:
+            f.write("-- changed by an administrator\n")
+        self.assertEqual(self.run_through(decoder, "watched.html").stdout, TSHARK_FAILED)
+        self.assertEqual(proc.wait(timeout=20), 75)
+        self.assertIn("global configuration changed", decoder.log())
+
+    def test_usage_and_manual_page_name_every_flag(self):
+        usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
+        self.assertEqual((usage.returncode, usage.stderr), (0, b""))
+        self.assertEqual(usage.stdout.decode(), (
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
+            "                        [--zygotes N]\n"
+            "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
+            "  --group NAME   members of this group may use the decoder (besides root);\n"
+            "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
+            "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
+            "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+            "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"
+            "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"
+            "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each 4 children)\n"))
+        manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                   "pkt2html-decoder.8")
+        with open(manual_path) as f:
+            manual = f.read()
+        for flag in ("group", "tshark", "socket", "user", "zygotes"):
+            self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
+            self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
+        unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
+        self.assertEqual((unknown.returncode, unknown.stdout, unknown.stderr), (2, b"", usage.stdout))
+
+    def test_socket_directory_others_may_change(self):
+        # (directory mode, owner, whether the decoder serves there)
+        cases = [
+            (0o777, 0, False),
+            (0o775, 0, False),
+            (0o1777, 0, True),
+            (0o755, pwd.getpwnam("daemon").pw_uid if IS_ROOT else None, False),
+            # The user the decoder serves as, to whom it gives a directory
+            # it made: found again at the next start.
+            (0o755, NOBODY.pw_uid if IS_ROOT else None, True),
+            (0o755, 0, True),
+        ]
+        for mode, owner, serves in cases:
+            if owner is None:
+                continue
+            with self.subTest(mode=oct(mode), owner=owner):
+                top = tempfile.mkdtemp(dir=self.work.path)
+                run = os.path.join(top, "run")
+                os.mkdir(run)
+                os.chmod(run, mode)
+                if IS_ROOT:
+                    os.chown(run, owner, -1)
+                decoder = self.start(socket_dir=top)
+                if serves:
+                    decoder.wait_ready()
+                    st = os.lstat(decoder.socket_path)
+                    self.assertEqual(stat.S_IMODE(st.st_mode), 0o660)
+                else:
+                    self.assertEqual(decoder.process.wait(timeout=60), 1)
+                    self.assertIn("may be changed by others", decoder.log())
+                    self.assertFalse(os.path.exists(decoder.socket_path))
+                decoder.stop()
 
     def activated(self, *args):
         """The decoder as systemd starts it: the listening socket in
@@ -579,12 +1272,78 @@ class UnprivilegedTest(DecoderTestCase):
         finally:
             os.chmod(self.decoder.socket_path, 0o660)
 
+    @unittest.skipUnless(shutil.which("mkfs.ext4", path="/usr/sbin:/sbin:" + SYSTEM_PATH) and os.path.exists("/dev/loop-control"),
+                         "needs mkfs.ext4 and loop devices")
+    def test_full_disk_gives_the_lines_result(self):
+        # nobody's /tmp (in a mount namespace of its own) is an ext4 file
+        # system with half its blocks reserved for root, full for nobody
+        # but for room for the capture and frame files. A decoder started
+        # by root must not write the PDML with root's reserved blocks.
+        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--group", "nogroup"),
+                          socket_name="full.sock").wait_ready()
+        self.addCleanup(decoder.stop)
+        os.chmod(os.path.dirname(decoder.socket_path), 0o755)
+        image = self.work.file("tmp.img")
+        subprocess.run(["truncate", "-s", "4M", image], check=True)
+        subprocess.run(["/usr/sbin/mkfs.ext4", "-q", "-F", "-b", "1024", "-m", "50", "-O", "^has_journal", image],
+                       check=True)
+        row = row_named("ngap-ng-setup-request")
+        argv = [PKT2HTML, "-t", "7", "-i", row["iface"], "-p", "0", "-d", row["hex"], "-f", "/dev/null"]
+        nobody = " ".join(as_user((NOBODY.pw_uid, NOGROUP, [])))
+        # The decoder's socket is under the real /tmp: /mnt shows it.
+        script = ('set -e; mount --bind "$(dirname "$1")" /mnt; mount -o loop "$0" /tmp; chmod 1777 /tmp; '
+                  '%s sh -c "head -c 8192 /dev/zero > /tmp/spacer; dd if=/dev/zero of=/tmp/fill bs=1024 2>/dev/null || true; rm /tmp/spacer"; '
+                  'set +e; for socket in /mnt/"$(basename "$1")" ""; do '
+                  '%s env -i PATH=%s HOME=/nonexistent PKT2HTML_DECODER_SOCKET="$socket" %s; echo "exit $?"; '
+                  'rm -f /tmp/ng7.pcap /tmp/ng7.pcap.pdml /tmp/ng7.pcap.frame.xml; done'
+                  % (nobody, nobody, SYSTEM_PATH, " ".join("'%s'" % a for a in argv)))
+        result = subprocess.run(sandboxed([UNSHARE, "-m", "/bin/sh", "-c", script, image, decoder.socket_path]),
+                                capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The two runs, each its line and its exit status, the same.
+        runs = result.stdout.decode().strip().split("\n")
+        self.assertEqual(len(runs) % 2, 0, runs)
+        half = len(runs) // 2
+        self.assertEqual(runs[:half], runs[half:], runs)
+        self.assertNotEqual(runs[half - 1], "exit 0", "the line succeeded: the disk was not full")
+        # The decoder was asked, and its child ran out of room as nobody does.
+        self.assertIn("request failed: write pdml: No space left on device", decoder.log())
+
+    def test_page_link_planted_by_another_user(self):
+        # A caller who is nobody, whose page path is a link root planted to
+        # root's own file: pkt2html's open is refused as the shell's is, the
+        # line says so, and the file is left as it was.
+        row = row_named("ngap-ng-setup-request")
+        page_dir = tempfile.mkdtemp(dir=self.work.path)
+        os.chmod(page_dir, 0o1777)
+        target = self.work.file("roots-file.html")
+        with open(target, "wb") as f:
+            f.write(b"root's\n")
+        os.chmod(target, 0o644)
+        link = os.path.join(page_dir, "p.html")
+        os.symlink(target, link)
+        results = []
+        for socket_path in (self.decoder.socket_path, ""):
+            stamp = unique_timestamp()
+            results.append(run_pkt2html(row, stamp, link, socket_path, path=self.work.failing_bin + ":" + SYSTEM_PATH
+                                        if socket_path else SYSTEM_PATH,
+                                        user=(NOBODY.pw_uid, NOGROUP, []), home="/nonexistent"))
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+        served, plain = results
+        self.assertEqual(plain.returncode, 1)
+        self.assertIn(b"Error: exit status 2 xsltproc ", plain.stdout)
+        self.assertEqual((served.returncode, served.stdout.split(b".pcap.pdml")[1]),
+                         (plain.returncode, plain.stdout.split(b".pcap.pdml")[1]))
+        self.assertEqual(read(target), b"root's\n")
+
     def test_decoder_running_as_nobody(self):
         socket_dir = tempfile.mkdtemp(dir=self.work.path)
         os.chown(socket_dir, NOBODY.pw_uid, NOGROUP)
         decoder = Decoder(self.work, (), user=(NOBODY.pw_uid, NOGROUP, []), socket_dir=socket_dir)
         try:
             decoder.wait_ready()
+            with open("/proc/%d/status" % decoder.process.pid) as f:
+                self.assertIn("NoNewPrivs:\t1\n", f.read())
             self.assertEqual(self.nobody_run(NOGROUP, [], decoder.socket_path).stdout, b"")
             row = row_named("pfcp-session-establishment-request")
             stamp = unique_timestamp()

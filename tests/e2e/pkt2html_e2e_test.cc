@@ -152,6 +152,40 @@ TEST(CommandLineTest, NoPacketMatchedStillMakesAPage) {
   EXPECT_NE(ReadFile(out.Join("p.html")).find("<html"), std::string::npos);
 }
 
+// The PDML without <pdml time="...">, the wall clock when it was written.
+std::string WithoutPdmlTime(std::string pdml) {
+  const std::size_t at = pdml.find(" time=\"");
+  if (at != std::string::npos) pdml.erase(at, pdml.find('"', at + 7) + 1 - at);
+  return pdml;
+}
+
+// tshark copies the octet ff of a RANNodeName into the PDML as it is; the
+// run replaces it by U+FFFD before rendering, marks the file, and leaves
+// every other byte as tshark wrote it.
+TEST(CommandLineTest, InvalidUtf8InTheDecodeIsRepairedBeforeRendering) {
+  const Packet p = FindPacket("tests/fixtures/hostile.tsv", "ngap-invalid-utf8");
+  const std::string ts = UniqueTimestamp();
+  TmpFiles files(p.iface, ts);
+  TempDir out;
+  RunOutcome r = RunPkt2Html({"-t", ts, "-i", p.iface, "-d", p.hex, "-f", out.Join("p.html")});
+  EXPECT_EQ(r.exit, "exit status 0") << r.out;
+  EXPECT_EQ(r.out + r.err, "");
+
+  const std::string pdml = ReadFile(files.pdml());
+  RunOutcome tshark = RunProgram({"tshark", "-r", files.capture(), "-T", "pdml", "-Y", "ngap"});
+  ASSERT_EQ(tshark.exit, "exit status 0");
+  std::string expected = tshark.out;
+  const std::size_t bad = expected.find("show=\"gNB\xFFpkt2html-sample\"");
+  ASSERT_NE(bad, std::string::npos) << "tshark no longer writes the octet as it is";
+  expected.replace(bad + 9, 1, "\xEF\xBF\xBD");
+  expected += "<?pkt2html-utf8-repair replaced=\"1\"?>\n";
+  EXPECT_EQ(WithoutPdmlTime(pdml), WithoutPdmlTime(expected));
+
+  const std::string page = ReadFile(out.Join("p.html"));
+  EXPECT_NE(page.find("RANNodeName: gNB&#65533;pkt2html-sample"), std::string::npos);
+  EXPECT_NE(page.find("NGSetupRequest"), std::string::npos);
+}
+
 // Whatever the HTML path holds, exactly one file of exactly that name appears.
 TEST(CommandLineTest, HostileHtmlPathsNameOneFile) {
   const Packet p = SamplePacket("pfcp-session-establishment-request");

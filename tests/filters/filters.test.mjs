@@ -86,6 +86,21 @@ describe('pages pkt2html writes', () => {
       run.cleanup();
     }
   });
+
+  test('members of a JSON part of a multipart body the page decoded offer the same contains filters', async () => {
+    const row = rows.find((r) => r.name === 'http2-multipart-data-only');
+    const run = convert(row, tmp, 'multipart-members');
+    try {
+      const offered = await filtersOf(run.html);
+      const members = offered.filter((o) => / contains /.test(o.filter)).map((o) => o.filter);
+      assert.ok(members.includes('http2.data.data contains "\\"n1MessageClass\\":\\"SM\\""'), members.join('\n'));
+      assert.ok(members.includes('http2.data.data contains "\\"pduSessionId\\":5"'), members.join('\n'));
+      const { bad } = failingFilters(run.pcap, run.decode, members);
+      assert.deepEqual(bad, []);
+    } finally {
+      run.cleanup();
+    }
+  });
 });
 
 // Saved PDML: the fixture's tshark version must be at hand, as the host's

@@ -4,6 +4,7 @@
     tests/load/load_test.py --binary build/pkt2html [--count 500]
                             [--concurrency 1,2,16] [--time-limit 1800]
                             [--json FILE]
+                            [--decoder build/decoder/pkt2html-decoder [--faults]]
 
 For each concurrency level it runs COUNT conversions, the bundled packets in
 turn, each with a timestamp of its own, at most LEVEL at once, and checks:
@@ -17,6 +18,14 @@ turn, each with a timestamp of its own, at most LEVEL at once, and checks:
     that pkt2html started and did not wait for would be handed to it and
     show up here.
 
+With --decoder the runs go through a pkt2html-decoder of the test's own, on
+a private socket; with --faults as well, while each level runs, the test
+holds 60 connections to it open that send nothing (opened again whenever
+the decoder closes one), kills one of its children every 0.3 s, and kills
+the zygote outright twice (a third and two thirds of the way through),
+starting a new decoder half a second later as a service manager would. The
+checks are the same: a fault may only send a run to the tshark line.
+
 Then it prints conversions per second and the median (p50) and p99 latency of
 one conversion. The pages, captures and PDML files are removed as soon as
 they are checked. Each level stops early, and counts as failed, once
@@ -25,18 +34,24 @@ failed, 2 could not run.
 """
 
 import argparse
+import html as html_text
 import concurrent.futures
 import ctypes
 import json
 import os
+import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "decoder"))
+import decoder_lib  # noqa: E402
 
 # Text each bundled packet's page must show: the message's own name.
 MARKERS = {
@@ -74,7 +89,7 @@ def read_packets(path=os.path.join(ROOT, "samples", "packets.tsv")):
             if marker is None:
                 # A sample added later: its path for HTTP/2, else the first
                 # part of its message.
-                m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?),", message)
+                m = re.search(r"HEADERS\[\d+\]: \S+ (\S+?)(?:,|$)", message)
                 marker = m.group(1) if m else message.split(", ")[0]
             packets.append({"name": name, "iface": iface, "port": port,
                             "hex": hexdata, "length": len(hexdata) // 2,
@@ -135,6 +150,106 @@ def open_descriptors():
     return names
 
 
+def shown_alone(binary, packets, first_ts):
+    """For each packet, the other packets whose markers its own page shows
+    when converted alone (several samples share a message name): those are
+    no sign of a mix-up under load."""
+    out_dir = tempfile.mkdtemp(prefix="pkt2html-load-alone-")
+    shown = {}
+    try:
+        for i, packet in enumerate(packets):
+            ts = first_ts + i
+            page = os.path.join(out_dir, "%d.html" % ts)
+            subprocess.run([binary, "-t", str(ts), "-i", packet["iface"], "-p", packet["port"],
+                            "-d", packet["hex"], "-f", page],
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
+            try:
+                with open(page, encoding="utf-8", errors="replace") as f:
+                    text = html_text.unescape(re.sub(r"<script\b.*?</script>", "", f.read(), flags=re.S))
+            except OSError:
+                text = ""
+            shown[packet["name"]] = {o["name"] for o in packets
+                                     if o["name"] != packet["name"] and o["marker"] in text}
+            for path in [page] + run_files(ts):
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
+    finally:
+        shutil.rmtree(out_dir, ignore_errors=True)
+    return shown
+
+
+class PrivateDecoder:
+    """pkt2html-decoder on a socket of its own, which can be killed and
+    started again, and the faults --faults makes."""
+
+    def __init__(self, binary, work):
+        self.binary, self.work = binary, work
+        self.socket_path = os.path.join(work, "run", "decoder.sock")
+        self.process = None
+        self.zygote_kills = self.child_kills = 0
+        self.stop = threading.Event()
+
+    def start(self):
+        log = open(os.path.join(self.work, "decoder.log"), "ab")
+        self.process = subprocess.Popen([self.binary, "--socket", self.socket_path, "--tshark", "/usr/bin/tshark"],
+                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        log.close()
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline and self.process.poll() is None:
+            if self.children():
+                return
+            time.sleep(0.05)
+        raise RuntimeError("pkt2html-decoder did not start")
+
+    def children(self):
+        """The children that serve, whichever of the decoder's zygotes
+        forked them (not the tshark -v it runs at start)."""
+        decoder = decoder_lib.Decoder.adopt(self.process, self.socket_path, None)
+        return [pid for pid in decoder.children() if decoder_lib.process_name(pid).startswith("pkt2html-")]
+
+    def kill_zygote(self):
+        """Kills the decoder outright: its zygote, or with several, the
+        process whose zygotes stop with it."""
+        self.process.kill()
+        self.process.wait()
+        self.zygote_kills += 1
+        time.sleep(0.5)
+        self.start()
+
+    def close(self):
+        self.stop.set()
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+    def hold_idle_connections(self):
+        decoder_lib.hold_idle_connections(self.socket_path, self.stop)
+
+    def kill_children(self):
+        while not self.stop.wait(0.3):
+            children = self.children()
+            if children:
+                try:
+                    os.kill(random.choice(children), signal.SIGKILL)
+                    self.child_kills += 1
+                except ProcessLookupError:
+                    pass
+
+    def reap(self):
+        """Waits for the decoder's processes that came to this process (the
+        child subreaper) when their zygote was killed; any other child is
+        left for the checks to see."""
+        for entry in own_children():
+            pid, name = entry.split(" ", 1)
+            if name.startswith("pkt2html-"):
+                try:
+                    os.waitpid(int(pid), os.WNOHANG)
+                except ChildProcessError:
+                    pass
+
+
 def convert(binary, packet, others, ts, out_dir):
     """One conversion and its checks: (latency in seconds, list of faults)."""
     page = os.path.join(out_dir, "%d.html" % ts)
@@ -164,7 +279,7 @@ def convert(binary, packet, others, ts, out_dir):
             return latency, faults
         # The inline script holds message names of its own (for naming
         # multipart parts), so the markers are looked for outside it.
-        shown = re.sub(r"<script\b.*?</script>", "", html, flags=re.S)
+        shown = html_text.unescape(re.sub(r"<script\b.*?</script>", "", html, flags=re.S))
         if packet["marker"] not in shown:
             faults.append("%s: page does not name %r" % (where, packet["marker"]))
         for other in others:
@@ -199,21 +314,31 @@ def percentile(sorted_values, p):
     return sorted_values[int(rank) - 1]
 
 
-def run_level(binary, packets, count, level, first_ts, deadline):
+def run_level(binary, packets, count, level, first_ts, deadline, alone, decoder=None, with_faults=False):
     out_dir = tempfile.mkdtemp(prefix="pkt2html-load-")
     fds_before = open_descriptors()
     latencies, faults = [], []
     started = time.monotonic()
     skipped = 0
+    threads = []
+    if with_faults:
+        decoder.stop.clear()
+        threads = [threading.Thread(target=f, daemon=True)
+                   for f in (decoder.hold_idle_connections, decoder.kill_children)]
+        for t in threads:
+            t.start()
     with concurrent.futures.ThreadPoolExecutor(max_workers=level) as pool:
         futures = []
         for i in range(count):
             packet = packets[i % len(packets)]
-            others = [p for p in packets if p["name"] != packet["name"]]
+            others = [p for p in packets
+                      if p["name"] != packet["name"] and p["name"] not in alone[packet["name"]]]
             futures.append(pool.submit(
                 lambda p=packet, o=others, ts=first_ts + i:
                     None if time.monotonic() > deadline else convert(binary, p, o, ts, out_dir)))
-        for future in futures:
+        for done, future in enumerate(futures):
+            if with_faults and done in (count // 3, 2 * count // 3):
+                decoder.kill_zygote()
             result = future.result()
             if result is None:
                 skipped += 1
@@ -221,12 +346,22 @@ def run_level(binary, packets, count, level, first_ts, deadline):
             latencies.append(result[0])
             faults.extend(result[1])
     elapsed = time.monotonic() - started
+    if with_faults:
+        decoder.stop.set()
+        for t in threads:
+            t.join(30)
+    if decoder:
+        decoder.reap()
+        if decoder.process.poll() is not None:
+            faults.append("the decoder exited with status %d" % decoder.process.returncode)
     if skipped:
         faults.append("time limit reached: %d of %d conversions not run" % (skipped, count))
     fds_after = open_descriptors()
     if fds_after != fds_before:
         faults.append("descriptors before %s, after %s" % (fds_before, fds_after))
-    children = own_children()
+    # The decoder's processes (pkt2html-decoder, pkt2html-zygote) are this
+    # process's children by design.
+    children = [c for c in own_children() if not c.split(" ", 1)[1].startswith("pkt2html-")]
     if children:
         faults.append("child processes left behind: %s" % ", ".join(children))
     leftovers = os.listdir(out_dir)
@@ -255,7 +390,13 @@ def main(argv=None):
     parser.add_argument("--time-limit", type=float, default=1800,
                         help="seconds for all levels together")
     parser.add_argument("--json", help="also write the figures here")
+    parser.add_argument("--decoder", help="run through a pkt2html-decoder of the test's own")
+    parser.add_argument("--faults", action="store_true",
+                        help="with --decoder: idle connections, children and the zygote killed")
     args = parser.parse_args(argv)
+    if args.faults and not args.decoder:
+        print("load_test: --faults needs --decoder", file=sys.stderr)
+        return 2
 
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -270,6 +411,13 @@ def main(argv=None):
         print("load_test: cannot become the child subreaper", file=sys.stderr)
         return 2
 
+    decoder = None
+    if args.decoder:
+        work = tempfile.mkdtemp(prefix="pkt2html-load-decoder-")
+        os.chmod(work, 0o755)
+        decoder = PrivateDecoder(os.path.abspath(args.decoder), work)
+        decoder.start()
+        os.environ["PKT2HTML_DECODER_SOCKET"] = decoder.socket_path
     packets = read_packets()
     levels = [int(x) for x in args.concurrency.split(",")]
     deadline = time.monotonic() + args.time_limit
@@ -277,17 +425,26 @@ def main(argv=None):
     # distinct per process, level and run. Their high half lands in the
     # record's microseconds, well below one million.
     base = 10**13 + (os.getpid() % 10**6) * 10**6
+    alone = shown_alone(binary, packets, base + 90000)
     results = []
     print("%-11s %11s %8s %10s %9s %9s %9s"
           % ("concurrency", "conversions", "failures", "per second", "p50 ms", "p99 ms", "max ms"))
     for n, level in enumerate(levels):
-        r = run_level(binary, packets, args.count, level, base + n * 100000, deadline)
+        r = run_level(binary, packets, args.count, level, base + n * 100000, deadline, alone,
+                      decoder, args.faults)
         results.append(r)
         print("%-11d %11d %8d %10.2f %9.0f %9.0f %9.0f"
               % (level, r["conversions"], r["failures"], r["per_second"],
                  r["p50_ms"], r["p99_ms"], r["max_ms"]), flush=True)
         for fault in r["faults"]:
             print("  FAULT " + fault)
+    if decoder:
+        if args.faults:
+            print("decoder: zygote killed %d times, %d children killed, 60 idle connections held"
+                  % (decoder.zygote_kills, decoder.child_kills))
+        decoder.close()
+        decoder.reap()
+        shutil.rmtree(decoder.work, ignore_errors=True)
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

@@ -67,6 +67,10 @@ describe('header identifiers', () => {
       'F-SEID': 'SEID: 0x0000000000000001, IPv4 198.51.100.20',
       'F-TEID': 'TEID: 0x00000101, IPv4 198.51.100.31 (PDR ID 1)',
       'UE IP address': '203.0.113.7 (Source IP address), 203.0.113.7 (Destination IP address)',
+      'Source Interface': 'Access (0), Core (1)',
+      'Network Instance': 'internet',
+      'Outer Header Creation': 'TEID: 0x00000201, IPv4 192.0.2.10 (FAR ID 2)',
+      'Apply Action': 'FORW (Forward) (FAR ID 1), FORW (Forward) (FAR ID 2)',
       'PDR ID': '1, 2',
       'FAR ID': '1, 2',
     }],
@@ -77,6 +81,8 @@ describe('header identifiers', () => {
       'RAN UE NGAP ID': '23',
       'NAS message': 'Identity response (0x5c)',
       'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+      // The SUPI a null-scheme SUCI holds in clear.
+      'SUPI': 'imsi-001010000000001',
     }],
     ['ngap-downlink-nas-registration-accept', {
       'Procedure': 'id-DownlinkNASTransport (4)',
@@ -150,14 +156,16 @@ describe('header identifiers', () => {
       'RAN node name': 'gNB-pkt2html-sample',
       'PLMN': 'MCC 001 MNC 01',
       'TAC': '1 (0x000001)',
-      'S-NSSAI': 'SST 01 SD 010203',
+      'S-NSSAI': 'SST 1 SD 010203',
     }],
     ['ngap-ng-setup-response', {
       'Procedure': 'id-NGSetup (21)',
       'Message': 'NGSetupResponse (successfulOutcome)',
       'AMF name': 'amf-pkt2html-sample',
       'PLMN': 'MCC 001 MNC 01',
-      'S-NSSAI': 'SST 01 SD 010203, SST 02',
+      'GUAMI': 'MCC 001 MNC 01, AMF Region ID 1, AMF Set ID 1, AMF Pointer 1',
+      'Relative AMF capacity': '255',
+      'S-NSSAI': 'SST 1 SD 010203, SST 2',
     }],
     // Location: the TAC once, in the TAI (the TAC row is NG Setup's);
     // the 36-bit cell identity in nine hex digits, as tshark 4.4 labels it
@@ -170,7 +178,9 @@ describe('header identifiers', () => {
       'NR-CGI': 'MCC 001 MNC 01, NCI 0x000000010',
       'RRC establishment cause': 'mo-Signalling (3)',
       'NAS message': 'Registration request (0x41)',
+      'Registration type': 'initial registration (1)',
       'SUCI': 'MCC 001 MNC 01, NULL scheme (0), MSIN 0000000001',
+      'SUPI': 'imsi-001010000000001',
     }],
     // Each tunnel end under its direction, TEID at transport address.
     ['ngap-pdu-session-resource-setup-request', {
@@ -179,8 +189,10 @@ describe('header identifiers', () => {
       'AMF UE NGAP ID': '4097',
       'RAN UE NGAP ID': '23',
       'PDU Session ID': '5',
-      'S-NSSAI': 'SST 01 SD 010203',
-      'UL GTP-U TEID': '00000101 at 198.51.100.31',
+      'S-NSSAI': 'SST 1 SD 010203',
+      'PDU session type': 'ipv4 (0)',
+      'QoS flow': 'QFI 1, 5QI 9',
+      'UL GTP-U TEID': '0x00000101 at 198.51.100.31',
     }],
     ['ngap-pdu-session-resource-setup-response', {
       'Procedure': 'id-PDUSessionResourceSetup (29)',
@@ -188,14 +200,23 @@ describe('header identifiers', () => {
       'AMF UE NGAP ID': '4097',
       'RAN UE NGAP ID': '23',
       'PDU Session ID': '5',
-      'DL GTP-U TEID': '00000201 at 192.0.2.10',
+      'DL GTP-U TEID': '0x00000201 at 192.0.2.10',
     }],
     ['http2-post-json', {
       'Request': 'POST /nudm-ueau/v1/suci-0-001-01-0000-0-0-0000000001/security-information/generate-auth-data',
+      // The NF called, the service the path names, the caller's NF type.
+      'Authority': '198.51.100.40:29503',
+      'Service': 'UDM (nudm-ueau)',
+      'User-Agent': 'AUSF',
       'Content-Type': 'application/json',
+      // A member of the body tshark decoded, by its key.
+      'Serving network name': '5G:mnc001.mcc001.3gppnetwork.org',
     }],
     ['http2-hostile-headers', {
       'Request': 'PUT /nudm-uecm/v1/imsi-001010000000001/registrations/amf-3gpp-access?x=</script><script>alert(1)</script>&y=<img src=x onerror=alert(1)>',
+      'Authority': '198.51.100.40:29503',
+      'Service': 'UDM (nudm-uecm)',
+      'User-Agent': 'AMF',
       'Content-Type': 'application/json',
     }],
     ['synthetic', {}],
@@ -225,6 +246,48 @@ describe('header identifiers', () => {
     assert.ok(count > 20, `${count} links checked`);
   });
 
+  // A link to tshark's text item (no filter name) could offer no filter;
+  // the PFCP IEs' values select their named child fields instead.
+  test('PFCP header values select named fields: SEID, TEID, addresses, the node and the failed rule', () => {
+    const want = {
+      'pfcp-session-establishment-request': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.seid', 'pfcp.f_seid.ipv4',
+        'pfcp.f_teid.teid', 'pfcp.f_teid.ipv4_addr', 'pfcp.pdr_id', 'pfcp.ue_ip_addr_ipv4', 'pfcp.ue_ip_addr_ipv4',
+        'pfcp.source_interface', 'pfcp.source_interface', 'pfcp.network_instance',
+        'pfcp.outer_hdr_creation.teid', 'pfcp.outer_hdr_creation.ipv4', 'pfcp.far_id',
+        'pfcp.apply_action.forw', 'pfcp.far_id', 'pfcp.apply_action.forw', 'pfcp.far_id',
+        'pfcp.pdr_id', 'pfcp.pdr_id', 'pfcp.far_id', 'pfcp.far_id'],
+      'pfcp-session-establishment-rule-failure': ['pfcp.msg_type', 'pfcp.seid', 'pfcp.seqno', 'pfcp.node_id_ipv4', 'pfcp.cause', 'pfcp.pdr_id',
+        'pfcp.travelping.error_message_str'],
+    };
+    for (const [name, names] of Object.entries(want)) {
+      for (const fx of fixturesNamed(name)) assert.deepEqual(links(page(fx)).map((l) => l.attrs['data-f']), names, fx.id);
+    }
+  });
+
+  // A Network Instance IE of no octets shows nothing: no empty value.
+  test('a field that shows nothing is no value of its row', () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-empty-'));
+    try {
+      const file = path.join(dir, 'p.pdml');
+      fs.writeFileSync(file, `<?xml version="1.0"?>
+<pdml version="0" creator="wireshark/4.0.17" time="(test)" capture_file="p.pcap">
+<packet>
+<proto name="ip" showname="IPv4" size="20" pos="0"><field name="ip.src" showname="Source Address: 10.0.0.1" size="4" pos="12" show="10.0.0.1" value="0a000001"/></proto>
+<proto name="udp" showname="UDP" size="8" pos="20"><field name="udp.srcport" showname="Source Port: 8805" size="2" pos="20" show="8805" value="2265"/></proto>
+<proto name="pfcp" showname="PFCP" size="14" pos="28">
+<field name="pfcp.network_instance" showname="Network Instance: " size="1" pos="30" show="" value="00"/>
+<field name="pfcp.network_instance" showname="Network Instance: internet" size="9" pos="32" show="internet" value="08696e7465726e6574"/>
+</proto>
+</packet>
+</pdml>
+`);
+      const doc = parseHtml(execFileSync('xsltproc', [xsl, file], { encoding: 'utf8' }));
+      assert.equal(identifiers(doc)['Network Instance'], 'internet');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   test('hidden fields and later packets are not listed; packet text stays text', () => {
     const doc = page(fixturesNamed('identifiers')[0]);
     const text = links(doc).map(textOf).join('\n');
@@ -248,12 +311,12 @@ describe('identifier table', () => {
   test('rows use only attributes and values the stylesheet reads, and each composite row has its templates', () => {
     const builds = new Set([...source.matchAll(/match="id:row\[@build = '([^']+)'\]"/g)].map((m) => m[1]));
     const names = /^[\w.=-]+( [\w.=-]+)*$/;
-    const value = /^(show|showname|bits|plmn|hex)$/;
+    const value = /^(show|showname|bits|plmn|hex|decimal|0x|bit-value)$/;
     const allowed = {
       row: {
         label: /^\S.*$/, names, depth: /^\d+$/, take: /^choice$/, value, all: /^yes$/, under: /^[\w.-]+$/,
         within: names, outside: names, when: /^[\w.-]+$/, is: /^\S+( \S+)*$/,
-        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, build: { test: (b) => builds.has(b) },
+        ie: /^\d+$/, of: /^[\w.-]+$/, 'of-label': /^\S.*$/, key: /^\w+$/, build: { test: (b) => builds.has(b) },
       },
       part: { names, before: /^[^<>]*$/, value, digits: /^\d+$/ },
     };

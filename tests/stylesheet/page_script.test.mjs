@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { hexVal, hexBytes, colonHex, utf8Offsets } from '../../stylesheet/page/bytes.js';
-import { filterText, exactText, containsFilter } from '../../stylesheet/page/filters.js';
+import { filterText, exactText, containsFilter, repairedLiteral } from '../../stylesheet/page/filters.js';
 import { parseJson } from '../../stylesheet/page/json_reader.js';
 import { nasName, partReferences, partName } from '../../stylesheet/page/part_names.js';
 import { memberLabel } from '../../stylesheet/page/json_members.js';
@@ -70,6 +70,26 @@ test('a string whose tabs and line ends the PDML lost is taken whole from its by
   assert.equal(exactText('ab', hex('ab\0')), 'ab');
   assert.equal(exactText('ab', 'ff'), 'ab');
   assert.equal(exactText('ab', null), 'ab');
+});
+
+test('a string pkt2html repaired is matched by its own bytes, each bad one as \\xhh', () => {
+  const r = '\uFFFD';
+  // [show, the field's bytes as hex, the literal or null]
+  const cases = [
+    [`gNB${r}pkt2`, '674e42ff706b7432', '"gNB\\xffpkt2"'],
+    [`a${r}${r}b`, '61e28262', '"a\\xe2\\x82b"'],           // a cut sequence: each byte on its own
+    [`${r}${r}`, 'c080', '"\\xc0\\x80"'],                    // an overlong NUL
+    [`${r}${r}${r}`, 'eda080', '"\\xed\\xa0\\x80"'],       // a surrogate
+    [`q"${r}\\`, '7122ff5c', '"q\\"\\xff\\\\"'],       // quotes and backslashes escaped as quote() does
+    [`\u00e9${r}`, 'c3a9fe', '"\u00e9\\xfe"'],
+    // tshark's own replacement of valid UTF-8 (an ASCII field holding
+    // U+202E): the bytes do not give the show value, so no literal.
+    [`${r}${r}${r}`, 'e280ae', null],
+    [`x${r}`, '78ff00', null],
+    [`x${r}`, '', null],
+    [`x${r}`, 'zz', null],
+  ];
+  for (const [show, hex, want] of cases) assert.equal(repairedLiteral(show, hex), want, `${show} ${hex}`);
 });
 
 test('JSON members the page decoded: the body field contains their text, else nothing', () => {

@@ -264,9 +264,17 @@ describe('header', () => {
       }));
       if (src) { assert.equal(facts.Source, src); assert.equal(facts.Destination, dst); }
       assert.match(title, new RegExp(`${facts.Source.replace(/\./g, '\\.')} \u2192 ${facts.Destination.replace(/\./g, '\\.')}$`));
-      assert.match(facts.Protocols, /:ip:/);
+      // The protocols above the capture's layers, each once.
+      const protocols = facts.Protocols.split(':');
+      assert.equal(protocols[0], 'ip', facts.Protocols);
+      assert.equal(new Set(protocols).size, protocols.length, facts.Protocols);
       assert.match(facts.Captured, /\d\d:\d\d:\d\d/);
-      assert.match(facts.Length, /^\d+ bytes/);
+      // The datagram as passed, then the record with the 16-byte cooked header.
+      const m = /^(\d+) bytes(?: \((\d+) with the cooked header\))?$/.exec(facts.Length);
+      assert.ok(m, facts.Length);
+      if (m[2]) assert.equal(+m[2] - +m[1], 16, facts.Length);
+      else assert.equal(name, 'synthetic', 'only the hand-written PDML has no cooked header');
+      if (name === 'ngap-ng-setup-request') assert.deepEqual([facts.Length, facts.Protocols], ['120 bytes (136 with the cooked header)', 'ip:sctp:ngap']);
       for (const top of nodeKids(byId(doc, ids.tree))) {
         assert.equal('open' in top.attrs, top.attrs['data-f'] === focus, `${top.attrs['data-f']} open state`);
       }
@@ -349,7 +357,7 @@ describe('content security', () => {
   const tagsUsed = new Set(['html', 'head', 'meta', 'title', 'style', 'body', 'header', 'h1', 'p', 'b', 'dl', 'dt', 'dd',
     'div', 'span', 'input', 'button', 'main', 'section', 'aside', 'tree-node', 'tree-label', 'i', 'code', 'bdi', 'script']);
   const attrNames = new Set(['lang', 'http-equiv', 'content', 'name', 'class', 'id', 'open', 'role', 'type', 'placeholder',
-    'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'disabled']);
+    'autocomplete', 'spellcheck', 'aria-label', 'aria-live', 'aria-pressed', 'disabled']);
 
   for (const fx of all) {
     test(`${fx.id}: CSP first in head with current hashes; one inline script and style; nothing external`, () => {

@@ -1,0 +1,57 @@
+// Read once per run, before the decoder is asked.
+#include "pipeline/caller_env.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace pkt2html {
+namespace {
+
+// dash's search path when PATH is unset.
+constexpr const char* kShellDefaultPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+constexpr rlim_t kUsualOpenFiles = 1024;
+constexpr rlim_t kUsualStackBytes = rlim_t{8} << 20;
+
+rlim_t SoftLimit(int resource) {
+  rlimit limit{};
+  if (::getrlimit(resource, &limit) != 0) return 0;
+  return limit.rlim_cur;
+}
+
+}  // namespace
+
+std::string LimitsThatCouldBind() {
+  struct Unlimited {
+    int resource;
+    const char* name;
+  };
+  for (const Unlimited& u : {Unlimited{RLIMIT_FSIZE, "file size"}, Unlimited{RLIMIT_AS, "address space"},
+                             Unlimited{RLIMIT_DATA, "data size"}, Unlimited{RLIMIT_CPU, "CPU time"}}) {
+    if (SoftLimit(u.resource) != RLIM_INFINITY) return std::string(u.name) + " is limited";
+  }
+  if (SoftLimit(RLIMIT_NOFILE) < kUsualOpenFiles) return "open files are limited";
+  if (SoftLimit(RLIMIT_STACK) < kUsualStackBytes) return "stack size is limited";
+  return "";
+}
+
+std::string TsharkOnPath(const char* path_variable) {
+  std::string_view entries = path_variable != nullptr ? path_variable : kShellDefaultPath;
+  for (;;) {
+    const std::size_t colon = entries.find(':');
+    const std::string_view dir = entries.substr(0, colon);
+    const std::string candidate = dir.empty() ? "tshark" : std::string(dir) + "/tshark";
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::faccessat(AT_FDCWD, candidate.c_str(), X_OK, AT_EACCESS) == 0) {
+      return candidate;
+    }
+    if (colon == std::string_view::npos) return "";
+    entries.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace pkt2html

@@ -1,0 +1,29 @@
+// What of the caller's own surroundings binds the tshark and xsltproc lines
+// but not a decoder serving the run: the caller's resource limits and the
+// tshark its shell would find. The decoder client takes the line whenever
+// these say the decoder could give something else.
+#ifndef PKT2HTML_PIPELINE_CALLER_ENV_H_
+#define PKT2HTML_PIPELINE_CALLER_ENV_H_
+
+#include <string>
+
+namespace pkt2html {
+
+// Which of this process's resource limits could make the lines end
+// otherwise than a decoder would (the children inherit them: a cut PDML or
+// page under a file-size limit, tshark killed under an address-space, data
+// or CPU limit, or out of descriptors or stack), or "" when none could: a
+// finite file size, address space, data or CPU limit, fewer than 1024 open
+// files, or less than 8 MiB of stack (the usual defaults), soft limits all.
+std::string LimitsThatCouldBind();
+
+// The tshark that `sh -c "tshark ..."` would run given PATH `path_variable`
+// (nullptr: unset, for which dash searches its default path), searched as
+// dash searches: each entry in turn, an empty one meaning the working
+// directory, the first regular file named tshark that we may execute.
+// Returns its path as found, or "" when there is none.
+std::string TsharkOnPath(const char* path_variable);
+
+}  // namespace pkt2html
+
+#endif  // PKT2HTML_PIPELINE_CALLER_ENV_H_
