@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
+
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {
@@ -74,10 +75,11 @@ Status ReplaceFiles(const std::string& dir, const std::vector<NamedContent>& fil
   auto write_one = [&](std::size_t i) {
     written[i] = WriteTemporary(fds[i], files[i].content, dir + "/" + files[i].name, mode);
   };
-  std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < files.size(); ++i) threads.emplace_back(write_one, i);
+  std::vector<Background> threads;
+  threads.reserve(files.size());
+  for (std::size_t i = 1; i < files.size(); ++i) threads.emplace_back([&write_one, i] { write_one(i); });
   if (!files.empty()) write_one(0);
-  for (std::thread& t : threads) t.join();
+  for (Background& t : threads) t.Join();
   for (const Status& s : written) {
     if (!s.ok()) {
       remove_temps();

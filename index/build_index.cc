@@ -14,7 +14,7 @@
 #include "index/json_writer.h"
 #include "index/order.h"
 #include "index/pairs.h"
-#include "index/slices.h"
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "index/slices.h"
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {

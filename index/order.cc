@@ -8,7 +8,7 @@
 #include <charconv>
 #include <map>
 
-#include "index/slices.h"
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {

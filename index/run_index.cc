@@ -9,14 +9,13 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <future>
-#include <thread>
 
 #include "index/atomic_files.h"
 #include "index/build_index.h"
 #include "index/cache.h"
 #include "index/json_writer.h"
 #include "index/page/index_shell.h"
+#include "index/threads.h"
 #include "index/walk.h"
 
 namespace pkt2html::index {
@@ -105,10 +104,9 @@ Status RunIndex(const Options& options, RunReport* report) {
   RemoveStaleTemporaries(dir, {"index.json", "index.html", kCacheName + 1}, kStaleTemporarySeconds);
   std::string cache_path = dir + "/" + kCacheName;
   // The cache is loaded while the directory is read: the walk waits for it
-  // only at its first file.
-  std::future<Cache> loading =
-      std::async(std::launch::async, [&] { return Cache::Load(cache_path, &report->cache_note); });
+  // only at its first file, and touches `cache` only after that.
   Cache cache;
+  Background loading([&] { cache = Cache::Load(cache_path, &report->cache_note); });
   bool loaded = false;
   IndexInput input;
   // A page's metadata is held once, by its page; its cache entry refers to
@@ -120,7 +118,7 @@ Status RunIndex(const Options& options, RunReport* report) {
       return;
     }
     if (!loaded) {
-      cache = loading.get();
+      loading.Join();
       loaded = true;
     }
     FileIdentity identity = FileIdentity::Of(f.st);
@@ -156,7 +154,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   };
   Status walked = WalkPages(dir_fd, dir, on_file, on_unreadable);
   ::close(dir_fd);
-  if (!loaded) cache = loading.get();
+  loading.Join();
   if (!walked.ok()) return walked;
 
   std::string names_path = options.names.empty() ? dir + "/names.txt" : options.names;
@@ -178,7 +176,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   DeferStopSignals defer;
   std::string cache_temp;
   Status cache_written;
-  std::thread cache_writer([&] { cache_written = cache.WriteTemporary(cache_path, &cache_temp); });
+  Background cache_writer([&] { cache_written = cache.WriteTemporary(cache_path, &cache_temp); });
   std::string json = BuildIndexJson(input);
   std::string page = IndexPage(json);
   json += '\n';
@@ -186,7 +184,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   outputs[0] = {"index.json", std::move(json)};
   outputs[1] = {"index.html", std::move(page)};
   Status written = ReplaceFiles(dir, outputs);
-  cache_writer.join();
+  cache_writer.Join();
   if (!written.ok()) {
     if (cache_written.ok()) ::unlink(cache_temp.c_str());
     return written;

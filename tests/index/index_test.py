@@ -13,8 +13,8 @@ import threading
 import time
 import unittest
 
-from index_lib import (INDEX, ROOT, copy_pages, index_data_of_page, load_index, page, procedure_pages, run_index,
-                       TempDir, write)
+from index_lib import (AS_NOBODY, INDEX, ROOT, TIMEOUT, copy_pages, index_data_of_page, load_index, page,
+                       procedure_pages, run_index, TempDir, write)
 
 HOUR_AGO = (int(time.time()) - 3600) * 10**9
 # Acting as a second user (nobody) needs root.
@@ -339,6 +339,24 @@ class CacheTest(unittest.TestCase):
                 self.assertEqual(index["pages"][8999]["title"], "NGAP page 8999", run)
                 self.assertEqual(index["pages"][4500]["keys"]["ran_ue_ngap_id"], ["4500"], run)
                 self.assertEqual(index_data_of_page(d), index, run)
+
+    @needs_root
+    def test_a_user_who_may_start_no_more_threads_gets_the_same_index(self):
+        # RLIMIT_NPROC of 1 for nobody: the run may make no thread, so each
+        # piece of work meant for one runs on the main thread instead.
+        with TempDir() as d:
+            make_pages(d, 5000, mtime=HOUR_AGO)
+            self.assertEqual(run_index(d).returncode, 0)
+            threaded = read_bytes(os.path.join(d, "index.json")), read_bytes(os.path.join(d, "index.html"))
+            os.remove(os.path.join(d, ".pkt2html-index.sqlite"))
+            os.chown(d, NOBODY_UID, NOGROUP_GID)
+            command = AS_NOBODY + ["prlimit", "--nproc=1", INDEX, "--verbose", d]
+            for counts in ((5000, 0), (0, 5000)):
+                result = subprocess.run(command, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read_counts(result), counts)
+                self.assertEqual((read_bytes(os.path.join(d, "index.json")),
+                                  read_bytes(os.path.join(d, "index.html"))), threaded, counts)
 
     def test_a_page_written_just_before_a_run_is_read_again_next_time(self):
         with TempDir() as d:
