@@ -350,7 +350,9 @@ class CacheTest(unittest.TestCase):
             threaded = read_bytes(os.path.join(d, "index.json")), read_bytes(os.path.join(d, "index.html"))
             os.remove(os.path.join(d, ".pkt2html-index.sqlite"))
             os.chown(d, NOBODY_UID, NOGROUP_GID)
-            command = AS_NOBODY + ["prlimit", "--nproc=1", INDEX, "--verbose", d]
+            # A sanitizer build's exit-time leak check needs a thread too.
+            no_leak_check = "ASAN_OPTIONS=%s:detect_leaks=0" % os.environ.get("ASAN_OPTIONS", "")
+            command = AS_NOBODY + [no_leak_check, "prlimit", "--nproc=1", INDEX, "--verbose", d]
             for counts in ((5000, 0), (0, 5000)):
                 result = subprocess.run(command, capture_output=True, timeout=TIMEOUT)
                 self.assertEqual(result.returncode, 0, result.stderr)
