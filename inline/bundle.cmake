@@ -74,7 +74,8 @@ endfunction()
 # named order_var, which the driver's file `driver` sets, in one function
 # run at load. A module whose data the page gets in place of the file it
 # reads in node is made by the driver: its text in generated_module_NAME,
-# its exports in generated_module_NAME_exports.
+# its exports in generated_module_NAME_exports. Each module is headed by a
+# comment naming it as FOLDER/NAME.js, FOLDER being dir's last part.
 function(bundle_script dir order_var driver out)
   file(GLOB found RELATIVE "${dir}" "${dir}/*.js")
   foreach(f IN LISTS found)
