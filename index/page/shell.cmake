@@ -20,9 +20,7 @@ endforeach()
 if(NOT DEFINED INLINE_DIR)
   set(INLINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../../inline")
 endif()
-foreach(step text csp blocks bundle minify)
-  include("${INLINE_DIR}/${step}.cmake")
-endforeach()
+include("${INLINE_DIR}/steps.cmake")
 
 # Each module after the ones it imports.
 set(modules ids data format groups search vlist ladder viewer main)
