@@ -1,5 +1,6 @@
 # The inline blocks (a page's style and script): read only when every byte
-# can sit in the page as it is, and written into an XML text as text.
+# can sit in the page as it is, refused where a text in them would end
+# their element early, and escaped as XML text for a page XSLT writes.
 
 # Reads an inline block's source and checks it can sit in the page as is.
 function(read_block file out)
