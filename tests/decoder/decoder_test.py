@@ -1039,11 +1039,15 @@ class DecoderLifeTest(unittest.TestCase):
         self.addCleanup(lambda: (proc.kill(), proc.wait()))
         decoder = Decoder.adopt(proc, args[1], os.devnull)
         count = len(os.sched_getaffinity(0))
-        for _ in range(12):
+        # About 50 bytes a line: 200 killed children write well past the
+        # pipe's 4096, however few children a machine's cores allow.
+        killed = 0
+        while killed < 200:
             children = decoder.wait_children(count, timeout=10)
             for pid in children:
                 os.kill(pid, signal.SIGKILL)
             self.assertTrue(wait_gone(children))
+            killed += len(children)
         decoder.wait_children(count, timeout=10)
         result = self.run_through(decoder, "full-log.html")
         self.assertEqual((result.returncode, result.stdout), (0, b""))
