@@ -5,6 +5,7 @@
 import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
 import { plainNas } from "./nas_plain.js";
+import { SECURITY } from "./nas_names.js";
 import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
@@ -199,7 +200,7 @@ export function cipheredNas(model) {
     var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
     div.className = "nc";
     dt.textContent = "NAS";
-    dd.appendChild(idLink(doc, t === "2" ? "integrity protected and ciphered" : "integrity protected and ciphered with new 5G NAS security context", n));
+    dd.appendChild(idLink(doc, SECURITY[t], n));
     if (sq) {
       dd.appendChild(doc.createTextNode(", SQN "));
       dd.appendChild(idLink(doc, showOf(model, sq), sq));
