@@ -21,7 +21,11 @@ macro(bundle_line)
       if(NOT decl STREQUAL "")
         string(APPEND decl ", ")
       endif()
-      string(APPEND decl "${w} = module_${from}.${w}")
+      if(DEFINED generated_module_${from})
+        string(APPEND decl "${w} = module_${from}.${w}")
+      else()
+        string(APPEND decl "${w} = ${from}$${w}")
+      endif()
     endforeach()
     set(replacement "\nvar ${decl};")
   elseif(match MATCHES "^\nexport (function|const) ([A-Za-z_$][A-Za-z0-9_$]*)[ (]")
@@ -33,14 +37,16 @@ macro(bundle_line)
   endif()
 endmacro()
 
-# One module as the bundle holds it: a function run once, whose exports
-# are the properties of the object it returns, kept as module_NAME. The
+# One module as the bundle holds it: a function run once, which at its
+# end copies each export a into the bundle's variable NAME$a. The
 # module may use only these forms, each a line of its own:
 #   import { a, b } from "./other.js";   (other: a module earlier in the order)
 #   export function name(...)
 #   export const name = ...;            (one name a line)
-# An import becomes "var a = module_other.a, b = module_other.b;" and an
-# export loses its keyword. The exports of each module bundled so far are
+# An import becomes "var a = other$a, b = other$b;" (from a module the
+# driver generates, "var a = module_other.a;") and an export loses its
+# keyword. Variables rather than properties, so that a minifier can
+# shorten every name a module exports. The exports of each module bundled so far are
 # in exports_NAME (in the caller's scope), and are checked against every
 # import of them; the caller's folder, order_var and driver name them in
 # the messages.
@@ -55,14 +61,16 @@ function(bundle_module dir name done out)
   string(REGEX REPLACE "\nexport (function|const) " "\n\\1 " src "${src}")
   string(SUBSTRING "${src}" 1 -1 src)
   if(NOT names STREQUAL "")
-    set(ret "")
+    set(decl "")
+    set(set_exports "")
     foreach(n IN LISTS names)
-      if(NOT ret STREQUAL "")
-        string(APPEND ret ", ")
+      if(NOT decl STREQUAL "")
+        string(APPEND decl ", ")
       endif()
-      string(APPEND ret "${n}: ${n}")
+      string(APPEND decl "${name}$${n}")
+      string(APPEND set_exports "${name}$${n} = ${n};\n")
     endforeach()
-    set(text "// ---- ${folder}/${name}.js\nvar module_${name} = (function () {\n${src}return { ${ret} };\n})();\n")
+    set(text "// ---- ${folder}/${name}.js\nvar ${decl};\n(function () {\n${src}${set_exports}})();\n")
   else()
     set(text "// ---- ${folder}/${name}.js\n(function () {\n${src}})();\n")
   endif()
@@ -73,7 +81,8 @@ endfunction()
 # The script of a page: every module of dir, in the order of the list
 # named order_var, which the driver's file `driver` sets, in one function
 # run at load. A module whose data the page gets in place of the file it
-# reads in node is made by the driver: its text in generated_module_NAME,
+# reads in node is made by the driver: its text (defining module_NAME, an
+# object of its exports) in generated_module_NAME,
 # its exports in generated_module_NAME_exports. Each module is headed by a
 # comment naming it as FOLDER/NAME.js, FOLDER being dir's last part.
 function(bundle_script dir order_var driver out)

@@ -21,9 +21,12 @@ function(minify_script var scratch)
   set(in "${scratch}.script.js")
   set(min "${scratch}.script.min.js")
   file(WRITE "${in}" "${${var}}")
+  # Three compress passes; unsafe_arrows turns a function expression into an
+  # arrow function, which is sound here: no page module calls one with new
+  # or reads this or arguments in one (classes keep their methods).
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=${modules}"
-            "${JS_MINIFIER}" "${in}" --compress --mangle --format ascii_only=true -o "${min}"
+            "${JS_MINIFIER}" "${in}" --ecma 2015 --compress passes=3,unsafe_arrows=true --mangle --format ascii_only=true -o "${min}"
     RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${JS_MINIFIER} on the page script: ${status}: ${err}")

@@ -38,8 +38,8 @@ endforeach()
 # after those it imports. See bundle_module in inline/bundle.cmake for the
 # forms of import and export it takes.
 set(page_modules
-  dom                                          # the DOM contract, from page/dom.json
-  bytes filters json_reader multipart_reader part_names nas_plain   # pure: bytes, filters, the readers of bodies and of NAS
+  dom listen                                   # the DOM contract, from page/dom.json; listening to events
+  bytes filters json_reader multipart_reader nas_names part_names nas_plain  # pure: bytes, filters, the readers of bodies and of NAS
   model rebuilt_frame json_members             # the frame model; the page without the frame file; tshark's JSON members
   fragment scroll byte_view compact tree panel search split  # the views and their input
   outcome_rules outcomes                       # the outcome rules, from rules/outcomes.json, and their lookups

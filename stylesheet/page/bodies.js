@@ -17,7 +17,7 @@ import { partReferences, partName } from "./part_names.js";
 function label(doc, el, pieces) {
   for (var i = 0; i < pieces.length; i++) {
     var p = pieces[i];
-    if (typeof p === "string") el.appendChild(doc.createTextNode(p));
+    if (typeof p === "string") el.append(p);
     else { var b = doc.createElement("bdi"); b.textContent = p[0]; el.appendChild(b); }
   }
 }

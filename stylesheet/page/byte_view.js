@@ -4,7 +4,8 @@
 import { attributes } from "./dom.js";
 import { pad, HEX2, CHR } from "./bytes.js";
 import { ownerOf } from "./model.js";
-import { revealRow } from "./scroll.js";
+import { revealRow, rect } from "./scroll.js";
+import { on } from "./listen.js";
 
 // The cooked header comes first, dimmed and apart, on rows of its own;
 // then the datagram, 16 bytes a row, its offsets counted from its first
@@ -62,7 +63,7 @@ function drawRow(view, r) {
   var plain = plainRow(view, row), el = row.el;
   while (el.firstChild) el.removeChild(el.firstChild);
   if (plain !== null) {
-    el.appendChild(doc.createTextNode(plain));
+    el.append(plain);
     return;
   }
   function add(cls, text) {
@@ -81,7 +82,7 @@ function drawRow(view, r) {
     add(byteCls(view, i), b < 0 ? "?" : CHR[b]);
   }
   for (i = 0; i < segs.length; i++) {
-    if (!segs[i].c) { el.appendChild(doc.createTextNode(segs[i].t)); continue; }
+    if (!segs[i].c) { el.append(segs[i].t); continue; }
     var e = doc.createElement("i");
     e.className = CLS[segs[i].c]; e.textContent = segs[i].t;
     el.appendChild(e);
@@ -150,7 +151,7 @@ function byteAt(view, x, y) {
     var o = cr.startOffset + d;
     if (o < 0 || o >= t.length) continue;
     rg.setStart(t, o); rg.setEnd(t, o + 1);
-    var b = rg.getBoundingClientRect();
+    var b = rect(rg);
     if (x >= b.left && x < b.right) at = o;
   }
   if (at < 0) return -1;
@@ -166,7 +167,7 @@ function byteAt(view, x, y) {
 // click that ends a text selection in the view is left to the selection.
 export function bindByteClicks(view, select) {
   var hx = view.el;
-  hx.addEventListener("click", function (e) {
+  on(hx, "click", function (e) {
     var sl = getSelection();
     if (sl && !sl.isCollapsed && hx.contains(sl.anchorNode)) return;   // selecting text to copy
     var i = byteAt(view, e.clientX, e.clientY);

@@ -5,6 +5,7 @@
 // keyboard and assistive technology, and the toolbar control.
 import { ids } from "./dom.js";
 import { fieldName, isBranch, labelText, showOf } from "./model.js";
+import { on } from "./listen.js";
 
 var kKey = "pkt2html.compact";
 // PFCP's IE header rows, and its spare fields, which are scaffolding only
@@ -101,5 +102,5 @@ export function bindCompact(model, moved) {
   try { kept = sessionStorage.getItem(kKey); } catch (e) { kept = null; }
   setCompact(model, kept !== "0", false);
   if (!b) return;
-  b.addEventListener("click", function () { setCompact(model, !model.compact, true); moved(); });
+  on(b, "click", function () { setCompact(model, !model.compact, true); moved(); });
 }

@@ -4,6 +4,7 @@
 // this looks at every other field whose bytes lie in the frame.
 import { classes } from "./dom.js";
 import { matchesFrame, fieldName } from "./model.js";
+import { onActivate } from "./listen.js";
 
 // Protocols encoded in packed bits (PER): a field there may start inside
 // a byte, so its value need not be the frame's bytes at its offset. Only
@@ -41,17 +42,16 @@ export function frameBanner(model, bad, select) {
   b.textContent = "Bytes and decode disagree.";
   name.textContent = fieldName(first) || "a text item";
   p.appendChild(b);
-  p.appendChild(doc.createTextNode(" The frame file holds other bytes than the decode at " + bad.length +
-    " field" + (bad.length === 1 ? "" : "s") + " (the first: "));
+  p.append(" The frame file holds other bytes than the decode at " + bad.length +
+    " field" + (bad.length === 1 ? "" : "s") + " (the first: ");
   p.appendChild(name);
-  p.appendChild(doc.createTextNode(", offset " + (first.pos - model.base) +
-    "); it may belong to another packet. The byte view shows the frame file's bytes."));
+  p.append(", offset " + (first.pos - model.base) +
+    "); it may belong to another packet. The byte view shows the frame file's bytes.");
   var h1 = hd.querySelector("h1");
   hd.insertBefore(p, h1 ? h1.nextSibling : hd.firstChild);
   p.setAttribute("role", "link");
   p.tabIndex = 0;
   function go() { select(first, { focus: true }); }
-  p.addEventListener("click", go);
-  p.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") { e.preventDefault(); go(); } });
+  onActivate(p, go);
   return p;
 }

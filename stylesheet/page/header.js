@@ -5,7 +5,9 @@
 import { ids, attributes, classes } from "./dom.js";
 import { labelText, showOf, addNode, fieldName } from "./model.js";
 import { plainNas } from "./nas_plain.js";
+import { SECURITY } from "./nas_names.js";
 import { outcomeClass, failureTitle, problemValue } from "./outcomes.js";
+import { onActivate } from "./listen.js";
 
 // Severity classes of expert items (chat, note, warning, error), and the
 // class an ancestor gets for the worst one below it.
@@ -27,8 +29,7 @@ function linkTo(el, find, select) {
   el.setAttribute("role", "link");
   el.tabIndex = 0;
   function go() { var n = find(); if (n) select(n, { focus: true }); }
-  el.addEventListener("click", go);
-  el.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") { e.preventDefault(); go(); } });
+  onActivate(el, go);
 }
 // First tree node with this filter name and "offset length".
 function nodeAt(model, f, p) {
@@ -110,6 +111,14 @@ function idList(doc, hd) {
   }
   return dl;
 }
+// A row of an identifier list: its term, then the dd its values go in.
+function idRow(doc, cls, term) {
+  var div = doc.createElement("div"), dt = doc.createElement("dt");
+  if (cls) div.className = cls;
+  dt.textContent = term;
+  div.append(dt, doc.createElement("dd"));
+  return div;
+}
 function idLink(doc, text, target) {
   var s = doc.createElement("span");
   s.className = "il";
@@ -125,18 +134,15 @@ export function bodyIdentifiers(model) {
     var m = roots[r].members, nodes = bodyNodes(model, roots[r]);
     if (!pdDone && m.status && (m.title || m.cause)) {
       pdDone = true;
-      var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
-      div.className = "pd";
-      dt.textContent = "ProblemDetails";
+      var div = idRow(doc, "pd", "ProblemDetails"), dd = div.lastChild;
       PD_KEYS.forEach(function (k) {
         if (!m[k] || m[k].el.tagName === "TREE-NODE") return;
-        if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
-        dd.appendChild(doc.createTextNode(k + " "));
+        if (dd.firstChild) dd.append(", ");
+        dd.append(k + " ");
         var s = idLink(doc, m[k].json.v, m[k]);
         if (k === "status" || k === "cause") { var c = statusClass(m.status.json.v); if (c) s.classList.add(c); }
         dd.appendChild(s);
       });
-      div.appendChild(dt); div.appendChild(dd);
       rows.push(div);
       var cls = statusClass(m.status.json.v), lead = failureTitle(cls, problemValue(scalarValues(m)));
       if (lead) {
@@ -159,16 +165,14 @@ export function bodyIdentifiers(model) {
   BODY_IDS.forEach(function (b) {
     var f = found[b[1].toLowerCase()];
     if (!f) return;
-    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd"), seen = Object.create(null);
-    dt.textContent = b[0];
+    var div = idRow(doc, "", b[0]), dd = div.lastChild, seen = Object.create(null);
     // Shallowest first; in document order within a depth (a stable sort).
     f.sort(function (x, y) { return x.depth - y.depth; }).forEach(function (v) {
       if (seen[v.text]) return;
       seen[v.text] = true;
-      if (dd.firstChild) dd.appendChild(doc.createTextNode(", "));
+      if (dd.firstChild) dd.append(", ");
       dd.appendChild(idLink(doc, v.text, v.node));
     });
-    div.appendChild(dt); div.appendChild(dd);
     rows.push(div);
   });
   if (!rows.length) return;
@@ -196,23 +200,20 @@ export function cipheredNas(model) {
     var sq = null;
     for (var k = i + 1; k < nodes.length && k < i + 8; k++)
       if (nodes[k].parent === n.parent && SQN.test(fieldName(nodes[k]))) { sq = nodes[k]; break; }
-    var div = doc.createElement("div"), dt = doc.createElement("dt"), dd = doc.createElement("dd");
-    div.className = "nc";
-    dt.textContent = "NAS";
-    dd.appendChild(idLink(doc, t === "2" ? "integrity protected and ciphered" : "integrity protected and ciphered with new 5G NAS security context", n));
+    var div = idRow(doc, "nc", "NAS"), dd = div.lastChild;
+    dd.appendChild(idLink(doc, SECURITY[t], n));
     if (sq) {
-      dd.appendChild(doc.createTextNode(", SQN "));
+      dd.append(", SQN ");
       dd.appendChild(idLink(doc, showOf(model, sq), sq));
     }
     var plain = sq ? plainAfter(model, sq) : null;
     if (plain) {
-      dd.appendChild(doc.createTextNode(": "));
+      dd.append(": ");
       dd.appendChild(idLink(doc, plain.names.join(", "), plain.node));
-      dd.appendChild(doc.createTextNode(", read from the bytes after the security header, which are null-ciphered or ciphered"));
+      dd.append(", read from the bytes after the security header, which are null-ciphered or ciphered");
     } else {
-      dd.appendChild(doc.createTextNode(": content not readable here"));
+      dd.append(": content not readable here");
     }
-    div.appendChild(dt); div.appendChild(dd);
     messageList(doc, hd, n).appendChild(div);
   }
 }
@@ -317,8 +318,7 @@ export function expertList(model, select) {
     b.setAttribute("aria-controls", ids.expertList);
     b.setAttribute("aria-expanded", "false");
     b.tabIndex = 0;
-    b.addEventListener("click", toggle);
-    b.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") { e.preventDefault(); toggle(); } });
+    onActivate(b, toggle);
   }
   function toggle() {
     list.hidden = !list.hidden;

@@ -6,6 +6,7 @@ import { placeText, hexDump } from "./bytes.js";
 import { fieldName, labelText, showOf, filterOf, fullHex, isBranch } from "./model.js";
 import { fragmentOf } from "./fragment.js";
 import { foldAll, subtreeText } from "./tree.js";
+import { on } from "./listen.js";
 
 // The panel's elements, by their names in dom.json.
 var PARTS = ["selectedLabel", "selectedFilterName", "selectedValue", "selectedFilter", "selectedBytes", "copyStatus",
@@ -63,12 +64,12 @@ function copy(P, text, what) {
 export function bindPanel(P) {
   var model = P.model;
   function cur() { return model.current; }
-  P.copyValue.addEventListener("click", function () { if (cur()) copy(P, showOf(model, cur()), "Value"); });
-  P.copyFilter.addEventListener("click", function () { if (cur()) copy(P, filterOf(model, cur()), "Filter"); });
-  P.copyBytes.addEventListener("click", function () { var h = cur() && fullHex(model, cur()); if (h) copy(P, h, "Bytes"); });
-  P.copySubtree.addEventListener("click", function () { if (cur()) copy(P, subtreeText(model, cur()), "Subtree"); });
-  P.copyLink.addEventListener("click", function () { if (cur()) copy(P, location.href.split("#")[0] + "#" + fragmentOf(model, cur()), "Link"); });
-  P.expandSubtree.addEventListener("click", function () { if (cur()) foldAll(model, cur(), true); });
-  P.collapseSubtree.addEventListener("click", function () { if (cur()) foldAll(model, cur(), false); });
-  P.copyHexDump.addEventListener("click", function () { copy(P, hexDump(model.bytes.subarray(model.base)), "Hex dump"); });
+  on(P.copyValue, "click", function () { if (cur()) copy(P, showOf(model, cur()), "Value"); });
+  on(P.copyFilter, "click", function () { if (cur()) copy(P, filterOf(model, cur()), "Filter"); });
+  on(P.copyBytes, "click", function () { var h = cur() && fullHex(model, cur()); if (h) copy(P, h, "Bytes"); });
+  on(P.copySubtree, "click", function () { if (cur()) copy(P, subtreeText(model, cur()), "Subtree"); });
+  on(P.copyLink, "click", function () { if (cur()) copy(P, location.href.split("#")[0] + "#" + fragmentOf(model, cur()), "Link"); });
+  on(P.expandSubtree, "click", function () { if (cur()) foldAll(model, cur(), true); });
+  on(P.collapseSubtree, "click", function () { if (cur()) foldAll(model, cur(), false); });
+  on(P.copyHexDump, "click", function () { copy(P, hexDump(model.bytes.subarray(model.base)), "Hex dump"); });
 }

@@ -1,6 +1,8 @@
 // Bringing a row into view, in the tree and in the byte view's pane.
 // The state of keepInView: the page's sticky toolbar, and the watch on
 // the row last brought into view.
+// Where an element lies in the viewport.
+export function rect(el) { return el.getBoundingClientRect(); }
 export function createScroller(model) {
   return { doc: model.doc, root: model.doc.documentElement, tree: model.tree, toolbar: model.doc.querySelector(".tb"), keeper: null };
 }
@@ -30,15 +32,15 @@ export function keepInView(scroller, el, block, once) {
     if (scroller.keeper === k) scroller.keeper = null;
   }
   // The part of the window the sticky toolbar leaves free starts below it.
-  function freeTop() { return toolbar ? Math.max(0, toolbar.getBoundingClientRect().bottom) : 0; }
+  function freeTop() { return toolbar ? Math.max(0, rect(toolbar).bottom) : 0; }
   function shown(r) { return r.top >= freeTop() && r.bottom <= root.clientHeight; }
   function place() {
-    if (block !== "nearest" || !shown(el.getBoundingClientRect())) {
+    if (block !== "nearest" || !shown(rect(el))) {
       el.scrollIntoView({ block: block });
-      var under = freeTop() - el.getBoundingClientRect().top;
+      var under = freeTop() - rect(el).top;
       if (under > 0) scrollBy(0, -under);
     }
-    at = el.getBoundingClientRect().top;
+    at = rect(el).top;
   }
   // A row centred is centred again wherever it moved; a row brought just
   // into view is moved only when it is out of view. Either may be out of
@@ -46,7 +48,7 @@ export function keepInView(scroller, el, block, once) {
   // still at their placeholder height, it can lie past the end the page
   // had then.
   function check() {
-    var r = el.getBoundingClientRect();
+    var r = rect(el);
     if (!shown(r) || (block !== "nearest" && r.top !== at)) place(); else at = r.top;
   }
   place();
@@ -59,7 +61,7 @@ export function keepInView(scroller, el, block, once) {
 // under the tree (narrow windows) the page stays on the clicked row.
 export function revealRow(pane, row) {
   if (!pane || pane.scrollHeight <= pane.clientHeight) return;
-  var r = row.getBoundingClientRect(), b = pane.getBoundingClientRect();
+  var r = rect(row), b = rect(pane);
   if (r.top < b.top) pane.scrollTop -= b.top - r.top;
   else if (r.bottom > b.bottom) pane.scrollTop += r.bottom - b.bottom;
 }

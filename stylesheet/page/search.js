@@ -4,6 +4,7 @@
 import { ids, attributes, classes } from "./dom.js";
 import { labelText } from "./model.js";
 import { openTo } from "./tree.js";
+import { on } from "./listen.js";
 
 // The search's state: the nodes found, the one stepped to, and the
 // timer that waits for typing to pause.
@@ -55,20 +56,20 @@ function step(S, d, select) {
 // permalink together).
 export function bindSearch(S, select) {
   var doc = S.model.doc, qi = S.input;
-  qi.addEventListener("input", function () {
+  on(qi, "input", function () {
     clearTimeout(S.timer);
     S.timer = setTimeout(function () { S.timer = 0; search(S, select); }, S.model.nodes.length > 4000 ? 150 : 40);
   });
-  qi.addEventListener("keydown", function (e) {
+  on(qi, "keydown", function (e) {
     if (e.key === "Enter") {
       e.preventDefault();
       if (S.timer) { clearTimeout(S.timer); S.timer = 0; search(S, select); if (e.shiftKey) step(S, -1, select); }
       else step(S, e.shiftKey ? -1 : 1, select);
     } else if (e.key === "Escape") { qi.value = ""; search(S, select); }
   });
-  doc.getElementById(ids.searchPrevious).addEventListener("click", function () { step(S, -1, select); });
-  doc.getElementById(ids.searchNext).addEventListener("click", function () { step(S, 1, select); });
-  doc.addEventListener("keydown", function (e) {
+  on(doc.getElementById(ids.searchPrevious), "click", function () { step(S, -1, select); });
+  on(doc.getElementById(ids.searchNext), "click", function () { step(S, 1, select); });
+  on(doc, "keydown", function (e) {
     if (e.key !== "/" || e.ctrlKey || e.metaKey || e.altKey) return;
     var t = e.target.tagName;
     if (t === "INPUT" || t === "TEXTAREA") return;

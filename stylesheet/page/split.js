@@ -4,6 +4,9 @@
 // (sessionStorage, shared by the pages of one tab). It lives in a rule of
 // the page's own style sheet, so no element gets a style.
 
+import { on } from "./listen.js";
+import { rect } from "./scroll.js";
+
 var kKey = "pkt2html.side-width";
 var kStep = 24;          // px per arrow key
 var kMinSide = 220;      // px: the panel's labels and a few hex columns
@@ -62,7 +65,7 @@ export function bindSplit(doc) {
   // A screen reader hears the pane's width in pixels, within the range
   // the handle allows at the main area's present width.
   function say(w) {
-    var room = main.getBoundingClientRect().width;
+    var room = rect(main).width;
     handle.setAttribute("aria-valuemin", String(kMinSide));
     handle.setAttribute("aria-valuemax", String(Math.max(kMinSide, Math.round(room - kMinTree))));
     handle.setAttribute("aria-valuenow", String(Math.round(w)));
@@ -70,7 +73,7 @@ export function bindSplit(doc) {
   }
   var chosen = false;   // the reader set the width, here or on an earlier page
   function set(w, keep) {
-    w = clampWidth(w, main.getBoundingClientRect().width);
+    w = clampWidth(w, rect(main).width);
     if (isNaN(w)) return;
     if (!setWidth(w)) return;
     say(w);
@@ -78,14 +81,14 @@ export function bindSplit(doc) {
     chosen = true;
     try { sessionStorage.setItem(kKey, String(w)); } catch (e) { /* storage refused: the split still works */ }
   }
-  say(side.getBoundingClientRect().width);
+  say(rect(side).width);
   var kept = null;
   try { kept = sessionStorage.getItem(kKey); } catch (e) { kept = null; }
   if (kept !== null) { chosen = true; set(Number(kept), false); } else fitBytes();
   // Until the reader picks a width, it follows the window.
-  doc.defaultView.addEventListener("resize", function () {
+  on(doc.defaultView, "resize", function () {
     if (chosen || !setWidth(null)) return;
-    say(side.getBoundingClientRect().width);
+    say(rect(side).width);
     fitBytes();
   });
 
@@ -95,32 +98,32 @@ export function bindSplit(doc) {
   function fitBytes() {
     var hx = side.querySelector(".hx");
     if (!hx || !doc.defaultView.matchMedia("(min-width:800px)").matches) return;
-    var now = side.getBoundingClientRect().width;
-    var w = fittedWidth(now, now + hx.scrollWidth - hx.clientWidth, main.getBoundingClientRect().width);
+    var now = rect(side).width;
+    var w = fittedWidth(now, now + hx.scrollWidth - hx.clientWidth, rect(main).width);
     if (!isNaN(w)) set(w, false);
   }
 
   var dragging = false;
-  handle.addEventListener("pointerdown", function (e) {
+  on(handle, "pointerdown", function (e) {
     if (e.button !== 0) return;
     dragging = true;
     handle.setPointerCapture(e.pointerId);
     e.preventDefault();
   });
-  handle.addEventListener("pointermove", function (e) {
-    if (dragging) set(main.getBoundingClientRect().right - e.clientX, false);
+  on(handle, "pointermove", function (e) {
+    if (dragging) set(rect(main).right - e.clientX, false);
   });
   function end() {
     if (!dragging) return;
     dragging = false;
-    set(side.getBoundingClientRect().width, true);
+    set(rect(side).width, true);
   }
-  handle.addEventListener("pointerup", end);
-  handle.addEventListener("pointercancel", end);
-  handle.addEventListener("keydown", function (e) {
+  on(handle, "pointerup", end);
+  on(handle, "pointercancel", end);
+  on(handle, "keydown", function (e) {
     var d = e.key === "ArrowLeft" ? kStep : e.key === "ArrowRight" ? -kStep : 0;
     if (!d) return;
     e.preventDefault();
-    set(side.getBoundingClientRect().width + d, true);
+    set(rect(side).width + d, true);
   });
 }

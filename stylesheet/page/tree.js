@@ -3,9 +3,10 @@
 // tree view pattern).
 import { ids } from "./dom.js";
 import { isBranch, labelText, isCut } from "./model.js";
-import { keepInView } from "./scroll.js";
+import { keepInView, rect } from "./scroll.js";
 import { compactMember } from "./json_members.js";
 import { shownKids, shownParent, shownDepth, leftOut, setCompact } from "./compact.js";
+import { on } from "./listen.js";
 
 // ---- branches ---------------------------------------------------------
 // A branch is a <tree-node>: its label a <tree-label>, then its children.
@@ -187,14 +188,14 @@ function prevVisible(model, n) { var s = sib(model, n, -1); return s ? lastVisib
 // and the permalink together).
 export function bindTree(model, select) {
   var tree = model.tree, doc = model.doc;
-  doc.getElementById(ids.expandAll).addEventListener("click", function () { setAll(model, true); });
-  doc.getElementById(ids.collapseAll).addEventListener("click", function () { setAll(model, false); });
-  tree.addEventListener("click", function (e) {
+  on(doc.getElementById(ids.expandAll), "click", function () { setAll(model, true); });
+  on(doc.getElementById(ids.collapseAll), "click", function () { setAll(model, false); });
+  on(tree, "click", function (e) {
     var n = nodeOf(model, e.target);
     if (!n) return;
     if (isBranch(n) && n.lab.contains(e.target)) {
       // The triangle folds, a double click folds, a plain click selects.
-      var x = e.clientX - n.lab.getBoundingClientRect().left;
+      var x = e.clientX - rect(n.lab).left;
       if (e.detail > 1) { n.el.open = !n.el.open; return; }
       if (x <= 18) n.el.open = !n.el.open;
     }
@@ -203,7 +204,7 @@ export function bindTree(model, select) {
   // Moving through the tree selects, as in Wireshark: the panel and the
   // byte view follow.
   function go(n) { if (n) select(n, { focus: true, block: "nearest" }); }
-  tree.addEventListener("keydown", function (e) {
+  on(tree, "keydown", function (e) {
     var n = nodeOf(model, e.target);
     if (!n || e.altKey || e.ctrlKey || e.metaKey) return;
     var br = isBranch(n);
@@ -225,7 +226,7 @@ export function bindTree(model, select) {
     }
     e.preventDefault();
   });
-  tree.addEventListener("toggle", function (e) {
+  on(tree, "toggle", function (e) {
     var n = e.target.pnode;
     if (!n) return;
     if (n.prep) n.lab.setAttribute("aria-expanded", n.el.open ? "true" : "false");
