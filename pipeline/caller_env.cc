@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "process/subprocess.h"
+
 namespace pkt2html {
 namespace {
 
@@ -38,12 +40,12 @@ std::string LimitsThatCouldBind() {
   return "";
 }
 
-std::string TsharkOnPath(const char* path_variable) {
+std::string ProgramOnPath(std::string_view name, const char* path_variable) {
   std::string_view entries = path_variable != nullptr ? path_variable : kShellDefaultPath;
   for (;;) {
     const std::size_t colon = entries.find(':');
     const std::string_view dir = entries.substr(0, colon);
-    const std::string candidate = dir.empty() ? "tshark" : std::string(dir) + "/tshark";
+    const std::string candidate = dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::faccessat(AT_FDCWD, candidate.c_str(), X_OK, AT_EACCESS) == 0) {
@@ -52,6 +54,15 @@ std::string TsharkOnPath(const char* path_variable) {
     if (colon == std::string_view::npos) return "";
     entries.remove_prefix(colon + 1);
   }
+}
+
+std::string ProgramOfTheLines(std::string_view name, const char* path_variable) {
+  std::string shell;
+  if (!LookPath("sh", path_variable, &shell).ok()) return "";
+  // LookPath found sh in an absolute entry, so PATH is set and the shell's
+  // PATH keeps at least that entry.
+  const std::string shell_path = AbsolutePathEntries(path_variable);
+  return ProgramOnPath(name, shell_path.c_str());
 }
 
 }  // namespace pkt2html

@@ -662,6 +662,58 @@ class CallerTest(DecoderTestCase):
         self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
         self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
 
+    def test_the_xsltproc_the_callers_shell_would_run(self):
+        row = row_named(self.ROW)
+        only_sh = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink("/bin/sh", os.path.join(only_sh, "sh"))
+        # The decoder's own tshark alone, by a link: the PDML is served.
+        own_tshark = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink(self.work.failing_tshark, os.path.join(own_tshark, "tshark"))
+        # Another xsltproc first on PATH writes the page.
+        other = tempfile.mkdtemp(dir=self.work.path)
+        shutil.copy(os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-writes-marker"),
+                    os.path.join(other, "xsltproc"))
+        os.chmod(os.path.join(other, "xsltproc"), 0o755)
+        result = self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + SYSTEM_PATH)
+        self.assert_served(result, row)
+        self.assertEqual(read(self.work.file("caller.html")), b"<html><body>page of another xsltproc</body></html>\n",
+                         "the decoder wrote the page of a caller whose PATH finds another xsltproc")
+        # No xsltproc at all: the shell's "not found", as the line without a decoder.
+        line_tshark = tempfile.mkdtemp(dir=self.work.path)
+        os.symlink("/usr/bin/tshark", os.path.join(line_tshark, "tshark"))
+        for name, path, socket_path in [("through the decoder", own_tshark + ":" + only_sh, self.decoder.socket_path),
+                                        ("by the lines", line_tshark + ":" + only_sh, "")]:
+            with self.subTest(name):
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                page = self.work.file("no-xsltproc.html")
+                result = run_pkt2html(row, stamp, page, socket_path, path=path, home=self.work.home)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, b"Error: exit status 127 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                                  capture_path(row["iface"], stamp).encode() + b".pdml > '" + page.encode() + b"'\n", b""), name)
+                self.assertEqual(read(page), b"", name)
+        # The decoder's own xsltproc (--xsltproc), also by another name of its
+        # directory, is served.
+        linked = os.path.join(self.work.path, "linked-xsltproc-bin")
+        os.symlink(self.work.failing_bin, linked)
+        for path in (self.work.failing_bin + ":" + SYSTEM_PATH, linked + ":" + SYSTEM_PATH):
+            self.assert_served(self.run_as_caller(path=path), row)
+
+    def test_no_sh_on_path_takes_the_line(self):
+        # pkt2html starts its lines with the sh that PATH finds; with none,
+        # both runs fail alike, however much the decoder could serve.
+        row = row_named(self.ROW)
+        results = []
+        for socket_path in (self.decoder.socket_path, ""):
+            stamp = unique_timestamp()
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            result = run_pkt2html(row, stamp, self.work.file("no-sh.html"), socket_path, path=self.work.failing_bin,
+                                  home=self.work.home)
+            results.append((result.returncode, result.stdout, result.stderr))
+        self.assertEqual(results[0], (1, b'tshark failed with exec: "sh": executable file not found in $PATH\n', b""),
+                         "a caller whose PATH finds no sh was served by the decoder")
+        self.assertEqual(results[0], results[1])
+
     @unittest.skipUnless(IS_ROOT, "needs root to mount over the zone files")
     def test_zone_files_of_another_mount_namespace(self):
         tokyo = "/usr/share/zoneinfo/Asia/Tokyo"
@@ -846,7 +898,7 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/4", b"/3"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/5", b"/4"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
@@ -1120,13 +1172,15 @@ class DecoderLifeTest(unittest.TestCase):
         usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
         self.assertEqual((usage.returncode, usage.stderr), (0, b""))
         self.assertEqual(usage.stdout.decode(), (
-            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
-            "                        [--zygotes N]\n"
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--xsltproc PATH] [--socket PATH]\n"
+            "                        [--user NAME] [--zygotes N]\n"
             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
             "  --group NAME   members of this group may use the decoder (besides root);\n"
             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+            "  --xsltproc PATH  the xsltproc whose page the decoder writes, which a caller's\n"
+            "                 PATH must find for its page to be served (default /usr/bin/xsltproc)\n"
             "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"
             "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"
             "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each 4 children)\n"))
@@ -1134,7 +1188,7 @@ class DecoderLifeTest(unittest.TestCase):
                                    "pkt2html-decoder.8")
         with open(manual_path) as f:
             manual = f.read()
-        for flag in ("group", "tshark", "socket", "user", "zygotes"):
+        for flag in ("group", "tshark", "xsltproc", "socket", "user", "zygotes"):
             self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
             self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
         unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
