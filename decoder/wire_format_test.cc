@@ -58,6 +58,7 @@ TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
       {head + "protocol=pfcp\0capture=c\0env.TZ=EST5EDT\0env.LANG=de_DE.UTF-8\0"s + checks, true},
       {"pkt2html-decoder/3\0protocol=ngap\0capture=c\0"s + checks, false},
       {"pkt2html-decoder/4\0protocol=ngap\0capture=c\0"s + checks, false},
+      {"pkt2html-decoder/6\0protocol=ngap\0capture=c\0"s + checks, false},
       {head + "protocol=ip\0capture=c\0"s, false},
       {head + "protocol=ngap;tcp\0capture=c\0"s, false},
       {head + "protocol=http2\0capture=c\0"s, false},              // no port

@@ -662,42 +662,51 @@ class CallerTest(DecoderTestCase):
         self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
         self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
 
-    def test_the_xsltproc_the_callers_shell_would_run(self):
-        row = row_named(self.ROW)
-        only_sh = tempfile.mkdtemp(dir=self.work.path)
-        os.symlink("/bin/sh", os.path.join(only_sh, "sh"))
-        # The decoder's own tshark alone, by a link: the PDML is served.
-        own_tshark = tempfile.mkdtemp(dir=self.work.path)
-        os.symlink(self.work.failing_tshark, os.path.join(own_tshark, "tshark"))
-        # Another xsltproc first on PATH writes the page.
-        other = tempfile.mkdtemp(dir=self.work.path)
-        shutil.copy(os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-writes-marker"),
-                    os.path.join(other, "xsltproc"))
-        os.chmod(os.path.join(other, "xsltproc"), 0o755)
+    def bin_with(self, name, target, copy=False):
+        """A directory of the work directory holding `name` alone: a link to
+        `target`, or with `copy`, a copy of it (another file)."""
+        directory = tempfile.mkdtemp(dir=self.work.path)
+        if copy:
+            shutil.copy(target, os.path.join(directory, name))
+            os.chmod(os.path.join(directory, name), 0o755)
+        else:
+            os.symlink(target, os.path.join(directory, name))
+        return directory
+
+    def test_another_xsltproc_first_on_path_writes_the_page(self):
+        other = self.bin_with("xsltproc", os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-writes-marker"),
+                              copy=True)
         result = self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + SYSTEM_PATH)
-        self.assert_served(result, row)
+        self.assert_served(result, row_named(self.ROW))
         self.assertEqual(read(self.work.file("caller.html")), b"<html><body>page of another xsltproc</body></html>\n",
                          "the decoder wrote the page of a caller whose PATH finds another xsltproc")
-        # No xsltproc at all: the shell's "not found", as the line without a decoder.
-        line_tshark = tempfile.mkdtemp(dir=self.work.path)
-        os.symlink("/usr/bin/tshark", os.path.join(line_tshark, "tshark"))
-        for name, path, socket_path in [("through the decoder", own_tshark + ":" + only_sh, self.decoder.socket_path),
-                                        ("by the lines", line_tshark + ":" + only_sh, "")]:
+
+    def test_no_xsltproc_on_path_fails_as_the_line(self):
+        # The PDML from the decoder (its own tshark, by a link) or from the
+        # real tshark, then the shell's "not found" for the page.
+        row = row_named(self.ROW)
+        only_sh = self.bin_with("sh", "/bin/sh")
+        for name, tshark, socket_path in [("through the decoder", self.work.failing_tshark, self.decoder.socket_path),
+                                          ("by the lines", "/usr/bin/tshark", "")]:
             with self.subTest(name):
                 stamp = unique_timestamp()
                 self.addCleanup(remove_run_files, row["iface"], stamp)
                 page = self.work.file("no-xsltproc.html")
-                result = run_pkt2html(row, stamp, page, socket_path, path=path, home=self.work.home)
+                result = run_pkt2html(row, stamp, page, socket_path, path=self.bin_with("tshark", tshark) + ":" + only_sh,
+                                      home=self.work.home)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (1, b"Error: exit status 127 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
-                                  capture_path(row["iface"], stamp).encode() + b".pdml > '" + page.encode() + b"'\n", b""), name)
+                                  capture_path(row["iface"], stamp).encode() + b".pdml > '" + page.encode() + b"'\n", b""),
+                                 name + ": a caller whose PATH finds no xsltproc was served")
                 self.assertEqual(read(page), b"", name)
-        # The decoder's own xsltproc (--xsltproc), also by another name of its
-        # directory, is served.
+
+    def test_the_decoders_own_xsltproc_is_served(self):
+        # --xsltproc names the failing one first on PATH, also when PATH
+        # names its directory by a link.
         linked = os.path.join(self.work.path, "linked-xsltproc-bin")
         os.symlink(self.work.failing_bin, linked)
         for path in (self.work.failing_bin + ":" + SYSTEM_PATH, linked + ":" + SYSTEM_PATH):
-            self.assert_served(self.run_as_caller(path=path), row)
+            self.assert_served(self.run_as_caller(path=path), row_named(self.ROW))
 
     def test_no_sh_on_path_takes_the_line(self):
         # pkt2html starts its lines with the sh that PATH finds; with none,
@@ -799,7 +808,7 @@ class ServingTest(unittest.TestCase):
         # The children forked ahead serve until they are used up; after
         # that nobody takes a request. Twelve runs with one -t, which take
         # the name lock in turn, must each find the line quickly.
-        decoder = self.start("--tshark", "/usr/bin/tshark")
+        decoder = self.start("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc")
         row = row_named("ngap-ng-setup-request")
         stamp = unique_timestamp()
         self.addCleanup(remove_run_files, row["iface"], stamp)
@@ -832,8 +841,8 @@ class DecoderProcessTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = Workdir()
-        # Hand-made requests name the installed tshark as the caller's.
-        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark")).wait_ready()
+        # Hand-made requests name the installed tshark and xsltproc as the caller's.
+        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc")).wait_ready()
 
     @classmethod
     def tearDownClass(cls):
@@ -1084,7 +1093,8 @@ class DecoderLifeTest(unittest.TestCase):
         read_end, write_end = os.pipe()
         fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
         self.addCleanup(os.close, read_end)
-        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark,
+                "--xsltproc", self.work.failing_xsltproc]
         proc = subprocess.Popen(sandboxed([DECODER_BIN, *args]), stdout=subprocess.DEVNULL, stderr=write_end,
                                 env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         os.close(write_end)
@@ -1151,7 +1161,8 @@ class DecoderLifeTest(unittest.TestCase):
         # once the copy changes, its requests go to the line and it stops.
         copy = self.work.file("etc-wireshark")
         shutil.copytree("/etc/wireshark", copy)
-        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark,
+                "--xsltproc", self.work.failing_xsltproc]
         log_path = self.work.file("watched.log")
         with open(log_path, "wb") as log:
             proc = subprocess.Popen(sandboxed([UNSHARE, "-m", "/bin/sh", "-c",
@@ -1333,7 +1344,7 @@ class UnprivilegedTest(DecoderTestCase):
         # system with half its blocks reserved for root, full for nobody
         # but for room for the capture and frame files. A decoder started
         # by root must not write the PDML with root's reserved blocks.
-        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--group", "nogroup"),
+        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc", "--group", "nogroup"),
                           socket_name="full.sock").wait_ready()
         self.addCleanup(decoder.stop)
         os.chmod(os.path.dirname(decoder.socket_path), 0o755)
