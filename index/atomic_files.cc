@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "index/threads.h"
+
 namespace pkt2html::index {
 namespace {
 
@@ -36,28 +38,49 @@ Status WriteAll(int fd, const std::string& data, const std::string& path) {
   return Status::Ok();
 }
 
+// Fills the fresh temporary open on `fd` with `data`, gives it mode `mode`,
+// syncs and closes it.
+Status WriteTemporary(int fd, const std::string& data, const std::string& final_path, mode_t mode) {
+  Status s = WriteAll(fd, data, final_path);
+  if (s.ok() && ::fchmod(fd, mode) != 0) s = ErrnoStatus("write", final_path, errno);
+  if (s.ok() && ::fsync(fd) != 0) s = ErrnoStatus("sync", final_path, errno);
+  if (::close(fd) != 0 && errno != EINTR && s.ok()) s = ErrnoStatus("write", final_path, errno);
+  return s;
+}
+
 }  // namespace
 
 Status ReplaceFiles(const std::string& dir, const std::vector<NamedContent>& files) {
   std::vector<std::string> temps;
+  std::vector<int> fds;
   auto remove_temps = [&]() {
     for (const auto& t : temps) ::unlink(t.c_str());
   };
   mode_t mode = 0666 & ~CurrentUmask();
   for (const NamedContent& f : files) {
-    std::string final_path = dir + "/" + f.name;
     std::string temp = dir + "/." + f.name + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-      Status s = ErrnoStatus("create", final_path, errno);
+      Status s = ErrnoStatus("create", dir + "/" + f.name, errno);
+      for (int open_fd : fds) ::close(open_fd);
       remove_temps();
       return s;
     }
     temps.push_back(temp);
-    Status s = WriteAll(fd, f.content, final_path);
-    if (s.ok() && ::fchmod(fd, mode) != 0) s = ErrnoStatus("write", final_path, errno);
-    if (s.ok() && ::fsync(fd) != 0) s = ErrnoStatus("sync", final_path, errno);
-    if (::close(fd) != 0 && errno != EINTR && s.ok()) s = ErrnoStatus("write", final_path, errno);
+    fds.push_back(fd);
+  }
+  // Each file is written and synced on a thread of its own: the sync waits
+  // on the disk, and the files' syncs overlap.
+  std::vector<Status> written(files.size());
+  auto write_one = [&](std::size_t i) {
+    written[i] = WriteTemporary(fds[i], files[i].content, dir + "/" + files[i].name, mode);
+  };
+  std::vector<Background> threads;
+  threads.reserve(files.size());
+  for (std::size_t i = 1; i < files.size(); ++i) threads.emplace_back([&write_one, i] { write_one(i); });
+  if (!files.empty()) write_one(0);
+  for (Background& t : threads) t.Join();
+  for (const Status& s : written) {
     if (!s.ok()) {
       remove_temps();
       return s;

@@ -14,6 +14,7 @@
 #include "index/json_writer.h"
 #include "index/order.h"
 #include "index/pairs.h"
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {
@@ -154,7 +155,9 @@ std::string BuildIndexJson(const IndexInput& input) {
     metas.push_back(&input.pages[i].meta);
   }
   std::vector<KeySet> keys(n);
-  for (int i = 0; i < n; ++i) keys[i] = KeysOf(*metas[i]);
+  ForSlices(n, [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) keys[i] = KeysOf(*metas[i]);
+  });
 
   // A response belongs where its request does: a PFCP response carries the
   // requester's SEID, not the one its request was sent with.
@@ -165,33 +168,39 @@ std::string BuildIndexJson(const IndexInput& input) {
 
   // UE groups.
   std::vector<Evidence> ue_evidence(n);
-  std::vector<bool> ue_significant(n);
-  for (int i = 0; i < n; ++i) {
-    bool significant = false;
-    ue_evidence[i] = UeEvidence(*metas[i], keys[i], &significant);
-    ue_significant[i] = significant;
-    if (std::string node = pair_node(i); !node.empty()) ue_evidence[i].keys.push_back(node);
-  }
+  std::vector<char> ue_significant(n);  // not vector<bool>: written from several threads
+  ForSlices(n, [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      bool significant = false;
+      ue_evidence[i] = UeEvidence(*metas[i], keys[i], &significant);
+      ue_significant[i] = significant;
+      if (std::string node = pair_node(i); !node.empty()) ue_evidence[i].keys.push_back(node);
+    }
+  });
   Grouping ue_grouping = GroupByEvidence(ue_evidence);
   int ue_count = 0;
-  std::vector<int> ue_of = SignificantGroups(ue_grouping, ue_significant, &ue_count);
+  std::vector<int> ue_of =
+      SignificantGroups(ue_grouping, std::vector<bool>(ue_significant.begin(), ue_significant.end()), &ue_count);
   auto ue_id = [](int g) { return "ue" + std::to_string(g + 1); };
 
   // PDU-session groups, inside each UE group.
   std::vector<Evidence> session_evidence(n);
-  std::vector<bool> session_significant(n, false);
-  for (int i = 0; i < n; ++i) {
-    if (ue_of[i] < 0) continue;
-    bool significant = false;
-    session_evidence[i] = SessionEvidence(*metas[i], keys[i], ue_id(ue_of[i]), &significant);
-    session_significant[i] = significant;
-    if (std::string node = pair_node(i); !node.empty()) {
-      session_evidence[i].keys.push_back(ue_id(ue_of[i]) + "|" + node);
+  std::vector<char> session_significant(n, false);  // as ue_significant
+  ForSlices(n, [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      if (ue_of[i] < 0) continue;
+      bool significant = false;
+      session_evidence[i] = SessionEvidence(*metas[i], keys[i], ue_id(ue_of[i]), &significant);
+      session_significant[i] = significant;
+      if (std::string node = pair_node(i); !node.empty()) {
+        session_evidence[i].keys.push_back(ue_id(ue_of[i]) + "|" + node);
+      }
     }
-  }
+  });
   Grouping session_grouping = GroupByEvidence(session_evidence);
   int session_count = 0;
-  std::vector<int> session_of = SignificantGroups(session_grouping, session_significant, &session_count);
+  std::vector<int> session_of = SignificantGroups(
+      session_grouping, std::vector<bool>(session_significant.begin(), session_significant.end()), &session_count);
   auto session_id = [](int g) { return "s" + std::to_string(g + 1); };
 
   Lanes lanes = BuildLanes(metas, input.names);
@@ -215,8 +224,13 @@ std::string BuildIndexJson(const IndexInput& input) {
       if (failed) s.failures.push_back(i);
     }
   }
-  for (Group& g : ues) g.keys = UnionOfKeys(g.pages, keys);
-  for (Group& g : sessions) g.keys = UnionOfKeys(g.pages, keys);
+  const int ue_groups = static_cast<int>(ues.size());
+  ForSlices(ue_groups + static_cast<int>(sessions.size()), [&](int, int begin, int end) {
+    for (int g = begin; g < end; ++g) {
+      Group& grp = g < ue_groups ? ues[g] : sessions[g - ue_groups];
+      grp.keys = UnionOfKeys(grp.pages, keys);
+    }
+  }, kMinSlice / 10);  // a group holds several pages
 
   std::vector<ConflictOut> conflicts;
   for (const Conflict& c : ue_grouping.conflicts) {
@@ -298,18 +312,18 @@ std::string BuildIndexJson(const IndexInput& input) {
   }
   w.EndArray();
 
-  auto lane_or_null = [&](const std::string& address) {
+  auto lane_or_null = [&](JsonWriter& w, const std::string& address) {
     auto it = lanes.lane_of.find(address);
     if (it == lanes.lane_of.end()) w.Null(); else w.Int(it->second);
   };
-  auto int_or_null = [&](const std::string& text) {
+  auto int_or_null = [](JsonWriter& w, const std::string& text) {
     long long v = 0;
     if (ParseInt(text, &v)) w.Int(v); else w.Null();
   };
 
-  w.Key("pages");
-  w.BeginArray();
-  for (int i = 0; i < n; ++i) {
+  // Each page's object depends only on what is computed above: slices of
+  // them are written on threads of their own and joined in order.
+  auto write_page = [&](JsonWriter& w, int i) {
     const IndexedPage& p = *pages[i];
     const PageMeta& m = p.meta;
     w.BeginObject();
@@ -328,10 +342,10 @@ std::string BuildIndexJson(const IndexInput& input) {
     w.Key("src"); w.StringOrNull(m.First("src"));
     w.Key("dst"); w.StringOrNull(m.First("dst"));
     w.Key("transport"); w.StringOrNull(m.First("transport"));
-    w.Key("sport"); int_or_null(m.First("sport"));
-    w.Key("dport"); int_or_null(m.First("dport"));
-    w.Key("from"); lane_or_null(m.First("src"));
-    w.Key("to"); lane_or_null(m.First("dst"));
+    w.Key("sport"); int_or_null(w, m.First("sport"));
+    w.Key("dport"); int_or_null(w, m.First("dport"));
+    w.Key("from"); lane_or_null(w, m.First("src"));
+    w.Key("to"); lane_or_null(w, m.First("dst"));
     std::string outcome = m.First("outcome");
     w.Key("outcome"); w.StringOrNull(outcome);
     w.Key("cause"); w.StringOrNull(m.First("cause"));
@@ -366,6 +380,21 @@ std::string BuildIndexJson(const IndexInput& input) {
     }
     w.EndArray();
     w.EndObject();
+  };
+  std::vector<std::string> page_slices(kMaxThreads);
+  int slices = ForSlices(n, [&](int t, int begin, int end) {
+    JsonWriter slice;
+    slice.Reserve(static_cast<std::size_t>(end - begin) * 1024 + 16);
+    slice.BeginArray();
+    for (int i = begin; i < end; ++i) write_page(slice, i);
+    slice.EndArray();
+    page_slices[static_cast<std::size_t>(t)] = slice.Take();
+  });
+  w.Key("pages");
+  w.BeginArray();
+  for (int t = 0; t < slices; ++t) {
+    std::string_view text = page_slices[static_cast<std::size_t>(t)];
+    if (text.size() > 2) w.Values(text.substr(1, text.size() - 2));  // without the slice's brackets
   }
   w.EndArray();
 

@@ -7,8 +7,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "index/threads.h"
 
 namespace pkt2html::index {
 namespace {
@@ -54,6 +57,7 @@ std::string Pack(const PageMeta& meta) {
 
 bool Unpack(const char* data, std::size_t size, PageMeta* meta) {
   std::string_view rest(data, size);
+  meta->entries.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\0')) / 2);
   while (!rest.empty()) {
     std::size_t a = rest.find('\0');
     if (a == std::string_view::npos) return false;
@@ -121,6 +125,8 @@ Cache Cache::Load(const std::string& path, std::string* note) {
                                -1, &q, nullptr) != SQLITE_OK) {
     ok = false;
   }
+  std::vector<std::pair<std::string, CacheEntry>> rows;
+  std::vector<std::string> blobs;  // each row's packed entries
   while (ok) {
     rc = sqlite3_step(q);
     if (rc == SQLITE_DONE) break;
@@ -147,13 +153,24 @@ Cache Cache::Load(const std::string& path, std::string* note) {
     e.result.detail = detail ? reinterpret_cast<const char*>(detail) : "";
     const void* blob = sqlite3_column_blob(q, 11);
     int blob_size = sqlite3_column_bytes(q, 11);
-    if (!Unpack(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(blob_size) : 0, &e.result.meta)) {
-      continue;
-    }
-    cache.loaded_.emplace(std::move(rel), std::move(e));
+    blobs.emplace_back(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(blob_size) : 0);
+    rows.emplace_back(std::move(rel), std::move(e));
   }
   sqlite3_finalize(q);
   sqlite3_close(db);
+  if (ok) {
+    // The entries are unpacked on a few threads: they are most of the work.
+    std::vector<char> unpacked(rows.size());  // not vector<bool>: written from several threads
+    ForSlices(static_cast<int>(rows.size()), [&](int, int begin, int end) {
+      for (int i = begin; i < end; ++i) {
+        unpacked[i] = Unpack(blobs[i].data(), blobs[i].size(), &rows[i].second.result.meta);
+      }
+    });
+    cache.loaded_.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (unpacked[i]) cache.loaded_.emplace(std::move(rows[i].first), std::move(rows[i].second));
+    }
+  }
   if (!ok) {
     cache.loaded_.clear();
     *note = "the cache is not a readable cache of version " + std::to_string(kCacheVersion) + ": rebuilt";
@@ -177,9 +194,15 @@ bool Cache::Take(const std::string& rel, const FileIdentity& identity, CacheEntr
   return true;
 }
 
-void Cache::Keep(const std::string& rel, CacheEntry entry) { kept_.emplace_back(rel, std::move(entry)); }
+std::size_t Cache::Keep(const std::string& rel, CacheEntry entry) {
+  kept_.emplace_back(rel, std::move(entry));
+  kept_meta_.push_back(nullptr);
+  return kept_.size() - 1;
+}
 
-Status Cache::Save(const std::string& path) const {
+void Cache::KeepMetaAt(std::size_t slot, const PageMeta* meta) { kept_meta_[slot] = meta; }
+
+Status Cache::WriteTemporary(const std::string& path, std::string* written) const {
   std::string temp = path + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return ErrnoStatus("create", path, errno);
@@ -209,8 +232,9 @@ Status Cache::Save(const std::string& path) const {
       SQLITE_OK) {
     return fail(SqliteError(db, "write " + temp));
   }
-  for (const auto& [rel, e] : kept_) {
-    std::string packed = Pack(e.result.meta);
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    const auto& [rel, e] = kept_[i];
+    std::string packed = Pack(kept_meta_[i] ? *kept_meta_[i] : e.result.meta);
     sqlite3_bind_text(ins, 1, rel.data(), static_cast<int>(rel.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(ins, 2, e.identity.size);
     sqlite3_bind_int64(ins, 3, e.identity.mtime_sec);
@@ -242,8 +266,15 @@ Status Cache::Save(const std::string& path) const {
     return fail(ErrnoStatus("sync", temp, err));
   }
   ::close(fd);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(ErrnoStatus("rename", temp, errno));
+  *written = temp;
   return Status::Ok();
+}
+
+Status Cache::Publish(const std::string& temp, const std::string& path) {
+  if (::rename(temp.c_str(), path.c_str()) == 0) return Status::Ok();
+  Status s = ErrnoStatus("rename", temp, errno);
+  ::unlink(temp.c_str());
+  return s;
 }
 
 }  // namespace pkt2html::index

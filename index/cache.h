@@ -49,17 +49,26 @@ class Cache {
   // As Find, moving the entry out of the cache: each file is looked up once.
   bool Take(const std::string& rel, const FileIdentity& identity, CacheEntry* entry);
 
-  // Records what `rel` gave in this run, read or found.
-  void Keep(const std::string& rel, CacheEntry entry);
+  // Records what `rel` gave in this run, read or found; returns the entry's
+  // slot for KeepMetaAt.
+  std::size_t Keep(const std::string& rel, CacheEntry entry);
+  // The kept entry in `slot` has its metadata in `*meta` instead (moved out
+  // for the index), which the caller keeps alive and unchanged until the
+  // cache is written.
+  void KeepMetaAt(std::size_t slot, const PageMeta* meta);
 
-  // Writes the kept entries as the new cache: a fresh file in the cache's
-  // directory, filled in one transaction, synced and renamed over `path`.
-  // Entries of the last load not kept again (files gone) are dropped.
-  Status Save(const std::string& path) const;
+  // Writes the kept entries as the new cache: a fresh file beside `path`,
+  // filled in one transaction and synced, its name put in `temp`. Entries
+  // of the last load not kept again (files gone) are dropped.
+  Status WriteTemporary(const std::string& path, std::string* temp) const;
+  // Renames the written cache `temp` over `path`; removes `temp` if it
+  // cannot.
+  static Status Publish(const std::string& temp, const std::string& path);
 
  private:
   std::unordered_map<std::string, CacheEntry> loaded_;
   std::vector<std::pair<std::string, CacheEntry>> kept_;
+  std::vector<const PageMeta*> kept_meta_;  // per kept entry: where its metadata is, or null: in the entry
 };
 
 }  // namespace pkt2html::index

@@ -2,6 +2,7 @@
 # program. Needs pkt2html_core and the index page's shell library
 # (index/page/page.cmake) defined first.
 find_package(SQLite3 REQUIRED)
+find_package(Threads REQUIRED)
 add_library(pkt2html_index STATIC
   index/atomic_files.cc
   index/build_index.cc
@@ -18,7 +19,7 @@ add_library(pkt2html_index STATIC
   index/run_index.cc
   index/walk.cc
 )
-target_link_libraries(pkt2html_index PUBLIC pkt2html_core pkt2html_index_shell SQLite::SQLite3)
+target_link_libraries(pkt2html_index PUBLIC pkt2html_core pkt2html_index_shell SQLite::SQLite3 Threads::Threads)
 
 add_executable(pkt2html-index index/main.cc)
 target_link_libraries(pkt2html-index PRIVATE pkt2html_index)

@@ -3,6 +3,8 @@
 // another encoding.
 #include "index/json_writer.h"
 
+#include <cstring>
+
 namespace pkt2html::index {
 namespace {
 
@@ -106,6 +108,11 @@ void JsonWriter::Int(std::int64_t value) { Separate(); out_ += std::to_string(va
 void JsonWriter::Bool(bool value) { Separate(); out_ += value ? "true" : "false"; }
 void JsonWriter::Null() { Separate(); out_ += "null"; }
 
+void JsonWriter::Values(std::string_view json) {
+  Separate();
+  out_.append(json);
+}
+
 void JsonWriter::StringOrNull(std::string_view value) {
   if (value.empty()) Null(); else String(value);
 }
@@ -118,16 +125,36 @@ void JsonWriter::StringArray(const std::vector<std::string>& values) {
 
 std::string EscapeHtmlText(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t special = text.find_first_of("&<>", i);
-    if (special == std::string_view::npos) special = text.size();
-    out.append(text.substr(i, special - i));
-    if (special == text.size()) break;
-    out += text[special] == '&' ? "&amp;" : text[special] == '<' ? "&lt;" : "&gt;";
-    i = special + 1;
-  }
+  AppendEscapedHtmlText(text, 0, &out);
   return out;
+}
+
+void AppendEscapedHtmlText(std::string_view text, std::size_t spare, std::string* out) {
+  // Counted first, so that the text is copied once into room of its final
+  // size, in runs between the characters found by memchr: index.html's
+  // text is the whole index.
+  static constexpr char kSpecial[] = {'&', '<', '>'};
+  static constexpr std::string_view kReference[] = {"&amp;", "&lt;", "&gt;"};
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto next = [&](const char* from, int k) {
+    const void* p = from < end ? std::memchr(from, kSpecial[k], static_cast<std::size_t>(end - from)) : nullptr;
+    return p ? static_cast<const char*>(p) : end;
+  };
+  std::size_t extra = 0;
+  for (int k = 0; k < 3; ++k) {
+    for (const char* p = next(begin, k); p != end; p = next(p + 1, k)) extra += kReference[k].size() - 1;
+  }
+  out->reserve(out->size() + text.size() + extra + spare);
+  const char* at[3] = {next(begin, 0), next(begin, 1), next(begin, 2)};
+  for (const char* p = begin;;) {
+    int k = at[0] <= at[1] ? (at[0] <= at[2] ? 0 : 2) : (at[1] <= at[2] ? 1 : 2);
+    out->append(p, static_cast<std::size_t>(at[k] - p));
+    if (at[k] == end) break;
+    out->append(kReference[k]);
+    p = at[k] + 1;
+    at[k] = next(p, k);
+  }
 }
 
 }  // namespace pkt2html::index

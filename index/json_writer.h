@@ -27,6 +27,8 @@ class JsonWriter {
   // A string, or null when empty.
   void StringOrNull(std::string_view value);
   void StringArray(const std::vector<std::string>& values);
+  // Values another writer wrote, comma-separated, put in as they are.
+  void Values(std::string_view json);
 
   const std::string& text() const { return out_; }
   std::string Take() { return std::move(out_); }
@@ -40,6 +42,8 @@ class JsonWriter {
 
 // `text` with '&', '<' and '>' written as &amp; &lt; &gt;.
 std::string EscapeHtmlText(std::string_view text);
+// As EscapeHtmlText, appending to `out`, with room for `spare` more bytes.
+void AppendEscapedHtmlText(std::string_view text, std::size_t spare, std::string* out);
 
 }  // namespace pkt2html::index
 

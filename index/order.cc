@@ -8,6 +8,8 @@
 #include <charconv>
 #include <map>
 
+#include "index/threads.h"
+
 namespace pkt2html::index {
 namespace {
 
@@ -98,7 +100,9 @@ std::vector<int> TimeOrder(const std::vector<IndexedPage>& pages) {
   });
 
   std::vector<Sequence> seq(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) seq[i] = SequenceOf(pages[i].meta);
+  ForSlices(static_cast<int>(pages.size()), [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) seq[i] = SequenceOf(pages[i].meta);
+  });
   for (std::size_t start = 0; start < order.size();) {
     std::size_t end = start;
     while (end < order.size() && pages[order[end]].time == pages[order[start]].time) ++end;

@@ -15,6 +15,7 @@
 #include "index/cache.h"
 #include "index/json_writer.h"
 #include "index/page/index_shell.h"
+#include "index/threads.h"
 #include "index/walk.h"
 
 namespace pkt2html::index {
@@ -88,10 +89,9 @@ std::string KindOf(const struct stat& st) {
 }  // namespace
 
 std::string IndexPage(const std::string& json) {
-  std::string page;
-  std::string body = EscapeHtmlText(json);
-  page.reserve(kIndexShellHead.size() + body.size() + kIndexShellTail.size());
-  page.append(kIndexShellHead).append(body).append(kIndexShellTail);
+  std::string page(kIndexShellHead);
+  AppendEscapedHtmlText(json, kIndexShellTail.size(), &page);
+  page.append(kIndexShellTail);
   return page;
 }
 
@@ -103,12 +103,23 @@ Status RunIndex(const Options& options, RunReport* report) {
 
   RemoveStaleTemporaries(dir, {"index.json", "index.html", kCacheName + 1}, kStaleTemporarySeconds);
   std::string cache_path = dir + "/" + kCacheName;
-  Cache cache = Cache::Load(cache_path, &report->cache_note);
+  // The cache is loaded while the directory is read: the walk waits for it
+  // only at its first file, and touches `cache` only after that.
+  Cache cache;
+  Background loading([&] { cache = Cache::Load(cache_path, &report->cache_note); });
+  bool loaded = false;
   IndexInput input;
+  // A page's metadata is held once, by its page; its cache entry refers to
+  // it. Pairs (cache slot, page).
+  std::vector<std::pair<std::size_t, std::size_t>> lent;
   auto on_file = [&](const FoundFile& f) {
     if (!S_ISREG(f.st.st_mode)) {
       input.skipped.push_back({f.rel, SkipReason::kNotRegular, KindOf(f.st)});
       return;
+    }
+    if (!loaded) {
+      loading.Join();
+      loaded = true;
     }
     FileIdentity identity = FileIdentity::Of(f.st);
     CacheEntry entry;
@@ -127,11 +138,12 @@ Status RunIndex(const Options& options, RunReport* report) {
       std::from_chars(time.data(), time.data() + time.size(), page.time);
       page.mtime_sec = entry.identity.mtime_sec;
       page.mtime_nsec = entry.identity.mtime_nsec;
-      page.meta = entry.result.meta;
+      page.meta = std::move(entry.result.meta);
+      lent.push_back({cache.Keep(f.rel, std::move(entry)), input.pages.size()});
       input.pages.push_back(std::move(page));
-    } else {
-      input.skipped.push_back({f.rel, entry.result.reason, entry.result.detail});
+      return;
     }
+    input.skipped.push_back({f.rel, entry.result.reason, entry.result.detail});
     // A file that could not be read may be readable next time.
     if (entry.result.reason != SkipReason::kUnreadable && entry.result.reason != SkipReason::kNotRegular) {
       cache.Keep(f.rel, std::move(entry));
@@ -142,6 +154,7 @@ Status RunIndex(const Options& options, RunReport* report) {
   };
   Status walked = WalkPages(dir_fd, dir, on_file, on_unreadable);
   ::close(dir_fd);
+  loading.Join();
   if (!walked.ok()) return walked;
 
   std::string names_path = options.names.empty() ? dir + "/names.txt" : options.names;
@@ -156,15 +169,28 @@ Status RunIndex(const Options& options, RunReport* report) {
 
   report->pages = static_cast<int>(input.pages.size());
   report->skipped = static_cast<int>(input.skipped.size());
+  for (const auto& [slot, i] : lent) cache.KeepMetaAt(slot, &input.pages[i].meta);
+  // From here a stop waits until the files are in place or removed. The
+  // cache is written while the index is built and written, and put in
+  // place after it.
+  DeferStopSignals defer;
+  std::string cache_temp;
+  Status cache_written;
+  Background cache_writer([&] { cache_written = cache.WriteTemporary(cache_path, &cache_temp); });
   std::string json = BuildIndexJson(input);
   std::string page = IndexPage(json);
   json += '\n';
-  DeferStopSignals defer;
-  Status written = ReplaceFiles(dir, {{"index.json", std::move(json)}, {"index.html", std::move(page)}});
-  if (!written.ok()) return written;
-  if (Status saved = cache.Save(cache_path); !saved.ok()) {
-    report->warnings.push_back("cache not saved: " + saved.message());
+  std::vector<NamedContent> outputs(2);
+  outputs[0] = {"index.json", std::move(json)};
+  outputs[1] = {"index.html", std::move(page)};
+  Status written = ReplaceFiles(dir, outputs);
+  cache_writer.Join();
+  if (!written.ok()) {
+    if (cache_written.ok()) ::unlink(cache_temp.c_str());
+    return written;
   }
+  if (cache_written.ok()) cache_written = Cache::Publish(cache_temp, cache_path);
+  if (!cache_written.ok()) report->warnings.push_back("cache not saved: " + cache_written.message());
   return Status::Ok();
 }
 

@@ -54,9 +54,17 @@ Status Walk(int dir_fd, const std::string& prefix, const std::string& label, int
     names.emplace_back(e->d_name);
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    struct stat st;
-    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since
+  // Every name is looked at before the first is handed on, so that the
+  // caller's first use of a file comes after the directory's system calls.
+  std::vector<struct stat> stats(names.size());
+  std::vector<char> found(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    found[i] = ::fstatat(dir_fd, names[i].c_str(), &stats[i], AT_SYMLINK_NOFOLLOW) == 0;  // else gone since
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!found[i]) continue;
+    const std::string& name = names[i];
+    const struct stat& st = stats[i];
     std::string rel = prefix + name;
     if (S_ISDIR(st.st_mode)) {
       int sub = ::openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -1,19 +1,20 @@
 # Assembles the installed stylesheet from its sources, in steps of one job
-# each (the files under assemble/): the parts under xsl/ written into one
-# stylesheet with the texts they share (parts.cmake), checked against the
-# DOM contract page/dom.json (contract.cmake), its comments left out
-# (comments.cmake); page.css and the page script, the modules under page/
-# bundled (bundle.cmake) and minified when the build names a minifier
-# (-DJS_MINIFIER=terser, minify.cmake), read only when they can sit in the
-# page as they are and inlined (blocks.cmake) under their
-# Content-Security-Policy hashes (csp.cmake); the tables and the outcome
-# rules (outcomes.cmake) put in at their placeholders. text.cmake walks a
-# text match by match for the steps that rewrite one. Refuses, with a message naming the file, anything
-# that would break the page once inlined or that the contract does not hold.
+# each: the parts under xsl/ written into one stylesheet with the texts
+# they share (assemble/parts.cmake), checked against the DOM contract
+# page/dom.json (assemble/contract.cmake), its comments left out
+# (assemble/comments.cmake); page.css and the page script, the modules
+# under page/, inlined by the steps that every page of this project with
+# inline blocks shares (../inline/: bundled, minified when the build names
+# a minifier with -DJS_MINIFIER=terser, read only when they can sit in the
+# page as they are, pinned by their Content-Security-Policy hashes); the
+# tables and the outcome rules (assemble/outcomes.cmake) put in at their
+# placeholders. Refuses, with a message naming the file, anything that
+# would break the page once inlined or that the contract does not hold.
 #
 #   cmake -DSRC_DIR=stylesheet -DOUT=build/stylesheet/pdml2html.xsl \
 #         -DROUTE_TEXT=build/generated/routes/route_text.xpath \
-#         [-DCSS_FILE=build/stylesheet/page.css] -P stylesheet/assemble.cmake
+#         [-DCSS_FILE=build/stylesheet/page.css] [-DINLINE_DIR=inline] \
+#         -P stylesheet/assemble.cmake
 #
 # Needs only CMake, so the by-hand build needs nothing else.
 cmake_minimum_required(VERSION 3.22)
@@ -23,16 +24,19 @@ foreach(var SRC_DIR OUT ROUTE_TEXT)
     message(FATAL_ERROR "assemble.cmake: pass -D${var}=...")
   endif()
 endforeach()
-
-foreach(step text csp blocks contract bundle minify parts comments outcomes)
+if(NOT DEFINED INLINE_DIR)
+  set(INLINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../inline")
+endif()
+include("${INLINE_DIR}/steps.cmake")
+foreach(step contract parts comments outcomes)
   include("${CMAKE_CURRENT_LIST_DIR}/assemble/${step}.cmake")
 endforeach()
 
 # The page script is ES modules under page/, one concern each, which the
 # tests import as they are. The page gets them as one classic script: each
 # module in a function of its own, in this order, which puts every module
-# after those it imports. See bundle_module below for the forms of import
-# and export it takes.
+# after those it imports. See bundle_module in inline/bundle.cmake for the
+# forms of import and export it takes.
 set(page_modules
   dom                                          # the DOM contract, from page/dom.json
   bytes filters json_reader multipart_reader part_names nas_plain   # pure: bytes, filters, the readers of bodies and of NAS
@@ -56,8 +60,14 @@ read_contract("${contract_file}")
 read_outcomes("${SRC_DIR}/rules/outcomes.json")
 read_block("${css_file}" css)
 refuse_end_tag("${css_file}" "${css}" style)
-bundle_script("${SRC_DIR}/page" js)
-minify_script(js)
+# In node, dom.js reads dom.json and outcome_rules.js reads
+# rules/outcomes.json; the page gets the maps and the rules themselves.
+set(generated_module_dom "// ---- page/dom.json\nvar module_dom = ${contract_js};\n")
+set(generated_module_dom_exports ${contract_sections})
+set(generated_module_outcome_rules "// ---- rules/outcomes.json\nvar module_outcome_rules = { rules: ${outcome_js} };\n")
+set(generated_module_outcome_rules_exports rules)
+bundle_script("${SRC_DIR}/page" page_modules assemble.cmake js)
+minify_script(js "${OUT}")
 csp_hash("${js}" script_hash)
 csp_hash("${css}" style_hash)
 
@@ -98,25 +108,19 @@ file(READ "${ROUTE_TEXT}" fill_ROUTE_TEXT)
 # text: what went in is never searched, so text inside a block is never
 # taken for a placeholder. Each placeholder must be there, once, and the
 # stylesheet may hold no other.
-set(rest "${xsl}")
-set(xsl "")
-set(filled "")
-while(TRUE)
-  next_match("@([A-Za-z_]+(:[A-Za-z]+)?)@" rest before placeholder)
-  string(APPEND xsl "${before}")
-  if(placeholder STREQUAL "")
-    break()
-  endif()
+macro(fill_placeholder)
   string(REPLACE ":" "_" key "${CMAKE_MATCH_1}")
   if(NOT DEFINED fill_${key})
-    message(FATAL_ERROR "${xsl_file}: ${placeholder} is no placeholder the build fills")
+    message(FATAL_ERROR "${xsl_file}: ${match} is no placeholder the build fills")
   endif()
   if(key IN_LIST filled)
-    message(FATAL_ERROR "${xsl_file}: ${placeholder} twice")
+    message(FATAL_ERROR "${xsl_file}: ${match} twice")
   endif()
   list(APPEND filled ${key})
-  string(APPEND xsl "${fill_${key}}")
-endwhile()
+  set(replacement "${fill_${key}}")
+endmacro()
+set(filled "")
+rewrite_matches(xsl "@([A-Za-z_]+(:[A-Za-z]+)?)@" fill_placeholder filled)
 get_cmake_property(defined VARIABLES)
 foreach(var IN LISTS defined)
   if(var MATCHES "^fill_(.*)$" AND NOT CMAKE_MATCH_1 IN_LIST filled)

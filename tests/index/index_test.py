@@ -4,6 +4,7 @@ procedure samples' pages (groups, order, pairs) against literal values."""
 
 import os
 import re
+import shutil
 import signal
 import sqlite3
 import stat
@@ -12,8 +13,8 @@ import threading
 import time
 import unittest
 
-from index_lib import (INDEX, ROOT, copy_pages, index_data_of_page, load_index, page, procedure_pages, run_index,
-                       TempDir, write)
+from index_lib import (AS_NOBODY, INDEX, ROOT, TIMEOUT, copy_pages, index_data_of_page, load_index, page,
+                       procedure_pages, run_index, TempDir, write)
 
 HOUR_AGO = (int(time.time()) - 3600) * 10**9
 # Acting as a second user (nobody) needs root.
@@ -291,6 +292,73 @@ class CacheTest(unittest.TestCase):
             os.remove(os.path.join(d, "p00000.html"))
             self.assertEqual(read_counts(run_index(d, "--verbose")), (0, 5))
             self.assertEqual(len(load_index(d)["pages"]), 5)
+
+    def test_a_re_index_writes_the_bytes_a_full_index_writes(self):
+        with TempDir() as d:
+            source = procedure_pages()
+            names = sorted(n for n in os.listdir(source) if n.endswith(".html"))
+            self.assertEqual(len(names), 72)
+
+            def add(some):
+                # An hour back, keeping the order they were written in, so
+                # that the cache may keep them.
+                for name in some:
+                    path = os.path.join(d, name)
+                    shutil.copy2(os.path.join(source, name), path)
+                    st = os.stat(path)
+                    os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns - 3600 * 10**9))
+
+            def outputs():
+                return read_bytes(os.path.join(d, "index.json")), read_bytes(os.path.join(d, "index.html"))
+
+            add(names[0::2])
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (36, 0))
+            add(names[1::2])
+            os.remove(os.path.join(d, names[0]))
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (36, 35))
+            after_new = outputs()
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (0, 71))
+            all_cached = outputs()
+            os.remove(os.path.join(d, ".pkt2html-index.sqlite"))
+            self.assertEqual(read_counts(run_index(d, "--verbose")), (71, 0))
+            full = outputs()
+            self.assertEqual(len(load_index(d)["pages"]), 71)
+            self.assertEqual(after_new, full)
+            self.assertEqual(all_cached, full)
+
+    def test_thousands_of_pages_come_out_whole_and_in_order_read_or_cached(self):
+        # Enough pages for the index to be written in slices on several
+        # threads where the machine has the cores.
+        with TempDir() as d:
+            make_pages(d, 9000, mtime=HOUR_AGO)
+            expected = ["p%05d.html" % i for i in range(9000)]
+            for run in ("read", "cached"):
+                self.assertEqual(run_index(d).returncode, 0, run)
+                index = load_index(d)
+                self.assertEqual([p["file"] for p in index["pages"]], expected, run)
+                self.assertEqual(index["pages"][8999]["title"], "NGAP page 8999", run)
+                self.assertEqual(index["pages"][4500]["keys"]["ran_ue_ngap_id"], ["4500"], run)
+                self.assertEqual(index_data_of_page(d), index, run)
+
+    @needs_root
+    def test_a_user_who_may_start_no_more_threads_gets_the_same_index(self):
+        # RLIMIT_NPROC of 1 for nobody: the run may make no thread, so each
+        # piece of work meant for one runs on the main thread instead.
+        with TempDir() as d:
+            make_pages(d, 5000, mtime=HOUR_AGO)
+            self.assertEqual(run_index(d).returncode, 0)
+            threaded = read_bytes(os.path.join(d, "index.json")), read_bytes(os.path.join(d, "index.html"))
+            os.remove(os.path.join(d, ".pkt2html-index.sqlite"))
+            os.chown(d, NOBODY_UID, NOGROUP_GID)
+            # A sanitizer build's exit-time leak check needs a thread too.
+            no_leak_check = "ASAN_OPTIONS=%s:detect_leaks=0" % os.environ.get("ASAN_OPTIONS", "")
+            command = AS_NOBODY + [no_leak_check, "prlimit", "--nproc=1", INDEX, "--verbose", d]
+            for counts in ((5000, 0), (0, 5000)):
+                result = subprocess.run(command, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read_counts(result), counts)
+                self.assertEqual((read_bytes(os.path.join(d, "index.json")),
+                                  read_bytes(os.path.join(d, "index.html"))), threaded, counts)
 
     def test_a_page_written_just_before_a_run_is_read_again_next_time(self):
         with TempDir() as d:

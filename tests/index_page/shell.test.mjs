@@ -15,8 +15,9 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const cmake = process.env.PKT2HTML_CMAKE || 'cmake';
 const sha = (t) => `sha256-${crypto.createHash('sha256').update(t).digest('base64')}`;
 
-// Copies index/page, lets `edit` change it, and runs the build step.
-function build(edit = () => {}) {
+// Copies index/page, lets `edit` change it, and runs the build step;
+// `args` are further -D definitions.
+function build(edit = () => {}, args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pkt2html-index-shell-'));
   try {
     fs.cpSync(path.join(repo, 'index', 'page'), dir, { recursive: true });
@@ -24,11 +25,13 @@ function build(edit = () => {}) {
     edit((f) => fs.readFileSync(file(f), 'latin1'), (f, t) => fs.writeFileSync(file(f), t, 'latin1'));
     const html = file('out/index.html');
     const cc = file('out/index_shell.cc');
-    const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT_HTML=${html}`, `-DOUT_CC=${cc}`, '-P', file('shell.cmake')], { encoding: 'utf8' });
+    const r = spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT_HTML=${html}`, `-DOUT_CC=${cc}`,
+      `-DINLINE_DIR=${path.join(repo, 'inline')}`, ...args, '-P', file('shell.cmake')], { encoding: 'utf8' });
     return {
       status: r.status, stderr: r.stderr.replaceAll(dir, 'DIR').replace(/\s+/g, ' '),
       html: fs.existsSync(html) ? fs.readFileSync(html, 'latin1') : null,
       cc: fs.existsSync(cc) ? fs.readFileSync(cc, 'latin1') : null,
+      written: fs.existsSync(file('out')) ? fs.readdirSync(file('out')).sort() : [],
     };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -71,8 +74,8 @@ describe('refused, naming the file', () => {
     ['</style in the style', (r, w) => w('index.css', r('index.css') + '/* </style> */\n'), /index\.css: byte \d+ starts "<\/style"/],
     ['a placeholder in the script', (r, w) => w('format.js', r('format.js') + '// @STYLE@\n'), /format\.js: byte \d+ starts "@style"/],
     ['a placeholder in the style', (r, w) => w('index.css', r('index.css') + '/* @SCRIPT_HASH@ */\n'), /index\.css: byte \d+ starts "@script"/],
-    ['an import of a module bundled later', (r, w) => w('format.js', 'import { showPage } from "./viewer.js";\n' + r('format.js')), /format\.js: imports viewer\.js, which is not bundled before it/],
-    ['an import of a name not exported', (r, w) => w('groups.js', r('groups.js').replace('import { isFailure } from', 'import { isFailure, nothing } from')), /groups\.js: data\.js exports no nothing/],
+    ['an import of a module bundled later', (r, w) => w('format.js', 'import { showPage } from "./viewer.js";\n' + r('format.js')), /format\.js: imports viewer\.js, which does not come before it in the bundle \(modules in shell\.cmake\)/],
+    ['an import of a name not exported', (r, w) => w('groups.js', r('groups.js').replace('import { isFailure } from', 'import { isFailure, nothing } from')), /groups\.js: imports nothing from data\.js, which does not export it/],
     ['another form of import', (r, w) => w('format.js', 'import * as x from "./ids.js";\n' + r('format.js')), /format\.js: "import \* as x from "\.\/ids\.js";"/],
     ['export default', (r, w) => w('format.js', r('format.js') + 'export default 1;\n'), /format\.js: "export default 1;"/],
     ['a module not in the bundle', (r, w) => w('extra.js', 'var x = 1;\n'), /extra\.js: not bundled; add it to modules in shell\.cmake/],
@@ -89,4 +92,29 @@ describe('refused, naming the file', () => {
       assert.equal(out.cc, null, 'nothing written');
     });
   }
+});
+
+// The script minified by Debian's terser, as the build does when it finds
+// it, by the same step as the packet page's.
+describe('the minified script', () => {
+  const terser = spawnSync('sh', ['-c', 'command -v terser'], { encoding: 'utf8' }).stdout.trim();
+  test('is under two thirds of the bundle, ASCII, pinned by its hash, and the halves hold it', { skip: !terser && 'no terser on PATH' }, () => {
+    const plain = between(build().html, '<script>', '</script>');
+    const out = build(() => {}, [`-DJS_MINIFIER=${terser}`]);
+    assert.equal(out.status, 0, out.stderr);
+    const js = between(out.html, '<script>', '</script>');
+    assert.ok(js.length < plain.length * 2 / 3, `${js.length} bytes against ${plain.length}`);
+    assert.match(js, /^[\t\n\x20-\x7e]*$/);
+    assert.doesNotMatch(js, /<\/script|<!--|@script|@style/i);
+    assert.ok(out.html.includes(`script-src '${sha(js)}'`), 'the policy pins the minified script');
+    assert.equal(bytesOf(out.cc, 'kHead') + '<!--index-data-->' + bytesOf(out.cc, 'kTail'), out.html);
+    assert.deepEqual(out.written, ['index.html', 'index_shell.cc'], 'the minifier\'s files are gone');
+  });
+  test('a minifier that fails stops the build, naming it', () => {
+    const out = build(() => {}, ['-DJS_MINIFIER=/bin/false']);
+    assert.notEqual(out.status, 0);
+    assert.match(out.stderr, /\/bin\/false on the page script: 1/);
+    assert.equal(out.cc, null, 'nothing written');
+    assert.equal(out.html, null, 'nothing written');
+  });
 });

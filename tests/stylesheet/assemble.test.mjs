@@ -132,6 +132,16 @@ test('a module gets what it imports, under the names it imports, and nothing els
   assert.equal(runOnEmptyPage(r.script).dataset.mark, 'se;[en]se;[en]undefined');
 });
 
+// The placeholders are filled in one pass over the stylesheet's own text:
+// a block that spells one gets to the page as written.
+test('a placeholder spelled in the script reaches the page as written', () => {
+  const line = 'var spelled = "@SCRIPT_HASH@ @PAGE_SCRIPT@ @OUTCOMES@ @length:valuePrefix@";';
+  const r = assemble((read, write) => write('page/main.js', read('page/main.js').replace('\n', `\n${line}\n`)));
+  assert.equal(r.status, 0, r.stderr);
+  assert.ok(r.script.includes(`\n${line}\n`), 'the line is in the script as written');
+  assert.equal(between(r.xsl, '<xsl:variable name="script-hash">', '<'), sha(r.script));
+});
+
 describe('refuses what would break the page', () => {
   const plant = (file, text) => (read, write) => write(file, read(file).replace('\n', `\n${text}\n`));
   const order = (list) => (read, write) => write('assemble.cmake', read('assemble.cmake').replace(/set\(page_modules[^)]*\)[^\n]*\n/, `set(page_modules ${list})\n`));

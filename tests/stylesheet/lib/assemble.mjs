@@ -1,6 +1,7 @@
 // Runs the build step that makes the installed stylesheet
 // (stylesheet/assemble.cmake) on a directory of stylesheet sources, with the
-// route text this tree's build generated from routes/routes.tsv.
+// route text this tree's build generated from routes/routes.tsv and this
+// tree's inlining steps (inline/).
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +14,7 @@ export const routeText = process.env.PKT2HTML_ROUTE_TEXT
 // spawnSync's result of assembling `dir` (a copy of stylesheet/) into `out`;
 // `args` are further -D definitions.
 export function assembleSources(dir, out, args = []) {
-  return spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, `-DROUTE_TEXT=${routeText}`, ...args,
+  return spawnSync(cmake, [`-DSRC_DIR=${dir}`, `-DOUT=${out}`, `-DROUTE_TEXT=${routeText}`,
+    `-DINLINE_DIR=${path.join(repo, 'inline')}`, ...args,
     '-P', path.join(dir, 'assemble.cmake')], { encoding: 'utf8' });
 }

@@ -1,5 +1,6 @@
-# The inline blocks (the style, the script): read only when every byte
-# can sit in the page as it is, and written into the stylesheet as text.
+# The inline blocks (a page's style and script): read only when every byte
+# can sit in the page as it is, refused where a text in them would end
+# their element early, and escaped as XML text for a page XSLT writes.
 
 # Reads an inline block's source and checks it can sit in the page as is.
 function(read_block file out)
@@ -20,23 +21,29 @@ function(read_block file out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Stops at the first of the texts after why (lower case) that the text
+# holds, in any case, naming the file, the byte where it starts and why it
+# may not stand there.
+function(refuse_text file text why)
+  string(TOLOWER "${text}" lower)
+  foreach(bad IN LISTS ARGN)
+    string(FIND "${lower}" "${bad}" at)
+    if(at GREATER_EQUAL 0)
+      message(FATAL_ERROR "${file}: byte ${at} starts \"${bad}\", ${why}")
+    endif()
+  endforeach()
+endfunction()
+
 # An HTML parser ends a raw-text element at the first "</name" in any case.
 function(refuse_end_tag file text name)
-  string(TOLOWER "${text}" lower)
-  string(FIND "${lower}" "</${name}" at)
-  if(at GREATER_EQUAL 0)
-    message(FATAL_ERROR "${file}: byte ${at} starts \"</${name}\", which would end the page's <${name}> early")
-  endif()
+  refuse_text("${file}" "${text}" "which would end the page's <${name}> early" "</${name}")
 endfunction()
 
 # What may sit in the page's <script>: no "</script" (above), and no
 # "<!--", which can change where the HTML parser ends it.
 function(refuse_in_script file text)
   refuse_end_tag("${file}" "${text}" script)
-  string(FIND "${text}" "<!--" at)
-  if(at GREATER_EQUAL 0)
-    message(FATAL_ERROR "${file}: byte ${at} starts \"<!--\", which changes how the page's <script> is parsed")
-  endif()
+  refuse_text("${file}" "${text}" "which changes how the page's <script> is parsed" "<!--")
 endfunction()
 
 # The blocks go in as escaped text rather than in CDATA sections: libxml2

@@ -26,3 +26,29 @@ function(next_match regex var before_var match_var)
   set(${before_var} "${_before}" PARENT_SCOPE)
   set(${var} "${_rest}" PARENT_SCOPE)
 endfunction()
+
+# Rewrites the text in var match by match, in one pass: for each match of
+# regex in turn, the macro named by handler runs with the match in `match`
+# (and CMAKE_MATCH_1, CMAKE_MATCH_2) and leaves what replaces it in
+# `replacement`. What a handler puts in is never searched, so a match can
+# never come from an earlier replacement. A handler reads the caller's
+# variables; those it keeps across matches are named after handler, and
+# come back to the caller as they are at the end.
+function(rewrite_matches var regex handler)
+  set(_rest "${${var}}")
+  set(_out "")
+  while(TRUE)
+    next_match("${regex}" _rest _before match)
+    string(APPEND _out "${_before}")
+    if(match STREQUAL "")
+      break()
+    endif()
+    set(replacement "")
+    cmake_language(CALL ${handler})
+    string(APPEND _out "${replacement}")
+  endwhile()
+  set(${var} "${_out}" PARENT_SCOPE)
+  foreach(_kept IN LISTS ARGN)
+    set(${_kept} "${${_kept}}" PARENT_SCOPE)
+  endforeach()
+endfunction()

@@ -1,11 +1,13 @@
-# The page script made smaller, when the build names a minifier.
+# A page's script made smaller, when the build names a minifier.
 
 # The bundled script in var minified by terser (Debian's package), when the
 # build names it in JS_MINIFIER: compressed, its local names shortened,
 # written as ASCII. What comes out is checked as every module is, since it
 # is what the page gets; the page's hash is taken over it. Without
-# JS_MINIFIER the script goes in as bundled: the same page, larger.
-function(minify_script var)
+# JS_MINIFIER the script goes in as bundled: the same page, larger. The
+# minifier's input and output are files scratch.script.js and
+# scratch.script.min.js while it runs.
+function(minify_script var scratch)
   if(NOT JS_MINIFIER)
     return()
   endif()
@@ -16,8 +18,8 @@ function(minify_script var)
   foreach(up bin package modules)
     get_filename_component(modules "${modules}" DIRECTORY)
   endforeach()
-  set(in "${OUT}.script.js")
-  set(min "${OUT}.script.min.js")
+  set(in "${scratch}.script.js")
+  set(min "${scratch}.script.min.js")
   file(WRITE "${in}" "${${var}}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=${modules}"
