@@ -18,13 +18,6 @@ namespace pkt2html {
 // files, or less than 8 MiB of stack (the usual defaults), soft limits all.
 std::string LimitsThatCouldBind();
 
-// The program `name` that `sh -c "NAME ..."` would run given PATH
-// `path_variable` (nullptr: unset, for which dash searches its default
-// path), searched as dash searches: each entry in turn, an empty one
-// meaning the working directory, the first regular file named `name` that we
-// may execute. Returns its path as found, or "" when there is none.
-std::string ProgramOnPath(std::string_view name, const char* path_variable);
-
 // What the shell that runs this process's lines would run for `name`
 // (tshark, xsltproc) when our PATH is `path_variable` (nullptr: unset): the
 // shell is looked up as RunShell looks it up and gets the PATH RunShell
