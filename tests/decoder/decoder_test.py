@@ -1117,7 +1117,10 @@ class DecoderLifeTest(unittest.TestCase):
                 log += os.read(read_end, 65536)
         except BlockingIOError:
             pass
-        os.kill(decoder.wait_children(count)[0], signal.SIGKILL)
+        # Each zygote counts the lines it dropped, and says so with its next
+        # line: one killed child of each has it write one.
+        for pid in decoder.wait_children(count):
+            os.kill(pid, signal.SIGKILL)
         deadline = time.monotonic() + 10
         while b"lines dropped" not in log and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -1252,8 +1255,10 @@ class DecoderLifeTest(unittest.TestCase):
             proc.terminate()
             proc.wait(timeout=20)
         self.addCleanup(stop)
+        # The socket's name exists from its bind; callers are refused until
+        # its listen, which /proc/net/unix shows as the accepting flag.
         deadline = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < deadline:
+        while not listening(path) and time.monotonic() < deadline:
             time.sleep(0.02)
         return path
 
@@ -1289,6 +1294,16 @@ class DecoderLifeTest(unittest.TestCase):
             self.assertEqual(answer, b"refused", read(self.work.file("activated.log")))
             self.assertLess(time.monotonic() - started, 3)
         self.assertEqual(read(out), b"")
+
+
+def listening(path):
+    """Whether a Unix socket bound at `path` listens (__SO_ACCEPTCON)."""
+    with open("/proc/net/unix") as f:
+        for line in f.read().splitlines()[1:]:
+            fields = line.split()
+            if len(fields) >= 8 and fields[7] == path and int(fields[3], 16) & 0x10000:
+                return True
+    return False
 
 
 NOBODY = pwd.getpwnam("nobody")
