@@ -38,13 +38,15 @@ using namespace pkt2html::decoder;
 
 std::string Usage() {
   return std::string(
-             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
-             "                        [--zygotes N]\n"
+             "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--xsltproc PATH] [--socket PATH]\n"
+             "                        [--user NAME] [--zygotes N]\n"
              "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
              "  --group NAME   members of this group may use the decoder (besides root);\n"
              "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
              "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
              "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+             "  --xsltproc PATH  the xsltproc whose page the decoder writes, which a caller's\n"
+             "                 PATH must find for its page to be served (default /usr/bin/xsltproc)\n"
              "  --socket PATH  where to listen when systemd passes no socket (default ") +
          kDefaultSocketPath + ")\n" +
          "  --user NAME    started as root, serve as this user, with no capabilities (default " +
@@ -118,6 +120,7 @@ void RefuseAll(const ListenSocket& socket, const std::string& why) {
 int main(int argc, char** argv) {
   std::string socket_path = kDefaultSocketPath;
   std::string tshark = "/usr/bin/tshark";
+  std::string xsltproc = "/usr/bin/xsltproc";
   std::optional<std::string> group_name;
   std::string user_name = kDefaultUser;
   std::optional<int> zygotes;
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
       group_name = argv[++i];
     } else if (arg == "--tshark" && has_value) {
       tshark = argv[++i];
+    } else if (arg == "--xsltproc" && has_value) {
+      xsltproc = argv[++i];
     } else if (arg == "--socket" && has_value) {
       socket_path = argv[++i];
     } else if (arg == "--user" && has_value) {
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
   options.children = OnlineCpus();
   options.admitted_group = group.value_or(socket->group);
   options.tshark_path = tshark;
+  options.xsltproc_path = xsltproc;
   options.own_user = started_as;
   // One line for the journal: which dissector serves, where, how widely.
   Say("serving " + socket->path + " with libwireshark " + LibraryVersion() + ", up to " +

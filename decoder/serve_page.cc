@@ -62,7 +62,7 @@ bool WriteAll(int page_fd, int conn, std::string_view bytes) {
 
 }  // namespace
 
-void ServePage(int conn, const Request& request) {
+void ServePage(int conn, const Request& request, bool same_xsltproc) {
   const timeval timeout{kRenderRequestTimeoutSeconds, 0};
   ::setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   const Received received = ReceiveRequestDatagram(conn);
@@ -71,7 +71,9 @@ void ServePage(int conn, const Request& request) {
     return;
   }
   const bool sigpipe_ignored = received.datagram == kRenderRequestSigpipeIgnored;
-  if (!sigpipe_ignored && received.datagram != kRenderRequest) {
+  // Another xsltproc may write other bytes, or fail as this one would not.
+  if ((!sigpipe_ignored && received.datagram != kRenderRequest) || !same_xsltproc) {
+    CloseAll(received.fds);
     Reply(conn, kReplyRenderByLine);
     return;
   }

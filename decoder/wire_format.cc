@@ -74,6 +74,7 @@ std::string EncodeRequest(const Request& request) {
   add("capture", request.capture_name);
   add("tshark", request.tshark);
   add("zone", request.zone);
+  add("xsltproc", request.xsltproc);
   for (const auto& [name, value] : request.environment) add("env." + name, value);
   return out;
 }
@@ -85,7 +86,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
   Request request;
   std::set<std::string, std::less<>> seen;
   bool first = true;
-  bool has_protocol = false, has_capture = false, has_tshark = false, has_zone = false;
+  bool has_protocol = false, has_capture = false, has_tshark = false, has_zone = false, has_xsltproc = false;
   while (!datagram.empty()) {
     const std::size_t end = datagram.find('\0');
     const std::string_view entry = datagram.substr(0, end);
@@ -109,10 +110,10 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       if (value.empty() || value.size() > kMaxCaptureName) return std::nullopt;
       request.capture_name = value;
       has_capture = true;
-    } else if (key == "tshark" || key == "zone") {
+    } else if (key == "tshark" || key == "zone" || key == "xsltproc") {
       if (value.empty() || value.size() > kMaxCheckValue) return std::nullopt;
-      (key == "tshark" ? request.tshark : request.zone) = value;
-      (key == "tshark" ? has_tshark : has_zone) = true;
+      (key == "tshark" ? request.tshark : key == "zone" ? request.zone : request.xsltproc) = value;
+      (key == "tshark" ? has_tshark : key == "zone" ? has_zone : has_xsltproc) = true;
     } else if (key.substr(0, 4) == "env.") {
       const std::string_view name = key.substr(4);
       if (!IsCarriedVariable(name) || value.size() > kMaxVariableValue) return std::nullopt;
@@ -124,7 +125,7 @@ std::optional<Request> DecodeRequest(std::string_view datagram) {
       return std::nullopt;
     }
   }
-  if (first || !has_protocol || !has_capture || !has_tshark || !has_zone) return std::nullopt;
+  if (first || !has_protocol || !has_capture || !has_tshark || !has_zone || !has_xsltproc) return std::nullopt;
   if (RouteOfProtocol(request.protocol)->takes_port != (request.port >= 0)) return std::nullopt;
   return request;
 }

@@ -16,7 +16,7 @@
 namespace pkt2html::decoder {
 
 // The first entry of every request; a decoder refuses any other.
-inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/4";
+inline constexpr std::string_view kProtocolVersion = "pkt2html-decoder/5";
 // The largest request datagram either side sends or accepts.
 inline constexpr std::size_t kMaxRequestBytes = 8192;
 // The answers. Anything else, or none, means: fall back to tshark.
@@ -58,10 +58,16 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> environment;
   // What the child compares with its own (caller_checks.h): the identity of
   // the tshark the caller's shell would run, and the digest of the zone
-  // file the caller's C library would load.
+  // file the caller's C library would load; and, for the page, the identity
+  // of the xsltproc the caller's shell would run, or kNoProgram.
   std::string tshark;
   std::string zone;
+  std::string xsltproc;
 };
+
+// The xsltproc entry of a caller whose shell would find none: never a
+// program's identity, so such a caller's page is always left to the line.
+inline constexpr std::string_view kNoProgram = "none";
 
 // Whether `name` is an environment variable a request carries.
 bool IsCarriedVariable(std::string_view name);
@@ -72,7 +78,7 @@ std::string EncodeRequest(const Request& request);
 // The request in `datagram`, or nothing when it is not one this decoder serves:
 // another version, an unknown or repeated key, a protocol other than the three,
 // a port that does not go with the protocol, an empty or over-long capture
-// name, a missing or over-long tshark or zone, a variable that is not carried,
+// name, a missing or over-long tshark, zone or xsltproc, a variable that is not carried,
 // a TZ that names a file outside the system's zone directory (absolute or with
 // ".."), a locale name with a '/' (both would have the decoder open a caller's
 // path).

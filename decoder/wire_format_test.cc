@@ -17,9 +17,10 @@ TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
   request.environment = {{"TZ", "Europe/Paris"}, {"LC_ALL", "C.UTF-8"}};
   request.tshark = "2049:1835";
   request.zone = "none";
+  request.xsltproc = "2049:1840";
   EXPECT_EQ(EncodeRequest(request),
-            "pkt2html-decoder/4\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
-            "tshark=2049:1835\0zone=none\0env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
+            "pkt2html-decoder/5\0protocol=http2\0port=29503\0capture=/tmp/hp7.pcap\0"
+            "tshark=2049:1835\0zone=none\0xsltproc=2049:1840\0env.TZ=Europe/Paris\0env.LC_ALL=C.UTF-8\0"s);
   const std::optional<Request> back = DecodeRequest(EncodeRequest(request));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->protocol, "http2");
@@ -28,12 +29,13 @@ TEST(WireFormatTest, EncodesEntriesAfterTheVersion) {
   EXPECT_EQ(back->environment, request.environment);
   EXPECT_EQ(back->tshark, "2049:1835");
   EXPECT_EQ(back->zone, "none");
+  EXPECT_EQ(back->xsltproc, "2049:1840");
 }
 
 TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
-  const std::string head = "pkt2html-decoder/4\0"s;
-  // Every request says which tshark and zone file the caller has.
-  const std::string checks = "tshark=2049:1835\0zone=0123456789abcdef\0"s;
+  const std::string head = "pkt2html-decoder/5\0"s;
+  // Every request says which tshark, zone file and xsltproc the caller has.
+  const std::string checks = "tshark=2049:1835\0zone=0123456789abcdef\0xsltproc=2049:1840\0"s;
   struct Case {
     std::string datagram;
     bool served;
@@ -47,11 +49,16 @@ TEST(WireFormatTest, DecodesOnlyRequestsItServes) {
       {head + "protocol=ngap\0capture=c\0tshark=\0zone=none\0"s, false},
       {head + "protocol=ngap\0capture=c\0tshark=1:2\0zone=" + std::string(65, 'f') + "\0"s, false},
       {head + "protocol=ngap\0capture=c\0"s + checks + "tshark=1:2\0"s, false},
+      {head + "protocol=ngap\0capture=c\0tshark=1:2\0zone=none\0"s, false},  // no xsltproc
+      {head + "protocol=ngap\0capture=c\0tshark=1:2\0zone=none\0xsltproc=\0"s, false},
+      {head + "protocol=ngap\0capture=c\0tshark=1:2\0zone=none\0xsltproc=none\0"s, true},
+      {head + "protocol=ngap\0capture=c\0"s + checks + "xsltproc=1:2\0"s, false},
       {"pkt2html-decoder/2\0protocol=ngap\0capture=c\0"s + checks, false},
       {head + "protocol=http2\0port=65535\0capture=c\0env.TZ=:Asia/Kolkata\0env.TZ_x=1\0"s, false},
       {head + "protocol=pfcp\0capture=c\0env.TZ=EST5EDT\0env.LANG=de_DE.UTF-8\0"s + checks, true},
       {"pkt2html-decoder/3\0protocol=ngap\0capture=c\0"s + checks, false},
-      {"pkt2html-decoder/5\0protocol=ngap\0capture=c\0"s + checks, false},
+      {"pkt2html-decoder/4\0protocol=ngap\0capture=c\0"s + checks, false},
+      {"pkt2html-decoder/6\0protocol=ngap\0capture=c\0"s + checks, false},
       {head + "protocol=ip\0capture=c\0"s, false},
       {head + "protocol=ngap;tcp\0capture=c\0"s, false},
       {head + "protocol=http2\0capture=c\0"s, false},              // no port

@@ -338,7 +338,7 @@ void StopOnHangUp(int conn) {
   }
   Reply(conn, kReplyDone);
   SetLimit(RLIMIT_FSIZE, kMaxCopyBytes);
-  ServePage(conn, *request);
+  ServePage(conn, *request, request->xsltproc == FileIdentity(options.xsltproc_path));
   _exit(0);
 }
 

@@ -29,6 +29,9 @@ struct ZygoteOptions {
   // The tshark whose version the library matches: a caller whose PATH
   // finds another is refused, so that it runs its own line.
   std::string tshark_path = "/usr/bin/tshark";
+  // The xsltproc whose page the children write: a caller whose PATH finds
+  // another (or none) gets "line", so that it runs its own rendering line.
+  std::string xsltproc_path = "/usr/bin/xsltproc";
   // In a pool of zygotes (zygote_pool.h): the callers' share table of the
   // whole pool, this zygote's first slot in it, and the pool's children,
   // from which each caller's share is reckoned. Unset, the zygote makes a

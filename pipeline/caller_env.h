@@ -1,11 +1,12 @@
 // What of the caller's own surroundings binds the tshark and xsltproc lines
 // but not a decoder serving the run: the caller's resource limits and the
-// tshark its shell would find. The decoder client takes the line whenever
+// programs its shell would find. The decoder client takes the line whenever
 // these say the decoder could give something else.
 #ifndef PKT2HTML_PIPELINE_CALLER_ENV_H_
 #define PKT2HTML_PIPELINE_CALLER_ENV_H_
 
 #include <string>
+#include <string_view>
 
 namespace pkt2html {
 
@@ -17,12 +18,13 @@ namespace pkt2html {
 // files, or less than 8 MiB of stack (the usual defaults), soft limits all.
 std::string LimitsThatCouldBind();
 
-// The tshark that `sh -c "tshark ..."` would run given PATH `path_variable`
-// (nullptr: unset, for which dash searches its default path), searched as
-// dash searches: each entry in turn, an empty one meaning the working
-// directory, the first regular file named tshark that we may execute.
-// Returns its path as found, or "" when there is none.
-std::string TsharkOnPath(const char* path_variable);
+// What the shell that runs this process's lines would run for `name`
+// (tshark, xsltproc) when our PATH is `path_variable` (nullptr: unset): the
+// shell is looked up as RunShell looks it up and gets the PATH RunShell
+// hands it (process/subprocess.h: its absolute entries). Returns the
+// program's path, or "" when there is none, or when no sh would start at
+// all (the line then fails before any program runs).
+std::string ProgramOfTheLines(std::string_view name, const char* path_variable);
 
 }  // namespace pkt2html
 

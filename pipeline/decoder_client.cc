@@ -181,8 +181,13 @@ decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::
       request.environment.emplace_back(std::string(name), std::string(text.substr(eq + 1)));
     }
   }
-  const std::string tshark = TsharkOnPath(Lookup(env, "PATH"));
+  const char* path = Lookup(env, "PATH");
+  const std::string tshark = ProgramOfTheLines("tshark", path);
   request.tshark = tshark.empty() ? "" : decoder::FileIdentity(tshark);
+  // A caller with no xsltproc gets the rendering line, and its failure.
+  const std::string xsltproc = ProgramOfTheLines("xsltproc", path);
+  const std::string xsltproc_identity = xsltproc.empty() ? "" : decoder::FileIdentity(xsltproc);
+  request.xsltproc = xsltproc_identity.empty() ? std::string(decoder::kNoProgram) : xsltproc_identity;
   request.zone = decoder::ZoneDigest(Lookup(env, "TZ"));
   return request;
 }
@@ -203,7 +208,7 @@ DecoderOutcome DecodeWithResidentDecoder(const std::string& capture_path,
   if (RecentlyStalled(socket_path)) return DecoderOutcome::kNotAsked;
 
   const decoder::Request request = MakeDecoderRequest(capture_path, protocol, port, environ);
-  // No tshark to run: the line's failure is the answer.
+  // No sh or no tshark to run: the line's failure is the answer.
   if (request.tshark.empty()) return DecoderOutcome::kNotAsked;
   const std::string datagram = decoder::EncodeRequest(request);
   if (datagram.size() > decoder::kMaxRequestBytes) return DecoderOutcome::kNotAsked;

@@ -45,8 +45,10 @@ std::string DecoderSocketPath(char** env);
 std::string PersonalDissectionSettings(char** env);
 
 // The request for one capture, carrying the caller's time-zone and locale
-// variables from `env`, the identity of the tshark its PATH finds ("" for
-// none) and the digest of the zone file its TZ loads (caller_checks.h).
+// variables from `env`, the identities of the tshark ("" for none) and the
+// xsltproc (decoder::kNoProgram for none) that the shell of its lines would
+// run (caller_env.h; neither when its PATH finds no sh) and the digest of
+// the zone file its TZ loads (caller_checks.h).
 decoder::Request MakeDecoderRequest(const std::string& capture_path, const std::string& protocol,
                                     std::int64_t port, char** env);
 
@@ -73,7 +75,7 @@ struct DecoderSession {
 // most kDecoderAcceptTimeoutMs for a child to take the request and then
 // kDecoderReplyTimeoutMs for the answer, and returns early when a stop
 // signal arrives. Asks nothing when the caller has personal settings, limits
-// that could bind the lines (caller_env.h), or no tshark on its PATH, or
+// that could bind the lines (caller_env.h), or no sh or tshark on its PATH, or
 // when this user found the decoder stalled moments ago (stall_marker.h);
 // notes a stall when no child takes the request in time. On kDecoded,
 // `session` (when given) takes the connection.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,56 @@ TEST(DecoderClientTest, RequestCarriesTheCallersZoneAndLocale) {
   EXPECT_EQ(ngap.environment, expected);
   EXPECT_EQ(MakeDecoderRequest("/tmp/hp5.pcap", "http2", 0, env.get()).port, 0);
   EXPECT_EQ(MakeDecoderRequest("/tmp/hp5.pcap", "http2", 29503, env.get()).port, 29503);
+}
+
+// "DEV:INO" of `path`, as the request carries it.
+std::string IdentityOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return "unstat-able " + path;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+TEST(DecoderClientTest, RequestNamesTheProgramsTheLinesShellWouldRun) {
+  // The shell of the lines gets PATH's absolute entries only, and no sh
+  // means no line runs at all: then there is no tshark and no xsltproc.
+  testing_support::TempDir dir;
+  for (const char* program : {"bin/tshark", "bin/xsltproc", "rel/tshark", "rel/xsltproc", "tshark", "xsltproc",
+                              "nosh/tshark", "nosh/xsltproc", "noxslt/tshark"}) {
+    Plant(dir.Join(program), "#!/bin/sh\n");
+    ::chmod(dir.Join(program).c_str(), 0755);
+  }
+  for (const char* shell : {"bin/sh", "noxslt/sh"}) {
+    std::filesystem::create_symlink("/bin/sh", dir.Join(shell));
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;  // "{d}" stands for the temporary directory
+    std::string tshark, xsltproc;  // expected: paths under it; "" none
+  };
+  const Case cases[] = {
+      {"both in one directory", {"PATH={d}/bin"}, "bin/tshark", "bin/xsltproc"},
+      {"a relative entry first", {"PATH=rel:{d}/bin"}, "bin/tshark", "bin/xsltproc"},
+      {"an empty entry first", {"PATH=:{d}/bin"}, "bin/tshark", "bin/xsltproc"},
+      {"no xsltproc", {"PATH={d}/noxslt"}, "noxslt/tshark", ""},
+      {"no sh", {"PATH={d}/nosh"}, "", ""},
+      {"sh only relative", {"PATH=bin"}, "", ""},
+      {"PATH unset", {}, "", ""},
+  };
+  char* cwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> entries;
+    for (std::string e : c.env) {
+      for (std::size_t at; (at = e.find("{d}")) != std::string::npos;) e.replace(at, 3, dir.path());
+      entries.push_back(e);
+    }
+    Env env(entries);
+    const decoder::Request request = MakeDecoderRequest("/tmp/ng5.pcap", "ngap", 0, env.get());
+    EXPECT_EQ(request.tshark, c.tshark.empty() ? "" : IdentityOf(dir.Join(c.tshark))) << c.name;
+    EXPECT_EQ(request.xsltproc, c.xsltproc.empty() ? "none" : IdentityOf(dir.Join(c.xsltproc))) << c.name;
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
+  std::free(cwd);
 }
 
 }  // namespace

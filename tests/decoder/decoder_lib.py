@@ -6,8 +6,10 @@ A run "through the decoder" has a tshark that fails with status 3 and an
 xsltproc that fails with status 5 first on PATH, so a run the decoder did
 not serve whole shows as "tshark failed with exit status 3" or "Error: exit
 status 5 xsltproc ..."; the test decoders are started with that tshark as
-their own (--tshark: it reports the real one's version), since a decoder
-serves only callers whose PATH finds its tshark. A run "through tshark" has
+their own (--tshark: it reports the real one's version), and with that
+xsltproc as theirs (--xsltproc), since a decoder serves only callers whose
+PATH finds its tshark, and writes only pages of callers whose PATH finds its
+xsltproc. A run "through tshark" has
 no decoder socket at all.
 
 pkt2html and the decoders run in private mount namespaces with this tree's
@@ -122,6 +124,7 @@ class Workdir:
         self.failing_bin = os.path.join(self.path, "bin")
         os.mkdir(self.failing_bin)
         self.failing_tshark = os.path.join(self.failing_bin, "tshark")
+        self.failing_xsltproc = os.path.join(self.failing_bin, "xsltproc")
         for fake, name in ((FAILING_TSHARK, "tshark"), (FAILING_XSLTPROC, "xsltproc")):
             shutil.copy(fake, os.path.join(self.failing_bin, name))
             os.chmod(os.path.join(self.failing_bin, name), 0o755)
@@ -262,6 +265,8 @@ class Decoder:
         self.log_path = workdir.file("decoder-%d.log" % id(self))
         if "--tshark" not in args:
             args = ("--tshark", workdir.failing_tshark, *args)
+        if "--xsltproc" not in args:
+            args = ("--xsltproc", workdir.failing_xsltproc, *args)
         argv = [DECODER, "--socket", self.socket_path, *args]
         if user is not None:
             argv = as_user(user) + argv
@@ -483,14 +488,15 @@ def zone_digest(path="/etc/localtime"):
     return "%016x" % value
 
 
-def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark"):
+def request_datagram(protocol, capture_name, port=None, env=(), tshark="/usr/bin/tshark", xsltproc="/usr/bin/xsltproc"):
     """A request as pkt2html sends it, from a caller whose PATH finds
-    `tshark` and who has no TZ."""
-    parts = [b"pkt2html-decoder/4", b"protocol=" + protocol.encode()]
+    `tshark` and `xsltproc` and who has no TZ."""
+    parts = [b"pkt2html-decoder/5", b"protocol=" + protocol.encode()]
     if port is not None:
         parts.append(b"port=%d" % port)
     parts.append(b"capture=" + capture_name.encode())
     parts.append(b"tshark=" + file_identity(tshark).encode())
     parts.append(b"zone=" + zone_digest().encode())
+    parts.append(b"xsltproc=" + file_identity(xsltproc).encode())
     parts += [("env.%s=%s" % kv).encode() for kv in env]
     return b"\0".join(parts) + b"\0"

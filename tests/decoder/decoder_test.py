@@ -662,6 +662,67 @@ class CallerTest(DecoderTestCase):
         self.assert_served(self.run_as_caller(path=not_executable + ":" + self.work.failing_bin + ":" + SYSTEM_PATH), row)
         self.assert_served(self.run_as_caller(path=linked + ":" + SYSTEM_PATH), row)
 
+    def bin_with(self, name, target, copy=False):
+        """A directory of the work directory holding `name` alone: a link to
+        `target`, or with `copy`, a copy of it (another file)."""
+        directory = tempfile.mkdtemp(dir=self.work.path)
+        if copy:
+            shutil.copy(target, os.path.join(directory, name))
+            os.chmod(os.path.join(directory, name), 0o755)
+        else:
+            os.symlink(target, os.path.join(directory, name))
+        return directory
+
+    def test_another_xsltproc_first_on_path_writes_the_page(self):
+        other = self.bin_with("xsltproc", os.path.join(ROOT, "tests", "e2e", "fakes", "xsltproc-writes-marker"),
+                              copy=True)
+        result = self.run_as_caller(path=other + ":" + self.work.failing_bin + ":" + SYSTEM_PATH)
+        self.assert_served(result, row_named(self.ROW))
+        self.assertEqual(read(self.work.file("caller.html")), b"<html><body>page of another xsltproc</body></html>\n",
+                         "the decoder wrote the page of a caller whose PATH finds another xsltproc")
+
+    def test_no_xsltproc_on_path_fails_as_the_line(self):
+        # The PDML from the decoder (its own tshark, by a link) or from the
+        # real tshark, then the shell's "not found" for the page.
+        row = row_named(self.ROW)
+        only_sh = self.bin_with("sh", "/bin/sh")
+        for name, tshark, socket_path in [("through the decoder", self.work.failing_tshark, self.decoder.socket_path),
+                                          ("by the lines", "/usr/bin/tshark", "")]:
+            with self.subTest(name):
+                stamp = unique_timestamp()
+                self.addCleanup(remove_run_files, row["iface"], stamp)
+                page = self.work.file("no-xsltproc.html")
+                result = run_pkt2html(row, stamp, page, socket_path, path=self.bin_with("tshark", tshark) + ":" + only_sh,
+                                      home=self.work.home)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, b"Error: exit status 127 xsltproc /usr/local/vux/etc/schema/pdml2html.xsl " +
+                                  capture_path(row["iface"], stamp).encode() + b".pdml > '" + page.encode() + b"'\n", b""),
+                                 name + ": a caller whose PATH finds no xsltproc was served")
+                self.assertEqual(read(page), b"", name)
+
+    def test_the_decoders_own_xsltproc_is_served(self):
+        # --xsltproc names the failing one first on PATH, also when PATH
+        # names its directory by a link.
+        linked = os.path.join(self.work.path, "linked-xsltproc-bin")
+        os.symlink(self.work.failing_bin, linked)
+        for path in (self.work.failing_bin + ":" + SYSTEM_PATH, linked + ":" + SYSTEM_PATH):
+            self.assert_served(self.run_as_caller(path=path), row_named(self.ROW))
+
+    def test_no_sh_on_path_takes_the_line(self):
+        # pkt2html starts its lines with the sh that PATH finds; with none,
+        # both runs fail alike, however much the decoder could serve.
+        row = row_named(self.ROW)
+        results = []
+        for socket_path in (self.decoder.socket_path, ""):
+            stamp = unique_timestamp()
+            self.addCleanup(remove_run_files, row["iface"], stamp)
+            result = run_pkt2html(row, stamp, self.work.file("no-sh.html"), socket_path, path=self.work.failing_bin,
+                                  home=self.work.home)
+            results.append((result.returncode, result.stdout, result.stderr))
+        self.assertEqual(results[0], (1, b'tshark failed with exec: "sh": executable file not found in $PATH\n', b""),
+                         "a caller whose PATH finds no sh was served by the decoder")
+        self.assertEqual(results[0], results[1])
+
     @unittest.skipUnless(IS_ROOT, "needs root to mount over the zone files")
     def test_zone_files_of_another_mount_namespace(self):
         tokyo = "/usr/share/zoneinfo/Asia/Tokyo"
@@ -747,7 +808,7 @@ class ServingTest(unittest.TestCase):
         # The children forked ahead serve until they are used up; after
         # that nobody takes a request. Twelve runs with one -t, which take
         # the name lock in turn, must each find the line quickly.
-        decoder = self.start("--tshark", "/usr/bin/tshark")
+        decoder = self.start("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc")
         row = row_named("ngap-ng-setup-request")
         stamp = unique_timestamp()
         self.addCleanup(remove_run_files, row["iface"], stamp)
@@ -780,8 +841,8 @@ class DecoderProcessTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = Workdir()
-        # Hand-made requests name the installed tshark as the caller's.
-        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark")).wait_ready()
+        # Hand-made requests name the installed tshark and xsltproc as the caller's.
+        cls.decoder = Decoder(cls.work, ("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc")).wait_ready()
 
     @classmethod
     def tearDownClass(cls):
@@ -846,7 +907,7 @@ class DecoderProcessTest(unittest.TestCase):
             ("http2 without a port", request_datagram("http2", cap), 2, b"refused"),
             ("a TZ file of the caller's", request_datagram("pfcp", cap, env=[("TZ", "/home/x/zone")]), 2, b"refused"),
             ("a locale path", request_datagram("pfcp", cap, env=[("LC_ALL", "../x")]), 2, b"refused"),
-            ("another protocol version", request_datagram("pfcp", cap).replace(b"/4", b"/3"), 2, b"refused"),
+            ("another protocol version", request_datagram("pfcp", cap).replace(b"/5", b"/4"), 2, b"refused"),
             ("one descriptor", request_datagram("pfcp", cap), 1, b""),
             ("no descriptor", request_datagram("pfcp", cap), 0, b""),
             ("a PDML descriptor open read-only", request_datagram("pfcp", cap), "ro", b"refused"),
@@ -1032,7 +1093,8 @@ class DecoderLifeTest(unittest.TestCase):
         read_end, write_end = os.pipe()
         fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
         self.addCleanup(os.close, read_end)
-        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark,
+                "--xsltproc", self.work.failing_xsltproc]
         proc = subprocess.Popen(sandboxed([DECODER_BIN, *args]), stdout=subprocess.DEVNULL, stderr=write_end,
                                 env={"PATH": SYSTEM_PATH, "HOME": self.work.home})
         os.close(write_end)
@@ -1059,7 +1121,10 @@ class DecoderLifeTest(unittest.TestCase):
                 log += os.read(read_end, 65536)
         except BlockingIOError:
             pass
-        os.kill(decoder.wait_children(count)[0], signal.SIGKILL)
+        # Each zygote counts the lines it dropped, and says so with its next
+        # line: one killed child of each has it write one.
+        for pid in decoder.wait_children(count):
+            os.kill(pid, signal.SIGKILL)
         deadline = time.monotonic() + 10
         while b"lines dropped" not in log and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -1103,7 +1168,8 @@ class DecoderLifeTest(unittest.TestCase):
         # once the copy changes, its requests go to the line and it stops.
         copy = self.work.file("etc-wireshark")
         shutil.copytree("/etc/wireshark", copy)
-        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark]
+        args = ["--socket", self.work.file("run/decoder.sock"), "--tshark", self.work.failing_tshark,
+                "--xsltproc", self.work.failing_xsltproc]
         log_path = self.work.file("watched.log")
         with open(log_path, "wb") as log:
             proc = subprocess.Popen(sandboxed([UNSHARE, "-m", "/bin/sh", "-c",
@@ -1124,13 +1190,15 @@ class DecoderLifeTest(unittest.TestCase):
         usage = subprocess.run([DECODER_BIN, "--help"], capture_output=True, timeout=30)
         self.assertEqual((usage.returncode, usage.stderr), (0, b""))
         self.assertEqual(usage.stdout.decode(), (
-            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--socket PATH] [--user NAME]\n"
-            "                        [--zygotes N]\n"
+            "usage: pkt2html-decoder [--group NAME] [--tshark PATH] [--xsltproc PATH] [--socket PATH]\n"
+            "                        [--user NAME] [--zygotes N]\n"
             "  Dissects captures for pkt2html until SIGTERM or SIGINT.\n"
             "  --group NAME   members of this group may use the decoder (besides root);\n"
             "                 default: the socket's group (systemd's SocketGroup=, or root's)\n"
             "  --tshark PATH  the tshark whose version libwireshark must match, and which a\n"
             "                 caller's PATH must find to be served (default /usr/bin/tshark)\n"
+            "  --xsltproc PATH  the xsltproc whose page the decoder writes, which a caller's\n"
+            "                 PATH must find for its page to be served (default /usr/bin/xsltproc)\n"
             "  --socket PATH  where to listen when systemd passes no socket (default /run/pkt2html/decoder.sock)\n"
             "  --user NAME    started as root, serve as this user, with no capabilities (default nobody)\n"
             "  --zygotes N    zygotes that fork the children, 1 to 256 (default: one for each 4 children)\n"))
@@ -1138,7 +1206,7 @@ class DecoderLifeTest(unittest.TestCase):
                                    "pkt2html-decoder.8")
         with open(manual_path) as f:
             manual = f.read()
-        for flag in ("group", "tshark", "socket", "user", "zygotes"):
+        for flag in ("group", "tshark", "xsltproc", "socket", "user", "zygotes"):
             self.assertIn(".BI \\-\\-%s " % flag, manual, flag)
             self.assertIn(".RB [ \\-\\-%s" % flag, manual, flag)
         unknown = subprocess.run([DECODER_BIN, "--sock", "x"], capture_output=True, timeout=30)
@@ -1191,8 +1259,10 @@ class DecoderLifeTest(unittest.TestCase):
             proc.terminate()
             proc.wait(timeout=20)
         self.addCleanup(stop)
+        # The socket's name exists from its bind; callers are refused until
+        # its listen, which /proc/net/unix shows as the accepting flag.
         deadline = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < deadline:
+        while not listening(path) and time.monotonic() < deadline:
             time.sleep(0.02)
         return path
 
@@ -1228,6 +1298,16 @@ class DecoderLifeTest(unittest.TestCase):
             self.assertEqual(answer, b"refused", read(self.work.file("activated.log")))
             self.assertLess(time.monotonic() - started, 3)
         self.assertEqual(read(out), b"")
+
+
+def listening(path):
+    """Whether a Unix socket bound at `path` listens (__SO_ACCEPTCON)."""
+    with open("/proc/net/unix") as f:
+        for line in f.read().splitlines()[1:]:
+            fields = line.split()
+            if len(fields) >= 8 and fields[7] == path and int(fields[3], 16) & 0x10000:
+                return True
+    return False
 
 
 NOBODY = pwd.getpwnam("nobody")
@@ -1283,7 +1363,7 @@ class UnprivilegedTest(DecoderTestCase):
         # system with half its blocks reserved for root, full for nobody
         # but for room for the capture and frame files. A decoder started
         # by root must not write the PDML with root's reserved blocks.
-        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--group", "nogroup"),
+        decoder = Decoder(self.work, ("--tshark", "/usr/bin/tshark", "--xsltproc", "/usr/bin/xsltproc", "--group", "nogroup"),
                           socket_name="full.sock").wait_ready()
         self.addCleanup(decoder.stop)
         os.chmod(os.path.dirname(decoder.socket_path), 0o755)

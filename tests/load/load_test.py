@@ -193,7 +193,8 @@ class PrivateDecoder:
 
     def start(self):
         log = open(os.path.join(self.work, "decoder.log"), "ab")
-        self.process = subprocess.Popen([self.binary, "--socket", self.socket_path, "--tshark", "/usr/bin/tshark"],
+        self.process = subprocess.Popen([self.binary, "--socket", self.socket_path, "--tshark", "/usr/bin/tshark",
+                                         "--xsltproc", "/usr/bin/xsltproc"],
                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
         deadline = time.monotonic() + 90
