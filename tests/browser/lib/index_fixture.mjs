@@ -48,7 +48,7 @@ function pageOf(at, { file, time, name, from, to, ue = null, session = null, out
 // rows by their place: see the comments.
 export function smallIndex({ hostile = {} } = {}) {
   const T = 1734250000;
-  const specs = [
+  const rows = [
     /* 0 */ { time: T, name: 'NGSetupRequest', from: 0, to: 1, role: 'request', pair: 1 },
     /* 1 */ { time: T, name: 'NGSetupResponse', from: 1, to: 0, role: 'response', pair: 0 },
     /* 2 */ { time: T + 1, name: 'InitialUEMessage', from: 0, to: 1, ue: 'ue1', keys: { suci: ['suci-0-001-01-0000-0-0-0000000001'], ran_ue_ngap_id: ['1'] } },
@@ -64,7 +64,7 @@ export function smallIndex({ hostile = {} } = {}) {
     /* 12 */ { time: T + 64, name: 'Session Modification Response', from: 4, to: 3, ue: 'ue1', session: 's1', role: 'response', pair: 11, proto: 'pfcp', outcome: 'fail', cause: 'Session context not found (65)' },
     /* 13 */ { time: T + 70, name: 'Heartbeat Request', from: 3, to: 4, role: 'request', proto: 'pfcp' },
   ];
-  const pages = specs.map((s, i) => pageOf(i, { ...s, ...(hostile[i] || {}) }));
+  const pages = rows.map((s, i) => pageOf(i, { ...s, ...(hostile[i] || {}) }));
   const of = (ue) => pages.map((p, i) => (p.ue === ue ? i : -1)).filter((i) => i >= 0);
   const last = (list) => { const p = pages[list.at(-1)]; return { page: list.at(-1), name: p.name, outcome: p.outcome, cause: p.cause }; };
   const ue1 = of('ue1');
