@@ -19,15 +19,11 @@
 # Needs only CMake, so the by-hand build needs nothing else.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(var SRC_DIR OUT ROUTE_TEXT)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "assemble.cmake: pass -D${var}=...")
-  endif()
-endforeach()
 if(NOT DEFINED INLINE_DIR)
   set(INLINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../inline")
 endif()
 include("${INLINE_DIR}/steps.cmake")
+require_definitions(assemble.cmake SRC_DIR OUT ROUTE_TEXT)
 foreach(step contract parts comments outcomes)
   include("${CMAKE_CURRENT_LIST_DIR}/assemble/${step}.cmake")
 endforeach()

@@ -12,15 +12,11 @@
 # halves around the marker for pkt2html-index (index_shell.h). Needs only CMake.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(var SRC_DIR OUT_HTML OUT_CC)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "shell.cmake: pass -D${var}=...")
-  endif()
-endforeach()
 if(NOT DEFINED INLINE_DIR)
   set(INLINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../../inline")
 endif()
 include("${INLINE_DIR}/steps.cmake")
+require_definitions(shell.cmake SRC_DIR OUT_HTML OUT_CC)
 
 # Each module after the ones it imports.
 set(modules ids data format groups search vlist ladder viewer main)
